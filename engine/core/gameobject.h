@@ -1,0 +1,144 @@
+// A scene object: name, tag, layer, active flag, a transform, components and children.
+// It belongs to a scene, which owns it; its parent owns it when it has one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Scene;
+class Transform;
+
+class GameObject final : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void SetName(std::string n);
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void SetTag(std::string t);
+  [[nodiscard]] bool CompareTag(const std::string& t) const { return tag_ == t; }
+  [[nodiscard]] int layer() const { return layer_; }
+  void SetLayer(int l);
+
+  [[nodiscard]] Transform* transform() const { return transform_; }
+  [[nodiscard]] Scene* scene() const { return scene_; }
+
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  // --- hierarchy
+  [[nodiscard]] GameObject* parent() const { return parent_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  [[nodiscard]] GameObject* root();
+  // Re-parents (nullptr: to the scene root). worldPositionStays keeps the world pose.
+  void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  // A child by name, or a path "a/b/c" below this object; inactive children count.
+  [[nodiscard]] GameObject* FindChild(const std::string& path) const;
+  // Depth-first search of every descendant (inactive too) by name.
+  [[nodiscard]] GameObject* FindDescendant(const std::string& name) const;
+  [[nodiscard]] bool IsChildOf(const GameObject* ancestor) const;
+
+  // --- components
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T> [[nodiscard]] T* GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& ch : children_)
+      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    GetComponents(out);
+    for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T> [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  // This object's component, else the nearest ancestor's.
+  template <class T> [[nodiscard]] T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T> T* AddComponent() {
+    return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T())));
+  }
+  Component* AddComponent(const TypeInfo& type);
+  Component* AddComponent(std::unique_ptr<Component> c);
+  [[nodiscard]] Component* GetComponentByType(const TypeInfo& type) const;
+
+  // Calls the named method on every component of this object that has one.
+  // Returns false when none has it (an unknown name is logged once).
+  bool SendMessage(const std::string& method, const MessageArg& arg = {}, bool logUnknown = true);
+
+  // --- engine use
+  [[nodiscard]] bool awakePending() const { return !awoken_; }
+  [[nodiscard]] bool destroyed() const { return destroyed_; }
+  [[nodiscard]] int64_t creationOrder() const { return GetInstanceID(); }
+  [[nodiscard]] bool isTemplate() const { return isTemplate_; }
+
+ private:
+  friend class World;
+  friend class Scene;
+  friend class Transform;
+  friend class SceneLoader;
+  friend GameObject* Instantiate(const GameObject*, const struct InstantiateParams&);
+  friend void DontDestroyOnLoad(GameObject*);
+  void SetSceneRecursive(Scene* s);
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool awoken_ = false;
+  bool destroyed_ = false;
+  bool isTemplate_ = false;
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// --- Component helpers that need GameObject
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+
+namespace detail {
+template <class T> T* RefFromObject(GameObject* obj) {
+  if (!obj) return nullptr;
+  if constexpr (std::is_same_v<T, GameObject>) return obj;
+  else return obj->GetComponent<T>();
+}
+}  // namespace detail
+
+}  // namespace engine
+
+#include "engine/core/transform.h"

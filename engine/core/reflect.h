@@ -1,0 +1,492 @@
+// Reflection: each component class (and each plain record it holds) declares its scene-data fields
+// and its callable-by-name methods once, in a static Reflect function. That one table loads content,
+// deep-copies templates, dumps state and dispatches messages (animation events, delayed calls, UI
+// listeners). Components register with VEL_COMPONENT in the class and VEL_REGISTER_COMPONENT in the .cpp.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class Component;
+class GameObject;
+struct TypeInfo;
+
+// A content file that does not say what the game expects. `what()` reads
+// "<file>: at <json path>: expected <what>".
+class ContentError : public std::runtime_error {
+ public:
+  ContentError(std::string file, std::string jsonPath, std::string expected);
+  const std::string file, jsonPath, expected;
+};
+
+// Collects what one load needs after every object exists: references by path are resolved at the
+// end, so a field may name an object defined later in the same file.
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+  [[nodiscard]] const std::string& File() const { return file_; }
+  [[noreturn]] void Fail(const std::string& jsonPath, const std::string& expected) const;
+  // Queues a reference: `resolve` receives the object found at `objectPath` (nullptr for null).
+  void DeferReference(std::string jsonPath, std::string objectPath,
+                      std::function<void(GameObject*, const LoadContext&, const std::string&)> resolve);
+  // Resolves every queued reference against `root`-relative paths (or scene roots when root is null).
+  void ResolveReferences(const std::vector<GameObject*>& roots);
+
+ private:
+  struct Pending {
+    std::string jsonPath, objectPath;
+    std::function<void(GameObject*, const LoadContext&, const std::string&)> resolve;
+  };
+  std::string file_;
+  std::vector<Pending> pending_;
+};
+
+// Maps every source object of a clone to its copy, so references inside the cloned tree point into
+// the copy while references outside it keep their target.
+class CloneContext {
+ public:
+  void Map(const Object* from, Object* to) { map_[from] = to; }
+  [[nodiscard]] Object* Find(const Object* from) const {
+    auto it = map_.find(from);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// --- names for references in dumps
+namespace detail {
+std::string PathOf(const GameObject* obj);
+GameObject* OwnerObject(Object* o);  // the object itself, or a component's object
+template <class T> T* RefFromObject(GameObject* obj);  // defined in gameobject.h
+}  // namespace detail
+
+// --- enumerations: declared once with VEL_ENUM(Type, {"Name", value}, ...), loaded by value or name.
+struct EnumTable {
+  std::vector<std::pair<std::string, int>> values;
+  [[nodiscard]] const std::string* NameOf(int v) const;
+  [[nodiscard]] const int* ValueOf(const std::string& n) const;
+};
+template <class E> struct EnumNames;  // specialised by VEL_ENUM
+template <class E> concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Table(); };
+
+#define VEL_ENUM(Type, ...)                                                 \
+  template <> struct engine::EnumNames<Type> {                              \
+    static const ::engine::EnumTable& Table() {                             \
+      static const ::engine::EnumTable t{{__VA_ARGS__}};                    \
+      return t;                                                             \
+    }                                                                       \
+  }
+
+// A 32-bit object-layer mask. Content writes an int or a list of layer names.
+struct LayerMask {
+  int value = 0;
+  constexpr bool operator==(const LayerMask&) const = default;
+  [[nodiscard]] constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1; }
+  static LayerMask GetMask(std::initializer_list<const char*> names);
+};
+
+// A field's type-erased behaviour.
+struct FieldInfo {
+  std::string name;
+  std::function<void(void*, const Json&, LoadContext&, const std::string&)> load;
+  std::function<Json(const void*)> dump;
+  std::function<void(void*, const void*, CloneContext&)> copy;
+};
+
+// A value carried by a message: no argument, or one int, float, string or object.
+using MessageArg = std::variant<std::monostate, int, float, std::string, Object*>;
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(void*, const MessageArg&)> invoke;
+};
+
+template <class T> struct FieldCodec;  // Load / Dump / Copy per field type
+
+template <class S>
+class RecordBuilder;
+
+// Reflected plain records (Attackdata, Shield, FX2...): `static void Reflect(RecordBuilder<S>&)`.
+template <class S> concept ReflectedRecord = requires(RecordBuilder<S>& b) { S::Reflect(b); };
+
+template <class S>
+class RecordBuilder {
+ public:
+  template <class F>
+  RecordBuilder& Field(const char* name, F S::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [member](void* o, const Json& j, LoadContext& c, const std::string& p) {
+      FieldCodec<F>::Load(static_cast<S*>(o)->*member, j, c, p);
+    };
+    f.dump = [member](const void* o) { return FieldCodec<F>::Dump(static_cast<const S*>(o)->*member); };
+    f.copy = [member](void* d, const void* s, CloneContext& c) {
+      FieldCodec<F>::Copy(static_cast<S*>(d)->*member, static_cast<const S*>(s)->*member, c);
+    };
+    fields.push_back(std::move(f));
+    return *this;
+  }
+  std::vector<FieldInfo> fields;
+};
+
+template <class S>
+const std::vector<FieldInfo>& RecordFields() {
+  static const std::vector<FieldInfo> fields = [] {
+    RecordBuilder<S> b;
+    S::Reflect(b);
+    return std::move(b.fields);
+  }();
+  return fields;
+}
+
+// Loads the fields of `obj` present in `j`; unknown keys are a content error.
+void LoadFields(const std::vector<const std::vector<FieldInfo>*>& tables, void* obj, const Json& j,
+                LoadContext& ctx, const std::string& path, const std::vector<std::string>& extraKeys = {});
+
+// --- component type information
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  std::vector<FieldInfo> fields;                       // this class's own fields
+  std::vector<MethodInfo> methods;                     // this class's own methods
+
+  [[nodiscard]] bool IsA(const TypeInfo& other) const;
+  // Fields from the root class down, so base fields load (and dump) first.
+  [[nodiscard]] std::vector<const FieldInfo*> AllFields() const;
+  [[nodiscard]] const MethodInfo* FindMethod(const std::string& n) const;  // walks up the bases
+
+  static const TypeInfo* Find(const std::string& name);
+  static void Register(const TypeInfo* t);
+  static std::vector<const TypeInfo*> All();
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+  template <class C, class F>
+  TypeBuilder& Field(const char* name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    RecordBuilder<C> rb;
+    rb.Field(name, member);
+    t_.fields.push_back(std::move(rb.fields.front()));
+    return *this;
+  }
+  template <class C, class R, class... A>
+  TypeBuilder& Method(const char* name, R (C::*fn)(A...)) {
+    static_assert(std::is_base_of_v<C, T>);
+    static_assert(sizeof...(A) <= 1, "a message carries at most one argument");
+    t_.methods.push_back({name, [fn](void* o, const MessageArg& a) { Call(static_cast<C*>(static_cast<T*>(o)), fn, a); }});
+    return *this;
+  }
+
+ private:
+  template <class C, class R>
+  static void Call(C* o, R (C::*fn)(), const MessageArg&) { (o->*fn)(); }
+  template <class C, class R, class A>
+  static void Call(C* o, R (C::*fn)(A), const MessageArg& a) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, int> || std::is_same_v<D, bool>) {
+      (o->*fn)(static_cast<D>(std::holds_alternative<int>(a) ? std::get<int>(a)
+                              : std::holds_alternative<float>(a) ? static_cast<int>(std::get<float>(a)) : 0));
+    } else if constexpr (std::is_same_v<D, float>) {
+      (o->*fn)(std::holds_alternative<float>(a) ? std::get<float>(a)
+               : std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a)) : 0.0f);
+    } else if constexpr (std::is_same_v<D, std::string>) {
+      (o->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string());
+    } else if constexpr (std::is_enum_v<D>) {
+      (o->*fn)(static_cast<D>(std::holds_alternative<int>(a) ? std::get<int>(a) : 0));
+    } else {
+      static_assert(std::is_pointer_v<D>, "message argument must be int, float, string, enum or object pointer");
+      Object* p = std::holds_alternative<Object*>(a) ? std::get<Object*>(a) : nullptr;
+      (o->*fn)(dynamic_cast<D>(p));
+    }
+  }
+  TypeInfo& t_;
+};
+
+namespace detail {
+template <class T>
+TypeInfo* BuildType(const char* name) {
+  auto* t = new TypeInfo();  // lives for the whole run, like the class itself
+  t->name = name;
+  if constexpr (!std::is_same_v<T, typename T::Super>) t->base = &T::Super::StaticType();
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    t->create = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    TypeBuilder<T> b(*t);
+    T::Reflect(b);
+  }
+  TypeInfo::Register(t);
+  return t;
+}
+}  // namespace detail
+
+#define VEL_CONCAT_INNER(a, b) a##b
+#define VEL_CONCAT(a, b) VEL_CONCAT_INNER(a, b)
+
+// In the class body: `VEL_COMPONENT(Mainbehavier, Clipwright)`.
+#define VEL_COMPONENT(Class, Base)                                              \
+ public:                                                                        \
+  using Super = Base;                                                           \
+  static const ::engine::TypeInfo& StaticType();                                \
+  [[nodiscard]] const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
+                                                                                \
+ private:
+
+// In one .cpp: registers the class under the name content uses (the class name by default).
+#define VEL_REGISTER_COMPONENT_AS(Class, Name)                                   \
+  const ::engine::TypeInfo& Class::StaticType() {                                \
+    static const ::engine::TypeInfo* t = ::engine::detail::BuildType<Class>(Name); \
+    return *t;                                                                   \
+  }                                                                              \
+  [[maybe_unused]] static const ::engine::TypeInfo& VEL_CONCAT(velRegistered_, __COUNTER__) = Class::StaticType()
+#define VEL_REGISTER_COMPONENT(Class) VEL_REGISTER_COMPONENT_AS(Class, #Class)
+
+// ---------------------------------------------------------------- field codecs
+
+template <class T>
+  requires(std::is_arithmetic_v<T>)
+struct FieldCodec<T> {
+  static void Load(T& v, const Json& j, LoadContext& c, const std::string& p) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j.is_boolean()) c.Fail(p, "a boolean");
+      v = j.get<bool>();
+    } else {
+      if (!j.is_number()) c.Fail(p, "a number");
+      if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) c.Fail(p, "a whole number");
+      }
+      v = j.get<T>();
+    }
+  }
+  static Json Dump(const T& v) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!std::isfinite(v)) return Json(nullptr);
+    }
+    return Json(v);
+  }
+  static void Copy(T& d, const T& s, CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Load(std::string& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (!j.is_string()) c.Fail(p, "a string");
+    v = j.get<std::string>();
+  }
+  static Json Dump(const std::string& v) { return v; }
+  static void Copy(std::string& d, const std::string& s, CloneContext&) { d = s; }
+};
+
+template <class E>
+  requires(std::is_enum_v<E>)
+struct FieldCodec<E> {
+  static void Load(E& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (j.is_number_integer()) { v = static_cast<E>(j.get<int>()); return; }
+    if constexpr (NamedEnum<E>) {
+      if (j.is_string()) {
+        if (const int* val = EnumNames<E>::Table().ValueOf(j.get<std::string>())) { v = static_cast<E>(*val); return; }
+        c.Fail(p, "one of the enumeration's names");
+      }
+      c.Fail(p, "an enumeration name or value");
+    } else {
+      c.Fail(p, "an enumeration value");
+    }
+  }
+  static Json Dump(const E& v) {
+    if constexpr (NamedEnum<E>) {
+      if (const std::string* n = EnumNames<E>::Table().NameOf(static_cast<int>(v))) return *n;
+    }
+    return static_cast<int>(v);
+  }
+  static void Copy(E& d, const E& s, CloneContext&) { d = s; }
+};
+
+namespace detail {
+void LoadFloats(float* out, int n, const Json& j, LoadContext& c, const std::string& p, const char* keys);
+Json DumpFloats(const float* v, int n);
+}  // namespace detail
+
+template <>
+struct FieldCodec<Vec2> {
+  static void Load(Vec2& v, const Json& j, LoadContext& c, const std::string& p) { detail::LoadFloats(&v.x, 2, j, c, p, "xy"); }
+  static Json Dump(const Vec2& v) { return detail::DumpFloats(&v.x, 2); }
+  static void Copy(Vec2& d, const Vec2& s, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static void Load(Vec3& v, const Json& j, LoadContext& c, const std::string& p) { detail::LoadFloats(&v.x, 3, j, c, p, "xyz"); }
+  static Json Dump(const Vec3& v) { return detail::DumpFloats(&v.x, 3); }
+  static void Copy(Vec3& d, const Vec3& s, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<Vec4> {
+  static void Load(Vec4& v, const Json& j, LoadContext& c, const std::string& p) { detail::LoadFloats(&v.x, 4, j, c, p, "xyzw"); }
+  static Json Dump(const Vec4& v) { return detail::DumpFloats(&v.x, 4); }
+  static void Copy(Vec4& d, const Vec4& s, CloneContext&) { d = s; }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+  static void Load(Color& v, const Json& j, LoadContext& c, const std::string& p);
+  static Json Dump(const Color& v) { return detail::DumpFloats(&v.r, 4); }
+  static void Copy(Color& d, const Color& s, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<LayerMask> {
+  static void Load(LayerMask& v, const Json& j, LoadContext& c, const std::string& p);
+  static Json Dump(const LayerMask& v) { return v.value; }
+  static void Copy(LayerMask& d, const LayerMask& s, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static void Load(std::vector<T>& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (!j.is_array()) c.Fail(p, "an array");
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(v[i], j[i], c, p + "[" + std::to_string(i) + "]");
+  }
+  static Json Dump(const std::vector<T>& v) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(FieldCodec<T>::Dump(e));
+    return a;
+  }
+  static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& c) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(d[i], s[i], c);
+  }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static void Load(std::array<T, N>& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (!j.is_array() || j.size() > N) c.Fail(p, "an array of at most " + std::to_string(N) + " entries");
+    for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(v[i], j[i], c, p + "[" + std::to_string(i) + "]");
+  }
+  static Json Dump(const std::array<T, N>& v) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(FieldCodec<T>::Dump(e));
+    return a;
+  }
+  static void Copy(std::array<T, N>& d, const std::array<T, N>& s, CloneContext& c) {
+    for (size_t i = 0; i < N; ++i) FieldCodec<T>::Copy(d[i], s[i], c);
+  }
+};
+
+template <ReflectedRecord S>
+struct FieldCodec<S> {
+  static void Load(S& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (!j.is_object()) c.Fail(p, "an object");
+    LoadFields({&RecordFields<S>()}, &v, j, c, p);
+  }
+  static Json Dump(const S& v) {
+    Json o = Json::object();
+    for (const auto& f : RecordFields<S>()) o[f.name] = f.dump(&v);
+    return o;
+  }
+  static void Copy(S& d, const S& s, CloneContext& c) {
+    for (const auto& f : RecordFields<S>()) f.copy(&d, &s, c);
+  }
+};
+
+// References to objects of the same scene or template, written as a path ("Parent/Child") from the
+// load root, or null. A reference to a component names the object that carries it.
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static void Load(Ref<T>& v, const Json& j, LoadContext& c, const std::string& p) {
+    v.Reset();
+    if (j.is_null()) return;
+    if (!j.is_string()) c.Fail(p, "an object path or null");
+    Ref<T>* slot = &v;
+    c.DeferReference(p, j.get<std::string>(), [slot](GameObject* o, const LoadContext& ctx, const std::string& path) {
+      T* target = detail::RefFromObject<T>(o);
+      if (!target) ctx.Fail(path, "an object that carries the referenced component");
+      *slot = target;
+    });
+  }
+  static Json Dump(const Ref<T>& v) {
+    T* t = v.Get();
+    if (!t) return nullptr;
+    return detail::PathOf(detail::OwnerObject(const_cast<std::remove_const_t<T>*>(t)));
+  }
+  static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& c) {
+    T* t = s.Get();
+    if (!t) { d.Reset(); return; }
+    if (Object* mapped = c.Find(t)) d = static_cast<T*>(mapped);
+    else d = t;
+  }
+};
+
+// References to shared assets by name (templates, sprites, clips, controllers, sounds, text...).
+// `T` provides `static std::shared_ptr<T> LoadAsset(const std::string& name)` which throws
+// ContentError for a broken asset and returns nullptr for a missing one.
+template <class T>
+class AssetRef {
+ public:
+  AssetRef() = default;
+  explicit AssetRef(std::string name) : name_(std::move(name)) {}
+  AssetRef(std::shared_ptr<T> asset, std::string name) : name_(std::move(name)), asset_(std::move(asset)) {}
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] bool Empty() const { return name_.empty() && !asset_; }
+  // Loads on first use when the load was deferred (a template that names itself).
+  [[nodiscard]] T* Get() const {
+    if (!asset_ && !name_.empty() && !tried_) {
+      tried_ = true;
+      asset_ = T::LoadAsset(name_);
+    }
+    return asset_.get();
+  }
+  [[nodiscard]] std::shared_ptr<T> Shared() const { Get(); return asset_; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const AssetRef& o) const { return name_ == o.name_ && Get() == o.Get(); }
+
+ private:
+  std::string name_;
+  mutable std::shared_ptr<T> asset_;
+  mutable bool tried_ = false;
+};
+
+template <class T>
+struct FieldCodec<AssetRef<T>> {
+  static void Load(AssetRef<T>& v, const Json& j, LoadContext& c, const std::string& p) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { v = AssetRef<T>(); return; }
+    if (!j.is_string()) c.Fail(p, "an asset name or null");
+    std::string name = j.get<std::string>();
+    std::shared_ptr<T> a;
+    try {
+      a = T::LoadAsset(name);
+    } catch (const ContentError&) {
+      throw;
+    }
+    if (!a && !T::IsLoading(name)) c.Fail(p, "the name of an existing " + std::string(T::kAssetKind));
+    v = a ? AssetRef<T>(a, name) : AssetRef<T>(name);
+  }
+  static Json Dump(const AssetRef<T>& v) { return v.Name().empty() ? Json(nullptr) : Json(v.Name()); }
+  static void Copy(AssetRef<T>& d, const AssetRef<T>& s, CloneContext&) { d = s; }
+};
+
+}  // namespace engine

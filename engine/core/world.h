@@ -1,0 +1,168 @@
+// The running game: loaded scenes, the frame loop, the scheduler of starts, destroys, routines and
+// delayed calls, and the engine systems (physics, animation, rendering...) that plug into the frame.
+//
+// One frame, in order:
+//   1. systems' FrameBegin (the backend's events; input for the frame is fixed here)
+//   2. pending Awake-ed components get Start
+//   3. fixed steps driven by scaled time: FixedUpdate of every component, routines waiting for the
+//      fixed step, systems' FixedStep (the physics step, then its contact callbacks), destroys
+//   4. Update of every component, then routines, then due delayed calls; destroys
+//   5. systems' Animate (animators advance, clip events fire, state behaviours run); destroys
+//   6. LateUpdate of every component; systems' LateFrame; destroys
+//   7. systems' Render
+//   8. end of frame: routines waiting for it, destroys, pending scene load
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  [[nodiscard]] virtual const char* Name() const = 0;
+  virtual void FrameBegin() {}
+  virtual void FixedStep() {}
+  virtual void Animate() {}
+  virtual void LateFrame() {}
+  virtual void Render() {}
+  virtual void SceneLoaded(Scene*) {}
+  virtual void SceneUnloading(Scene*) {}
+  // The run is being reset (tests, a new run): drop all per-run state.
+  virtual void Reset() {}
+};
+
+// Project-wide settings from content/project.json: tags, the 32 object layers, their collision
+// matrix, sorting layers, the fixed step and gravity.
+struct ProjectSettings {
+  std::vector<std::string> tags;
+  std::array<std::string, 32> layers;
+  std::array<uint32_t, 32> collisionMatrix;  // bit j of row i: layer i collides with layer j
+  std::vector<std::string> sortingLayers{"Default"};
+  float fixedDeltaTime = 0.02f;
+  Vec2 gravity{0, -9.81f};
+  int maxFixedStepsPerFrame = 8;
+  ProjectSettings();
+
+  [[nodiscard]] int NameToLayer(const std::string& name) const;  // -1 when unknown
+  [[nodiscard]] const std::string& LayerToName(int layer) const;
+  [[nodiscard]] int SortingLayerIndex(const std::string& name) const;  // -1 when unknown
+  [[nodiscard]] bool LayersCollide(int a, int b) const;
+  void SetLayersCollide(int a, int b, bool collide);
+  static ProjectSettings& Get();
+  // Loads content/project.json (missing file: defaults). Throws ContentError.
+  static void Load(const std::string& file);
+};
+
+class World {
+ public:
+  static World& Get();
+
+  void AddSystem(std::unique_ptr<EngineSystem> s);
+  template <class T> T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Destroys every scene and object, clears the scheduler and resets the clocks and systems.
+  // Start-up hooks will run again before the next first scene load.
+  void Reset();
+
+  // Creates an empty scene and makes it active (tests and code-built scenes).
+  Scene* CreateScene(const std::string& name);
+  [[nodiscard]] Scene* activeScene() const { return active_.get(); }
+  [[nodiscard]] Scene* persistentScene() const { return persistent_.get(); }
+  // Loads a scene from content now, replacing the active one (start-up, tests). Throws ContentError.
+  Scene* LoadSceneNow(const std::string& name);
+
+  // Runs one whole frame of `realDelta` seconds of real time.
+  void Frame(float realDelta);
+  void RunFrames(int n, float realDelta = 1.0f / 60.0f) { for (int i = 0; i < n; ++i) Frame(realDelta); }
+
+  // Scene loading requested by SceneManager.
+  void RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> op);
+  [[nodiscard]] bool startupDone() const { return startupRan_; }
+
+  // The run's state as ENGINE.md's --dump-state format.
+  [[nodiscard]] Json DumpState() const;
+
+  // --- scheduler internals used by GameObject / Component
+  void OnObjectCreated(GameObject* o);
+  void OnComponentAdded(Component* c);
+  void MarkDestroy(Object* o, float delay);
+  void AwakeIfActive(GameObject* o);                 // awake + enable a tree that became active
+  void ActivationChanged(GameObject* o, bool wasActive);
+  void ComponentEnabledChanged(Component* c);
+  void TagChanged(GameObject* o, const std::string& oldTag);
+  RoutineHandle StartRoutine(Component* owner, Routine r);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutinesOf(const Component* owner);
+  void StopRoutinesOfObject(const GameObject* o);
+  [[nodiscard]] bool IsRoutineRunning(RoutineHandle h) const;
+  void Invoke(Component* owner, const std::string& method, float delay, float repeat);
+  void CancelInvoke(const Component* owner, const std::string* method);
+  [[nodiscard]] bool IsInvoking(const Component* owner, const std::string& method) const;
+  [[nodiscard]] const std::vector<GameObject*>& ObjectsWithTag(const std::string& tag) const;
+  [[nodiscard]] const std::vector<Component*>& AllComponents() const { return components_; }
+  void RunStartupHooks(StartupPhase phase);
+  void RegisterStartupHook(StartupPhase phase, std::function<void()> fn, const char* name);
+  void RaiseApplicationFocus(bool focused);
+
+  // Runs pending Start hooks (creation order). Called before fixed and frame passes.
+  void RunPendingStarts();
+  // Removes every object and component whose destruction is due.
+  void FlushDestroys();
+
+ private:
+  World();
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DelayedDestroy {
+    uint32_t slot, generation;
+    double at;
+  };
+  void FixedStep();
+  void ResumeRoutines(WaitKind phase);
+  bool ResumeOne(RoutineEntry& r);
+  void RunInvokes();
+  void DestroyNow(Object* o);
+  void DestroyObjectTree(GameObject* o);
+  void DestroyComponent(Component* c);
+  void RemoveFromIndexes(GameObject* o);
+  void UnloadScene(std::unique_ptr<Scene>& s);
+  void ApplyPendingLoad();
+  void EndFrame();
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<Component*> components_;      // every live component in scenes, creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::map<std::string, std::vector<GameObject*>> tagIndex_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  uint64_t nextRoutineId_ = 0;
+  double fixedAccumulator_ = 0;
+  bool startupRan_ = false;
+  bool inFrame_ = false;
+  std::string pendingLoad_;
+  std::shared_ptr<AsyncOperation> pendingOp_;
+  int pendingLoadDelayFrames_ = 0;
+  struct Hook {
+    StartupPhase phase;
+    std::function<void()> fn;
+    std::string name;
+  };
+  std::vector<Hook> hooks_;
+  bool componentsDirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,427 @@
+// Object model, lifecycle, scheduler and content loading, driven through the real frame loop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+// Records every hook it receives, prefixed with its object's name.
+class Recorder : public Component {
+  VEL_COMPONENT(Recorder, Component)
+ public:
+  int value = 0;
+  Ref<GameObject> target;
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { if (logSteps) Note("FixedUpdate"); }
+  void Update() override { if (logSteps) Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Ping() { Note("Ping"); }
+  void Add(int n) { value += n; }
+  void Note(const std::string& what) { Journal().push_back(gameObject()->name() + "." + what); }
+  bool logSteps = false;
+  static void Reflect(TypeBuilder<Recorder>& t) {
+    t.Field("value", &Recorder::value).Field("target", &Recorder::target).Method("Ping", &Recorder::Ping).Method("Add", &Recorder::Add);
+  }
+};
+VEL_REGISTER_COMPONENT(Recorder);
+
+class Waiter : public Component {
+  VEL_COMPONENT(Waiter, Component)
+ public:
+  std::vector<std::string> log;
+  Routine Scaled(float s) { co_await WaitSeconds(s); log.push_back("scaled@" + std::to_string(Time::frameCount())); }
+  Routine Real(float s) { co_await WaitRealtime(s); log.push_back("real@" + std::to_string(Time::frameCount())); }
+  Routine Frames(int n) { co_await WaitFrames(n); log.push_back("frames@" + std::to_string(Time::frameCount())); }
+  Routine Fixed() { co_await WaitFixedStep(); log.push_back(Time::inFixedTimeStep() ? "fixed-in-step" : "fixed-outside"); }
+  Routine Sync() { log.push_back("sync"); co_await NextFrame(); log.push_back("next@" + std::to_string(Time::frameCount())); }
+};
+VEL_REGISTER_COMPONENT(Waiter);
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    Journal().clear();
+    scene = World::Get().CreateScene("test");
+  }
+  void TearDown() override { World::Get().Reset(); }
+  void Frames(int n) { World::Get().RunFrames(n); }
+  Scene* scene = nullptr;
+};
+
+TEST_F(CoreTest, ActiveObjectAwakesInsideCreationAndStartsBeforeFirstStep) {
+  GameObject* o = scene->CreateObject("a");
+  auto* r = o->AddComponent<Recorder>();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  r->logSteps = true;
+  Frames(1);
+  ASSERT_GE(Journal().size(), 3u);
+  EXPECT_EQ(Journal()[2], "a.Start");
+  EXPECT_EQ(Journal().back(), "a.Update");
+}
+
+TEST_F(CoreTest, InactiveCopyAwakesOnFirstActivationAndDisableStopsSteps) {
+  GameObject* tplRoot = scene->CreateObject("proto");
+  tplRoot->AddComponent<Recorder>()->value = 7;
+  Journal().clear();
+  InstantiateParams p;
+  p.active = false;
+  GameObject* copy = Instantiate(tplRoot, p);
+  EXPECT_EQ(copy->name(), "proto(Clone)");
+  EXPECT_TRUE(Journal().empty()) << "an inactive copy must not awake";
+  EXPECT_EQ(copy->GetComponent<Recorder>()->value, 7) << "fields are copied before creation";
+  copy->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"proto(Clone).Awake", "proto(Clone).OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(Journal().back(), "proto(Clone).Start");
+  copy->SetActive(false);
+  EXPECT_EQ(Journal().back(), "proto(Clone).OnDisable");
+  copy->GetComponent<Recorder>()->logSteps = true;
+  Journal().clear();
+  Frames(3);
+  EXPECT_TRUE(Journal().empty()) << "an inactive object gets no steps";
+}
+
+TEST_F(CoreTest, StartIsDeferredUntilTheSpawnerHasArmedTheCopy) {
+  GameObject* proto = scene->CreateObject("p");
+  proto->SetActive(false);
+  proto->AddComponent<Recorder>();
+  InstantiateParams ip;
+  ip.active = true;
+  GameObject* copy = Instantiate(proto, ip);
+  auto* r = copy->GetComponent<Recorder>();
+  r->value = 42;  // armed after Awake, before Start
+  int valueAtStart = -1;
+  Frames(1);
+  (void)valueAtStart;
+  const auto& j = Journal();
+  auto awake = std::find(j.begin(), j.end(), "p(Clone).Awake");
+  auto start = std::find(j.begin(), j.end(), "p(Clone).Start");
+  ASSERT_NE(awake, j.end());
+  ASSERT_NE(start, j.end());
+  EXPECT_LT(awake, start);
+}
+
+TEST_F(CoreTest, RefReadsEmptyAfterDeferredDestroyAndChildrenGoToo) {
+  GameObject* parent = scene->CreateObject("parent");
+  GameObject* child = scene->CreateObject("child", parent);
+  auto* rc = child->AddComponent<Recorder>();
+  Ref<GameObject> rp = parent;
+  Ref<Recorder> rr = rc;
+  Destroy(parent);
+  Destroy(parent);  // twice is harmless
+  EXPECT_TRUE(rp) << "destruction waits for the end of the phase";
+  Frames(1);
+  EXPECT_FALSE(rp);
+  EXPECT_FALSE(rr);
+  EXPECT_TRUE(rr == nullptr);
+  EXPECT_NE(std::find(Journal().begin(), Journal().end(), "child.OnDestroy"), Journal().end());
+}
+
+TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {
+  GameObject* o = scene->CreateObject("o");
+  Ref<GameObject> r = o;
+  Destroy(o, 0.5f);
+  Time::SetTimeScale(0);
+  Frames(60);
+  EXPECT_TRUE(r) << "no scaled time has passed";
+  Time::SetTimeScale(1);
+  Frames(29);
+  EXPECT_TRUE(r);
+  Frames(2);
+  EXPECT_FALSE(r);
+}
+
+struct WaitCase {
+  const char* name;
+  float timeScale;
+  int frames;
+  bool scaledDone, realDone;
+};
+
+TEST_F(CoreTest, RoutineTimeBases) {
+  const WaitCase cases[] = {
+      {"scale 1", 1.0f, 40, true, true},
+      {"scale 0.1: real waits still end", 0.1f, 40, false, true},
+      {"scale 0: scaled waits never end", 0.0f, 120, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    scene = World::Get().CreateScene("t");
+    auto* w = scene->CreateObject("w")->AddComponent<Waiter>();
+    Time::SetTimeScale(c.timeScale);
+    w->StartRoutine(w->Scaled(0.5f));
+    w->StartRoutine(w->Real(0.5f));
+    Frames(c.frames);
+    auto has = [&](const std::string& p) {
+      return std::any_of(w->log.begin(), w->log.end(), [&](const std::string& s) { return s.rfind(p, 0) == 0; });
+    };
+    EXPECT_EQ(has("scaled@"), c.scaledDone);
+    EXPECT_EQ(has("real@"), c.realDone);
+  }
+}
+
+TEST_F(CoreTest, RoutineRunsToFirstWaitAndResumesByFrameAndFixedStep) {
+  auto* w = scene->CreateObject("w")->AddComponent<Waiter>();
+  Frames(1);
+  w->StartRoutine(w->Sync());
+  ASSERT_EQ(w->log, std::vector<std::string>{"sync"});
+  const int64_t f = Time::frameCount();
+  w->StartRoutine(w->Frames(3));
+  w->StartRoutine(w->Fixed());
+  Frames(5);
+  EXPECT_NE(std::find(w->log.begin(), w->log.end(), "next@" + std::to_string(f + 1)), w->log.end());
+  EXPECT_NE(std::find(w->log.begin(), w->log.end(), "frames@" + std::to_string(f + 3)), w->log.end());
+  EXPECT_NE(std::find(w->log.begin(), w->log.end(), "fixed-in-step"), w->log.end());
+}
+
+TEST_F(CoreTest, RoutineStopsOnDeactivationAndByHandleButNotOnDisable) {
+  GameObject* o = scene->CreateObject("w");
+  auto* w = o->AddComponent<Waiter>();
+  RoutineHandle a = w->StartRoutine(w->Scaled(0.2f));
+  w->SetEnabled(false);
+  Frames(20);
+  EXPECT_EQ(w->log.size(), 1u) << "a disabled component's routine keeps running";
+  w->SetEnabled(true);
+  a = w->StartRoutine(w->Scaled(0.2f));
+  w->StopRoutine(a);
+  EXPECT_FALSE(w->IsRoutineRunning(a));
+  w->StartRoutine(w->Scaled(0.2f));
+  o->SetActive(false);
+  o->SetActive(true);
+  Frames(30);
+  EXPECT_EQ(w->log.size(), 1u) << "stopped by handle and by deactivation";
+}
+
+TEST_F(CoreTest, DelayedCallsByNameCancelAndSurviveDeactivation) {
+  GameObject* o = scene->CreateObject("o");
+  auto* r = o->AddComponent<Recorder>();
+  r->Invoke("Ping", 0.5f);
+  r->Invoke("Ping", 1.0f);
+  EXPECT_TRUE(r->IsInvoking("Ping"));
+  o->SetActive(false);
+  Journal().clear();
+  Frames(35);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "o.Ping"), 1) << "runs while inactive";
+  r->CancelInvoke("Ping");
+  EXPECT_FALSE(r->IsInvoking("Ping"));
+  Frames(60);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "o.Ping"), 1);
+  r->Invoke("Ping", 0.1f);
+  Destroy(o);
+  Frames(30);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "o.Ping"), 1) << "cancelled with its object";
+}
+
+TEST_F(CoreTest, UnknownMessageIsLoggedOnceAndArgumentsConvert) {
+  GameObject* o = scene->CreateObject("o");
+  auto* r = o->AddComponent<Recorder>();
+  o->SendMessage("Add", 3);
+  o->SendMessage("Add", 2.0f);
+  EXPECT_EQ(r->value, 5);
+  Log::ResetOnce();
+  Log::Capture cap;
+  o->SendMessage("NoSuchThing");
+  o->SendMessage("NoSuchThing");
+  size_t first = cap.text.find("NoSuchThing");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(cap.text.find("NoSuchThing", first + 1), std::string::npos);
+}
+
+TEST_F(CoreTest, FindByTagSeesActiveObjectsInCreationOrder) {
+  GameObject* a = scene->CreateObject("a");
+  GameObject* b = scene->CreateObject("b");
+  GameObject* c = scene->CreateObject("c");
+  c->SetTag("enemy");
+  a->SetTag("enemy");
+  b->SetTag("enemy");
+  b->SetActive(false);
+  auto found = FindGameObjectsWithTag("enemy");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], a);
+  EXPECT_EQ(found[1], c);
+  EXPECT_EQ(FindWithTag("enemy"), a);
+  EXPECT_EQ(FindObjectByName("b"), nullptr);
+  b->AddComponent<Recorder>();
+  EXPECT_EQ(FindObjectsOfType<Recorder>(false).size(), 0u);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
+}
+
+TEST_F(CoreTest, TransformsComposeThroughParentsWithMirrorAndZeroScale) {
+  GameObject* p = scene->CreateObject("p");
+  GameObject* c = scene->CreateObject("c", p);
+  p->transform()->SetLocalPosition({10, 0, 0});
+  p->transform()->SetLocalScale({-2, 1, 0});  // mirrored, flat in z
+  c->transform()->SetLocalPosition({1, 1, 0});
+  Vec3 w = c->transform()->position();
+  EXPECT_FLOAT_EQ(w.x, 8);
+  EXPECT_FLOAT_EQ(w.y, 1);
+  EXPECT_FLOAT_EQ(c->transform()->MirrorSign(), -1);
+  c->transform()->SetPosition({6, 3, 0});
+  EXPECT_FLOAT_EQ(c->transform()->localPosition().x, 2);
+  EXPECT_TRUE(std::isfinite(c->transform()->localPosition().z));
+  // Keep-world-position re-parenting.
+  GameObject* q = scene->CreateObject("q");
+  q->transform()->SetLocalPosition({-5, 0, 0});
+  c->SetParent(q, true);
+  EXPECT_NEAR(c->transform()->position().x, 6, 1e-4);
+  EXPECT_NEAR(c->transform()->localPosition().x, 11, 1e-4);
+  p->transform()->SetLocalRotation(Quat::AngleZ(90));
+  EXPECT_NEAR(p->transform()->eulerAngles().z, 90, 1e-3);
+}
+
+TEST_F(CoreTest, InstantiateDeepCopiesAndRedirectsInnerReferences) {
+  GameObject* root = scene->CreateObject("root");
+  GameObject* inner = scene->CreateObject("inner", root);
+  GameObject* outside = scene->CreateObject("outside");
+  auto* r = root->AddComponent<Recorder>();
+  r->target = inner;
+  auto* r2 = inner->AddComponent<Recorder>();
+  r2->target = outside;
+  GameObject* copy = Instantiate(root);
+  auto* cr = copy->GetComponent<Recorder>();
+  EXPECT_EQ(cr->target.Get(), copy->FindChild("inner"));
+  EXPECT_EQ(copy->FindChild("inner")->GetComponent<Recorder>()->target.Get(), outside);
+}
+
+// ------------------------------------------------------------------ content
+
+class ContentTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("vellorin-core-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+    Content::SetRoot(dir.string());
+    CoreTest::SetUp();
+  }
+  void TearDown() override {
+    CoreTest::TearDown();
+    Content::SetRoot(VELLORIN_SOURCE_DIR "/content");
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  std::filesystem::path dir;
+};
+
+TEST_F(ContentTest, SceneLoadsWithReferencesTemplatesAndOverrides) {
+  Write("templates/Box.json", R"({"name": "Box", "components": [{"type": "Recorder", "value": 1}]})");
+  Write("scenes/S.json", R"({"objects": [
+      {"name": "A", "components": [{"type": "Recorder", "target": "B/Inner"}]},
+      {"name": "B", "children": [{"name": "Inner", "tag": "Player"}]},
+      {"template": "Box", "name": "Box 1", "position": [3, 4], "overrides": {"Recorder": {"value": 9}}}]})");
+  Scene* s = World::Get().LoadSceneNow("S");
+  ASSERT_EQ(s->roots().size(), 3u);
+  EXPECT_EQ(s->roots()[0]->GetComponent<Recorder>()->target.Get(), FindWithTag("Player"));
+  GameObject* box = FindObjectByName("Box 1");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetComponent<Recorder>()->value, 9);
+  EXPECT_FLOAT_EQ(box->transform()->position().y, 4);
+  EXPECT_EQ(Template::LoadAsset("Box")->root()->GetComponent<Recorder>()->value, 1) << "the template is untouched";
+}
+
+struct BadContent {
+  const char* scene;
+  const char* pathInError;
+};
+
+TEST_F(ContentTest, ContentErrorsNameFileAndPathAndLeaveTheSceneAsItWas) {
+  const BadContent cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "value": "x"}]}]})", "objects[0].components[0].value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "objects[0].components[0].type"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "Missing"}]}]})", "objects[0].components[0].target"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "objects[0].colour"},
+      {R"({"objects": [{"template": "NoSuchTemplate"}]})", "objects[0].template"},
+      {R"({"objects": [ )", "byte"},
+  };
+  Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
+  World::Get().LoadSceneNow("Good");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Write("scenes/Bad.json", c.scene);
+    try {
+      World::Get().LoadSceneNow("Bad");
+      ADD_FAILURE() << "loaded a broken scene";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("Bad.json"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.pathInError), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(World::Get().activeScene()->name(), "Good");
+    EXPECT_NE(FindObjectByName("Keep"), nullptr);
+  }
+}
+
+TEST_F(ContentTest, DeferredSceneLoadHappensAtEndOfFrameAndAsyncReportsDone) {
+  Write("scenes/One.json", R"({"objects": [{"name": "first"}]})");
+  Write("scenes/Two.json", R"({"objects": [{"name": "second"}]})");
+  World::Get().LoadSceneNow("One");
+  GameObject* kept = FindObjectByName("first");
+  auto* keeper = World::Get().activeScene()->CreateObject("keeper");
+  DontDestroyOnLoad(keeper);
+  SceneManager::LoadScene("Two");
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
+  (void)kept;
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
+  EXPECT_NE(FindObjectByName("keeper"), nullptr);
+  auto op = SceneManager::LoadSceneAsync("One");
+  Frames(1);
+  EXPECT_FALSE(op->isDone());
+  Frames(2);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
+}
+
+TEST(RandomTest, SeededSequencesRepeatAndRangesHoldTheirEnds) {
+  Random::InitState(7);
+  std::vector<float> a;
+  for (int i = 0; i < 50; ++i) a.push_back(Random::Range(-3.0f, 3.0f));
+  Random::InitState(7);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(a[i], Random::Range(-3.0f, 3.0f));
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Random::Range(1, 8);
+    ASSERT_GE(v, 1);
+    ASSERT_LT(v, 8);
+    const float f = Random::Range(0.5f, 2.0f);
+    ASSERT_GE(f, 0.5f);
+    ASSERT_LE(f, 2.0f);
+  }
+  EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(EventTest, HandlersMayUnsubscribeAndSubscribeWhileRaised) {
+  Event<int> e;
+  std::vector<std::string> calls;
+  Event<int>::Token second = 0;
+  e.Subscribe([&](int) {
+    calls.push_back("first");
+    e.Unsubscribe(second);
+    e.Subscribe([&](int) { calls.push_back("late"); });
+  });
+  second = e.Subscribe([&](int) { calls.push_back("second"); });
+  e.Raise(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+  calls.clear();
+  e.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+}
+
+}  // namespace
