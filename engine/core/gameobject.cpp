@@ -148,13 +148,17 @@ Component* GameObject::GetComponentByType(const TypeInfo& type) const {
   return nullptr;
 }
 
-bool GameObject::SendMessage(const std::string& method, const MessageArg& arg, bool logUnknown) {
+bool GameObject::SendMessage(const std::string& method, const MessageArg& arg, bool logUnknown, bool onlyEnabled) {
   bool any = false;
   // Index loop: a handler may add components.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->destroyed()) continue;
     if (const MethodInfo* m = c->GetType().FindMethod(method)) {
+      if (onlyEnabled && !c->enabled()) {
+        any = true;  // it has the method: not an unknown name
+        continue;
+      }
       m->invoke(c, arg);
       any = true;
     }

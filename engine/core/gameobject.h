@@ -94,9 +94,11 @@ class GameObject final : public Object {
   Component* AddComponent(std::unique_ptr<Component> c);
   [[nodiscard]] Component* GetComponentByType(const TypeInfo& type) const;
 
-  // Calls the named method on every component of this object that has one.
+  // Calls the named method on every component of this object that has one (with onlyEnabled, on
+  // enabled ones only: animation events do not reach a disabled component).
   // Returns false when none has it (an unknown name is logged once).
-  bool SendMessage(const std::string& method, const MessageArg& arg = {}, bool logUnknown = true);
+  bool SendMessage(const std::string& method, const MessageArg& arg = {}, bool logUnknown = true,
+                   bool onlyEnabled = false);
 
   // --- engine use
   [[nodiscard]] bool awakePending() const { return !awoken_; }

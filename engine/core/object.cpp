@@ -18,8 +18,9 @@ struct Registry {
 };
 
 Registry& R() {
-  static Registry r;
-  return r;
+  // Never destroyed: shared assets (templates) release their objects during static destruction.
+  static auto* r = new Registry();
+  return *r;
 }
 
 }  // namespace

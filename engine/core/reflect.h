@@ -459,7 +459,7 @@ class AssetRef {
     }
     return asset_.get();
   }
-  [[nodiscard]] std::shared_ptr<T> Shared() const { Get(); return asset_; }
+  [[nodiscard]] std::shared_ptr<T> Shared() const { (void)Get(); return asset_; }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const AssetRef& o) const { return name_ == o.name_ && Get() == o.Get(); }

@@ -34,7 +34,9 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
 
 namespace {
 AssetCache<Template>& Templates() {
-  static AssetCache<Template> cache([](const std::string& name) -> std::shared_ptr<Template> {
+  // Never destroyed: a template's components must not run their destructors after the engine's
+  // other statics are gone at exit.
+  static auto& cache = *new AssetCache<Template>([](const std::string& name) -> std::shared_ptr<Template> {
     const std::string rel = "templates/" + name + ".json";
     if (!Content::Exists(rel)) return nullptr;
     LoadContext ctx(Content::PathOf(rel));

@@ -1,0 +1,47 @@
+#include "engine/anim/anim_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+
+namespace engine {
+
+void AnimSystem::Animate() {
+  scratch_.clear();
+  for (const Entry& e : entries_) scratch_.push_back(e.animator);
+  for (const Ref<Animator>& r : scratch_)
+    if (Animator* a = r.Get()) a->AnimateFromSystem();
+  std::erase_if(entries_, [](const Entry& e) { return e.animator.IsNull(); });
+}
+
+void AnimSystem::Reset() {
+  entries_.clear();
+  scratch_.clear();
+  AnimatorController::ClearCache();
+  AnimationClip::ClearCache();
+}
+
+void AnimSystem::Register(Animator* a) {
+  const int64_t id = a->GetInstanceID();
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+  if (it != entries_.end() && it->id == id) return;
+  entries_.insert(it, Entry{id, Ref<Animator>(a)});
+}
+
+void AnimSystem::Unregister(Animator* a) {
+  const int64_t id = a->GetInstanceID();
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+  if (it != entries_.end() && it->id == id) entries_.erase(it);
+}
+
+AnimSystem& EnsureAnimSystem() {
+  World& w = World::Get();
+  if (AnimSystem* s = w.GetSystem<AnimSystem>()) return *s;
+  w.AddSystem(std::make_unique<AnimSystem>());
+  return *w.GetSystem<AnimSystem>();
+}
+
+}  // namespace engine

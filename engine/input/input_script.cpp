@@ -1,0 +1,160 @@
+#include "engine/input/input_script.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr std::array<const char*, 7> kActions = {"down", "up", "wheel", "mouse", "touch", "platform", "focus"};
+
+class EntryParser {
+ public:
+  EntryParser(const Json& j, const std::string& file, size_t index)
+      : j_(j), file_(file), path_("[" + std::to_string(index) + "]") {}
+
+  InputScript::Entry Parse() {
+    if (!j_.is_object()) Fail("", "an object such as {\"frame\": 10, \"down\": 100}");
+    InputScript::Entry e;
+    e.frame = ParseFrame();
+    std::string action = FindAction();
+    if (action == "down" || action == "up") {
+      e.event.kind = InputEvent::Kind::Key;
+      e.event.key = ParseKey(action);
+      e.event.down = action == "down";
+    } else if (action == "wheel") {
+      e.event.kind = InputEvent::Kind::Wheel;
+      const Json& w = j_["wheel"];
+      e.event.position = w.is_number() ? Vec2{0, w.get<float>()} : ParsePoint("wheel", "a number or [x, y]");
+    } else if (action == "mouse") {
+      e.event.kind = InputEvent::Kind::MouseMove;
+      e.event.position = ParsePoint("mouse", "[x, y] in reference pixels");
+    } else if (action == "touch") {
+      ParseTouch(e.event);
+    } else if (action == "platform") {
+      e.event.kind = InputEvent::Kind::Platform;
+      e.event.platform = ParsePlatform();
+    } else {
+      e.event.kind = InputEvent::Kind::Focus;
+      if (!j_["focus"].is_boolean()) Fail(".focus", "true or false");
+      e.event.down = j_["focus"].get<bool>();
+    }
+    CheckFields(action);
+    return e;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& field, const std::string& expected) const {
+    throw ContentError(file_, path_ + field, expected);
+  }
+
+  int64_t ParseFrame() const {
+    if (!j_.contains("frame")) Fail(".frame", "a \"frame\" number (the frame the event applies in)");
+    const Json& f = j_["frame"];
+    if (!f.is_number_integer() || f.get<int64_t>() < 0) Fail(".frame", "a frame number 0 or more");
+    return f.get<int64_t>();
+  }
+
+  std::string FindAction() const {
+    std::string found;
+    for (const char* a : kActions) {
+      if (!j_.contains(a)) continue;
+      if (!found.empty()) Fail("", "one action per entry (has both \"" + found + "\" and \"" + a + "\")");
+      found = a;
+    }
+    if (found.empty()) Fail("", "one of \"down\", \"up\", \"wheel\", \"mouse\", \"touch\", \"platform\", \"focus\"");
+    return found;
+  }
+
+  void CheckFields(const std::string& action) const {
+    for (const auto& [key, value] : j_.items()) {
+      bool known = key == "frame" || key == action || key == "comment" ||
+                   (action == "touch" && (key == "phase" || key == "at"));
+      if (!known) Fail("." + key, "no field \"" + key + "\" in a \"" + action + "\" entry");
+    }
+  }
+
+  KeyCode ParseKey(const std::string& field) const {
+    const Json& k = j_[field];
+    if (k.is_number_integer()) {
+      int code = k.get<int>();
+      if (!IsDefinedKeyCode(code)) Fail("." + field, "a defined key code (got " + std::to_string(code) + ")");
+      return static_cast<KeyCode>(code);
+    }
+    if (k.is_string()) {
+      if (auto code = KeyCodeFromName(k.get<std::string>())) return *code;
+      Fail("." + field, "a key name such as \"Space\" (got \"" + k.get<std::string>() + "\")");
+    }
+    Fail("." + field, "a key code number or key name");
+  }
+
+  Vec2 ParsePoint(const std::string& field, const std::string& expected) const {
+    const Json& p = j_[field];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) Fail("." + field, expected);
+    return {p[0].get<float>(), p[1].get<float>()};
+  }
+
+  void ParseTouch(InputEvent& ev) const {
+    ev.kind = InputEvent::Kind::Touch;
+    const Json& id = j_["touch"];
+    if (!id.is_number_integer() || id.get<int64_t>() <= INT_MIN || id.get<int64_t>() > INT_MAX)
+      Fail(".touch", "a finger id (a whole number)");
+    ev.touchId = id.get<int>();
+    if (!j_.contains("phase") || !j_["phase"].is_string())
+      Fail(".phase", "a touch phase: began, moved, stationary, ended or canceled");
+    static const std::array<std::pair<const char*, TouchPhase>, 5> phases = {{
+        {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved}, {"stationary", TouchPhase::Stationary},
+        {"ended", TouchPhase::Ended}, {"canceled", TouchPhase::Canceled}}};
+    const std::string name = j_["phase"].get<std::string>();
+    auto it = std::find_if(phases.begin(), phases.end(), [&](const auto& p) { return name == p.first; });
+    if (it == phases.end())
+      Fail(".phase", "a touch phase: began, moved, stationary, ended or canceled (got \"" + name + "\")");
+    ev.phase = it->second;
+    bool ending = ev.phase == TouchPhase::Ended || ev.phase == TouchPhase::Canceled;
+    ev.hasPosition = j_.contains("at");
+    if (!ev.hasPosition && !ending) Fail(".at", "the touch position \"at\": [x, y]");
+    if (ev.hasPosition) ev.position = ParsePoint("at", "[x, y] in reference pixels");
+  }
+
+  PlatformKind ParsePlatform() const {
+    const Json& p = j_["platform"];
+    std::string name = p.is_string() ? p.get<std::string>() : "";
+    if (name == "desktop") return PlatformKind::Desktop;
+    if (name == "mobile") return PlatformKind::Mobile;
+    if (name == "console") return PlatformKind::Console;
+    Fail(".platform", "\"desktop\", \"mobile\" or \"console\"");
+  }
+
+  const Json& j_;
+  const std::string& file_;
+  std::string path_;
+};
+
+}  // namespace
+
+InputScript InputScript::Parse(const Json& doc, const std::string& file) {
+  if (!doc.is_array()) throw ContentError(file, "", "an array of input events");
+  InputScript s;
+  for (size_t i = 0; i < doc.size(); ++i) s.entries_.push_back(EntryParser(doc[i], file, i).Parse());
+  std::stable_sort(s.entries_.begin(), s.entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+  return s;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(path, "", "a readable input script file");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json doc;
+  try {
+    doc = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    throw ContentError(path, "", std::string("valid JSON (") + e.what() + ")");
+  }
+  return Parse(doc, path);
+}
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/render/graphics.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl/gl_device.h"
+#include "engine/render/gl/gpu_resources.h"
+#include "engine/render/gl/sprite_batch.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+namespace {
+
+struct DeviceState {
+  bool alive = false;
+  uint32_t generation = 0;
+  std::shared_ptr<RenderTexture> screen;
+  RenderTexture* active = nullptr;  // nullptr: the screen target
+  gl::SpriteBatch batch;
+  std::vector<DrawItem> items;
+  std::vector<Camera*> cameras;
+  std::shared_ptr<Material> blit;
+  int drawCallsLastFrame = 0;
+};
+
+DeviceState& State() {
+  static DeviceState s;
+  return s;
+}
+
+RenderTexture& ScreenTarget() {
+  DeviceState& s = State();
+  if (!s.screen) s.screen = RenderTexture::Create(Screen::pixelWidth(), Screen::pixelHeight(), 24, RenderTextureFormat::RGBA8, "Screen");
+  s.screen->Resize(Screen::pixelWidth(), Screen::pixelHeight());
+  return *s.screen;
+}
+
+// Binds a target's framebuffer with a full viewport; false when it cannot be made.
+bool BindTarget(RenderTexture* target) {
+  RenderTexture& rt = target ? *target : ScreenTarget();
+  if (!gl::EnsureRenderTexture(rt)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, rt.framebuffer.name);
+  glViewport(0, 0, rt.width(), rt.height());
+  return true;
+}
+
+gl::FrameUniforms FrameFor(const Mat4& vp, int width, int height) {
+  gl::FrameUniforms f;
+  f.viewProjection = vp;
+  const float t = Time::time();
+  f.time = {t / 20, t, t * 2, t * 3};
+  f.screenParams = {float(width), float(height), 1 + 1.0f / float(std::max(width, 1)), 1 + 1.0f / float(std::max(height, 1))};
+  return f;
+}
+
+void ClearViewport(const Camera& cam) {
+  if (cam.clearFlags == CameraClearFlags::Nothing) return;
+  GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (cam.clearFlags == CameraClearFlags::SolidColor) {
+    const Color c = cam.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(bits);
+}
+
+void DrawRenderers(const Camera& cam, RenderTexture& target) {
+  DeviceState& s = State();
+  BuildDrawList(cam, s.items);
+  s.batch.Begin(FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height()));
+  RenderQuad q;
+  for (const DrawItem& item : s.items) {
+    Renderer* r = item.renderer;
+    if (!r->BuildQuad(q)) continue;
+    const Transform* t = r->transform();
+    s.batch.Add(q, t->localToWorldMatrix(), t->position(), r->drawMaterial());
+  }
+  s.batch.Flush();
+}
+
+bool RenderInto(Camera& cam) {
+  DeviceState& s = State();
+  RenderTexture& target = cam.targetTexture() ? *cam.targetTexture() : ScreenTarget();
+  if (!gl::EnsureRenderTexture(target)) return false;
+  Camera::beginCameraRendering.Raise(&cam);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
+  const Vec4 r = cam.pixelRect();
+  const GLint x = GLint(std::lround(r.x)), y = GLint(std::lround(r.y));
+  const GLsizei w = GLsizei(std::lround(r.x + r.z)) - x, h = GLsizei(std::lround(r.y + r.w)) - y;
+  if (w > 0 && h > 0) {
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    ClearViewport(cam);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    DrawRenderers(cam, target);
+  }
+  Camera::endCameraRendering.Raise(&cam);
+  BindTarget(s.active);
+  gl::CheckError("camera");
+  return true;
+}
+
+void BlitToWindow() {
+  RenderTexture& screen = ScreenTarget();
+  if (!gl::EnsureRenderTexture(screen)) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer.name);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, Screen::pixelWidth(), Screen::pixelHeight(), GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+bool Graphics::available() { return State().alive; }
+uint32_t Graphics::contextGeneration() { return State().generation; }
+
+bool Graphics::InitContext(std::string* error) {
+  const int version = epoxy_gl_version();
+  if (version < 33 || !epoxy_is_desktop_gl()) {
+    if (error) *error = "OpenGL 3.3 core is needed; the context offers version " + std::to_string(version / 10) + "." +
+                        std::to_string(version % 10);
+    return false;
+  }
+  DeviceState& s = State();
+  if (s.alive) ShutdownContext();  // a new context replaces the old one
+  s.alive = true;
+  ++s.generation;
+  s.batch.Init();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Straight alpha for colour; alpha accumulates coverage so render textures keep it.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  s.active = nullptr;
+  gl::CheckError("init");
+  return true;
+}
+
+void Graphics::ShutdownContext() {
+  DeviceState& s = State();
+  if (!s.alive) return;
+  s.batch.Shutdown();
+  if (s.screen) s.screen->Release();
+  s.screen.reset();
+  s.active = nullptr;
+  s.alive = false;
+}
+
+void Graphics::RenderFrame() {
+  DeviceState& s = State();
+  if (!s.alive) return;
+  s.batch.ResetCounters();
+  s.active = nullptr;
+  if (BindTarget(nullptr)) {
+    // Each frame starts from black, whatever the cameras clear.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  Camera::GetAllCameras(s.cameras);
+  for (Camera* cam : s.cameras) RenderInto(*cam);
+  BlitToWindow();
+  s.drawCallsLastFrame = s.batch.drawCalls();
+  gl::CheckError("frame");
+}
+
+bool Graphics::RenderCamera(Camera& camera) {
+  if (!available()) return false;
+  return RenderInto(camera);
+}
+
+RenderTexture* Graphics::screenTarget() { return available() ? &ScreenTarget() : nullptr; }
+
+void Graphics::SetRenderTarget(RenderTexture* target) {
+  if (!available()) return;
+  State().active = target;
+  BindTarget(target);
+}
+
+RenderTexture* Graphics::activeRenderTarget() { return available() ? State().active : nullptr; }
+
+void Graphics::Clear(Color c) {
+  if (!available()) return;
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material) {
+  DeviceState& s = State();
+  if (!s.alive || !source) return false;
+  if (!material) {
+    if (!s.blit) {
+      auto shader = Shader::LoadAsset("Hidden/Blit");
+      if (!shader) {
+        Log::Once(LogLevel::Error, "blit-shader", "The shader content/shaders/Hidden/Blit.frag is missing");
+        return false;
+      }
+      s.blit = std::make_shared<Material>(std::move(shader), "Blit");
+    }
+    material = s.blit.get();
+  }
+  if (!BindTarget(dest)) return false;
+  RenderTexture& target = dest ? *dest : ScreenTarget();
+  glDisable(GL_BLEND);
+  s.batch.Begin(FrameFor(Mat4{}, target.width(), target.height()));
+  RenderQuad q;
+  q.texture = source;
+  q.local = {-1, -1, 1, 1};
+  s.batch.Add(q, Mat4{}, {}, material);
+  s.batch.Flush();
+  glEnable(GL_BLEND);
+  BindTarget(s.active);
+  gl::CheckError("blit");
+  return true;
+}
+
+bool Graphics::ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
+  if (!available() || width <= 0 || height <= 0) return false;
+  RenderTexture& rt = source ? const_cast<RenderTexture&>(*source) : ScreenTarget();
+  if (x < 0 || y < 0 || x + width > rt.width() || y + height > rt.height()) return false;
+  if (!gl::EnsureRenderTexture(rt)) return false;
+  rgba.resize(size_t(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, rt.framebuffer.name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  BindTarget(State().active);
+  gl::CheckError("read pixels");
+  return true;
+}
+
+Color Graphics::ReadPixel(const RenderTexture* source, int x, int y) {
+  std::vector<uint8_t> px;
+  if (!ReadPixels(source, x, y, 1, 1, px)) return Color::Clear();
+  return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+int Graphics::maxTextureSize() {
+  if (!available()) return 8192;  // nominal: headless logic that sizes textures still gets an answer
+  GLint v = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+  return v;
+}
+
+std::string Graphics::deviceName() {
+  if (!available()) return "null";
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r ? r : "";
+}
+
+std::string Graphics::apiName() {
+  if (!available()) return "null";
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string("OpenGL ") + (v ? v : "");
+}
+
+int Graphics::drawCallsLastFrame() { return State().drawCallsLastFrame; }
+
+}  // namespace engine

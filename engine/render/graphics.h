@@ -1,0 +1,60 @@
+// The drawing device as the rest of the engine sees it, with no GL type in sight. Every call is
+// safe without a GL context: headless runs (and tests) get `available() == false`, nothing draws
+// and the queries answer false or empty, without a single GL call.
+//
+// Lifecycle: the window backend makes a GL 3.3 core context current and calls InitContext; from
+// then on the render system calls RenderFrame once per frame (every camera into its target, then
+// the screen target blitted to the window); ShutdownContext runs before the context goes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class RenderTexture;
+class Texture;
+
+class Graphics {
+ public:
+  [[nodiscard]] static bool available();
+  // Bumped by every InitContext: GL names made under an older context are never deleted.
+  [[nodiscard]] static uint32_t contextGeneration();
+  // Checks the GL version and sets the fixed state. False (with the reason) below GL 3.3.
+  static bool InitContext(std::string* error);
+  static void ShutdownContext();
+
+  // Every enabled camera into its target (depth order), then the screen target to the window's
+  // default framebuffer of the screen's size. Called by the render system.
+  static void RenderFrame();
+  // Renders one camera now into its target (the screen target without one). False headless or
+  // when the target cannot be made.
+  static bool RenderCamera(Camera& camera);
+
+  // The offscreen frame that cameras without a target draw into, sized like the screen.
+  [[nodiscard]] static RenderTexture* screenTarget();
+  // The render target later draws and clears go to (nullptr: the screen target).
+  static void SetRenderTarget(RenderTexture* target);
+  [[nodiscard]] static RenderTexture* activeRenderTarget();
+  static void Clear(Color color);
+  // Draws `source` over the whole of `dest` (nullptr: the screen target) with the material's shader
+  // ("Hidden/Blit" without one), `source` bound as _MainTex. False headless.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr);
+  // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
+  // rows bottom first. False headless or outside the target.
+  static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);
+  [[nodiscard]] static Color ReadPixel(const RenderTexture* source, int x, int y);
+
+  [[nodiscard]] static int maxTextureSize();
+  [[nodiscard]] static std::string deviceName();
+  [[nodiscard]] static std::string apiName();
+  // Draw calls of the last RenderFrame (batching checks).
+  [[nodiscard]] static int drawCallsLastFrame();
+};
+
+}  // namespace engine

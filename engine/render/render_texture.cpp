@@ -1,0 +1,74 @@
+#include "engine/render/render_texture.h"
+
+#include "engine/core/assets.h"
+#include "engine/render/graphics.h"
+#include "engine/render/gl/gpu_resources.h"
+
+namespace engine {
+
+namespace {
+
+int PositiveInt(const Json& j, const char* key, int fallback, LoadContext& ctx) {
+  if (!j.contains(key)) return fallback;
+  int v = 0;
+  FieldCodec<int>::Load(v, j[key], ctx, key);
+  if (v <= 0) ctx.Fail(key, "a whole number above 0");
+  return v;
+}
+
+std::shared_ptr<RenderTexture> LoadFile(const std::string& name) {
+  const std::string rel = "rendertextures/" + name + ".json";
+  if (name.empty() || name.find("..") != std::string::npos || !Content::Exists(rel)) return nullptr;
+  LoadContext ctx(Content::PathOf(rel));
+  const Json j = Content::ReadJson(rel);
+  if (!j.is_object()) ctx.Fail("", "a render texture object");
+  const int w = PositiveInt(j, "width", 0, ctx), h = PositiveInt(j, "height", 0, ctx);
+  if (!w || !h) ctx.Fail(!w ? "width" : "height", "the size in pixels");
+  int depth = 24;
+  if (j.contains("depth")) FieldCodec<int>::Load(depth, j["depth"], ctx, "depth");
+  RenderTextureFormat format = RenderTextureFormat::RGBA8;
+  if (j.contains("format")) FieldCodec<RenderTextureFormat>::Load(format, j["format"], ctx, "format");
+  auto rt = RenderTexture::Create(w, h, depth, format, name);
+  if (j.contains("filter")) {
+    if (!j["filter"].is_string() || (j["filter"] != "Point" && j["filter"] != "Bilinear"))
+      ctx.Fail("filter", "\"Point\" or \"Bilinear\"");
+    rt->filterMode = j["filter"] == "Point" ? FilterMode::Point : FilterMode::Bilinear;
+  }
+  return rt;
+}
+
+AssetCache<RenderTexture>& Cache() {
+  static AssetCache<RenderTexture> cache(LoadFile);
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::LoadAsset(const std::string& name) { return Cache().Load(name); }
+bool RenderTexture::IsLoading(const std::string& name) { return Cache().IsLoading(name); }
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format, std::string n)
+    : Texture(0, 0, std::move(n)), depthBits_(depthBits), format_(format) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}
+
+RenderTexture::~RenderTexture() { gl::ReleaseRenderTexture(*this); }
+
+void RenderTexture::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  ++version_;
+}
+
+bool RenderTexture::Create() { return gl::EnsureRenderTexture(*this); }
+
+bool RenderTexture::IsCreated() const {
+  return Graphics::available() && framebuffer.name != 0 && framebuffer.context == Graphics::contextGeneration() &&
+         framebuffer.version == version_;
+}
+
+void RenderTexture::Release() { gl::ReleaseRenderTexture(*this); }
+
+}  // namespace engine

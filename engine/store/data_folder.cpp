@@ -1,0 +1,160 @@
+#include "engine/store/data_folder.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderState {
+  std::string path;
+  bool chosen = false;
+};
+
+FolderState& Folder() {
+  static FolderState f;
+  return f;
+}
+
+std::string StripTrailingSeparator(std::string p) {
+  while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+  return p;
+}
+
+std::string PreferenceFolder() {
+  char* pref = SDL_GetPrefPath("Vellorin", "Vellorin");
+  if (!pref) {
+    Log::Error(std::string("data folder: no preference folder (") + SDL_GetError() +
+               "); using ./vellorin-data");
+    std::string fallback = "vellorin-data";
+    std::error_code ec;
+    fs::create_directories(fallback, ec);
+    return fallback;
+  }
+  std::string p = StripTrailingSeparator(pref);
+  SDL_free(pref);
+  return p;
+}
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolderOf(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void Fill(std::string* out, const std::string& text) {
+  if (out) *out = text;
+}
+
+}  // namespace
+
+const std::string& DataFolder::Path() {
+  FolderState& f = Folder();
+  if (!f.chosen) {
+    f.path = PreferenceFolder();
+    f.chosen = true;
+  }
+  return f.path;
+}
+
+std::string DataFolder::SetPath(const std::string& dir) {
+  FolderState& f = Folder();
+  f.path = StripTrailingSeparator(dir);
+  f.chosen = true;
+  std::error_code ec;
+  fs::create_directories(f.path, ec);
+  if (ec) return "data folder " + f.path + " cannot be created: " + ec.message();
+  if (!fs::is_directory(f.path, ec)) return "data folder " + f.path + " is not a folder";
+  if (::access(f.path.c_str(), W_OK) != 0) return SystemError("data folder is not writable:", f.path);
+  return "";
+}
+
+void DataFolder::ClearPath() { Folder() = FolderState{}; }
+
+std::string DataFolder::FilePath(const std::string& name) { return Path() + "/" + name; }
+
+bool DataFolder::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Fill(error, SystemError("cannot write", temp));
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes);
+  std::string failure = ok ? "" : SystemError("cannot write", temp);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    failure = SystemError("cannot flush", temp);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = SystemError("cannot close", temp);
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = SystemError("cannot replace", path);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    Fill(error, failure);
+    return false;
+  }
+  SyncFolderOf(path);
+  Fill(error, "");
+  return true;
+}
+
+std::optional<std::string> DataFolder::ReadFile(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Fill(error, errno == ENOENT ? "" : SystemError("cannot read", path));
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fill(error, SystemError("cannot read", path));
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  Fill(error, "");
+  return bytes;
+}
+
+}  // namespace engine

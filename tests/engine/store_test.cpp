@@ -1,0 +1,233 @@
+// Stored settings and the data folder: values survive a fresh load with their types, writes are
+// atomic, a corrupt file is kept aside and logged without touching anything else, and an unusable
+// folder is reported rather than crashing or writing elsewhere.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("vellorin-store-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir);
+    ASSERT_EQ(Settings::ResetForTests(dir.string()), "");
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    DataFolder::ClearPath();
+  }
+  [[nodiscard]] fs::path File() const { return dir / "settings.json"; }
+  // Forgets memory and loads the folder's file again, as the next run would.
+  void FreshLoad() { ASSERT_EQ(Settings::ResetForTests(dir.string()), ""); }
+
+  fs::path dir;
+};
+
+TEST_F(StoreTest, ValuesSurviveAFreshLoadWithTheirTypes) {
+  Settings::SetInt("KeyBinding.Jump", 119);
+  Settings::SetInt("Negative", -2147483647 - 1);
+  Settings::SetFloat("Settings.UISize", 0.1f);
+  Settings::SetFloat("Settings.MasterVolume", 1.0f);  // a whole float stays a float
+  Settings::SetFloat("Tiny", 1.17549435e-38f);
+  Settings::SetString("Name", "中文 \"quoted\"");
+  Settings::SetInt("Deleted", 1);
+  Settings::SetInt("Retyped", 5);
+  Settings::SetString("Retyped", "five");
+  Settings::DeleteKey("Deleted");
+  ASSERT_TRUE(Settings::Save());
+  Settings::SetInt("NotSaved", 1);
+  FreshLoad();
+
+  EXPECT_EQ(Settings::GetInt("KeyBinding.Jump", 32), 119);
+  EXPECT_EQ(Settings::GetInt("Negative"), -2147483647 - 1);
+  EXPECT_EQ(Settings::GetFloat("Settings.UISize"), 0.1f);
+  EXPECT_EQ(Settings::GetFloat("Tiny"), 1.17549435e-38f);
+  EXPECT_EQ(Settings::GetString("Name"), "中文 \"quoted\"");
+  EXPECT_EQ(Settings::GetString("Retyped"), "five");
+  EXPECT_FALSE(Settings::HasKey("Deleted"));
+  EXPECT_FALSE(Settings::HasKey("NotSaved"));
+  EXPECT_TRUE(Settings::HasKey("Settings.MasterVolume"));
+
+  struct Cross {
+    const char* key;
+    int asInt;
+    float asFloat;
+    const char* asString;
+  };
+  // Defaults are -1, -1.5 and "dflt": a read of the wrong type returns them, except int -> float.
+  const Cross cross[] = {
+      {"KeyBinding.Jump", 119, 119.0f, "dflt"},
+      {"Settings.MasterVolume", -1, 1.0f, "dflt"},
+      {"Name", -1, -1.5f, "中文 \"quoted\""},
+      {"Missing", -1, -1.5f, "dflt"},
+  };
+  for (const Cross& c : cross) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(Settings::GetInt(c.key, -1), c.asInt);
+    EXPECT_EQ(Settings::GetFloat(c.key, -1.5f), c.asFloat);
+    EXPECT_EQ(Settings::GetString(c.key, "dflt"), c.asString);
+  }
+
+  Settings::DeleteAll();
+  ASSERT_TRUE(Settings::Save());
+  FreshLoad();
+  EXPECT_FALSE(Settings::HasKey("KeyBinding.Jump"));
+}
+
+TEST_F(StoreTest, SaveWritesAReadableFileAtomicallyAndLeavesTheRestOfTheFolder) {
+  WriteText(dir / "playerdata.json", "{\"coins\": 3}");
+  Settings::SetFloat("Settings.UISize", 0.1f);
+  Settings::SetInt("Settings.EntityPixelation", 1);
+  ASSERT_TRUE(Settings::Save());
+  Settings::SetInt("Settings.EntityPixelation", 2);
+  ASSERT_TRUE(Settings::Save());  // replacing an existing file
+
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"playerdata.json", "settings.json"}));
+  EXPECT_EQ(ReadText(dir / "playerdata.json"), "{\"coins\": 3}");
+  nlohmann::json j = nlohmann::json::parse(ReadText(File()));
+  EXPECT_EQ(j["Settings.EntityPixelation"], 2);
+  EXPECT_TRUE(j["Settings.UISize"].is_number_float());
+  EXPECT_NE(ReadText(File()).find("0.1"), std::string::npos);
+  EXPECT_EQ(ReadText(File()).find("0.100000001"), std::string::npos);
+}
+
+TEST_F(StoreTest, SaveIfChangedWritesOnlyAfterAChange) {
+  EXPECT_EQ(Settings::GetInt("x", 4), 4);
+  ASSERT_TRUE(Settings::SaveIfChanged());
+  EXPECT_FALSE(fs::exists(File()));
+  Settings::SetInt("x", 5);
+  EXPECT_TRUE(Settings::changed());
+  ASSERT_TRUE(Settings::SaveIfChanged());
+  EXPECT_TRUE(fs::exists(File()));
+  EXPECT_FALSE(Settings::changed());
+}
+
+TEST_F(StoreTest, ACorruptFileIsKeptAsideLoggedAndReplacedOnlyByTheNextSave) {
+  struct Case {
+    const char* name;
+    const char* content;
+    const char* reasonMentions;
+    bool keepsGood;  // the valid entries it had are still read
+  };
+  const Case cases[] = {
+      {"truncated", "{\"good\": 5, \"Settings.UI", "parse", false},
+      {"not an object", "[1, 2, 3]", "not a JSON object", false},
+      {"empty", "", "parse", false},
+      {"an entry of another kind", "{\"good\": 5, \"bad\": [1], \"flag\": true}", "\"bad\"", true},
+      {"a number too big for an int", "{\"good\": 5, \"huge\": 99999999999}", "\"huge\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteText(File(), c.content);
+    WriteText(dir / "settings.json.corrupt-1", "an older corrupt file");
+    WriteText(dir / "playerdata.json", "save");
+    FreshLoad();
+
+    Log::Capture log;
+    EXPECT_EQ(Settings::GetInt("good", -1), c.keepsGood ? 5 : -1);
+    EXPECT_TRUE(log.Contains(File().string())) << log.text;
+    EXPECT_TRUE(log.Contains(c.reasonMentions)) << log.text;
+    EXPECT_TRUE(log.Contains("settings.json.corrupt-2")) << log.text;
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"playerdata.json", "settings.json.corrupt-1",
+                                                   "settings.json.corrupt-2"}));
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt-2"), c.content);
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt-1"), "an older corrupt file");
+    EXPECT_EQ(ReadText(dir / "playerdata.json"), "save");
+
+    Settings::SetInt("after", 1);
+    ASSERT_TRUE(Settings::Save());
+    FreshLoad();
+    EXPECT_EQ(Settings::GetInt("after"), 1);
+    EXPECT_EQ(Settings::GetInt("good", -1), c.keepsGood ? 5 : -1);
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt-2"), c.content);
+  }
+}
+
+TEST_F(StoreTest, AnUnusableFolderIsReportedNotCrashed) {
+  // Root may write anywhere, so the folders are made unusable by a file standing in their way.
+  WriteText(dir / "a-file", "x");
+  const std::string blocked = (dir / "a-file" / "data").string();
+  EXPECT_NE(Settings::ResetForTests(blocked), "");
+  EXPECT_EQ(Settings::GetInt("k", 7), 7);
+  Settings::SetInt("k", 8);
+  {
+    Log::Capture log;
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_NE(Settings::lastError().find(blocked), std::string::npos) << Settings::lastError();
+    EXPECT_TRUE(log.Contains("not saved")) << log.text;
+  }
+  EXPECT_EQ(Settings::GetInt("k"), 8);  // memory is kept
+  EXPECT_TRUE(Settings::changed());
+
+  // A folder that disappears after it was chosen.
+  const fs::path gone = dir / "gone";
+  ASSERT_EQ(Settings::ResetForTests(gone.string()), "");
+  fs::remove_all(gone);
+  WriteText(gone, "now a file");
+  Settings::SetInt("k", 1);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_EQ(ReadText(gone), "now a file");
+}
+
+TEST_F(StoreTest, AFailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
+  // A non-empty folder where the target should be: the temporary is written, the rename fails.
+  fs::create_directories(dir / "target");
+  WriteText(dir / "target" / "inside", "old");
+  std::string error;
+  EXPECT_FALSE(DataFolder::WriteFileAtomic((dir / "target").string(), "new", &error));
+  EXPECT_NE(error.find((dir / "target").string()), std::string::npos) << error;
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"target"});
+  EXPECT_EQ(ReadText(dir / "target" / "inside"), "old");
+
+  ASSERT_TRUE(DataFolder::WriteFileAtomic((dir / "file.json").string(), "one", &error)) << error;
+  ASSERT_TRUE(DataFolder::WriteFileAtomic((dir / "file.json").string(), "two", &error)) << error;
+  EXPECT_EQ(DataFolder::ReadFile((dir / "file.json").string()), "two");
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"file.json", "target"}));
+}
+
+TEST_F(StoreTest, ReadFileTellsMissingFromUnreadable) {
+  std::string error = "unchanged";
+  EXPECT_EQ(DataFolder::ReadFile((dir / "missing.json").string(), &error), std::nullopt);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(DataFolder::ReadFile(dir.string(), &error), std::nullopt);  // a folder
+  EXPECT_NE(error, "");
+  EXPECT_EQ(DataFolder::FilePath("playerdata.json"), (dir / "playerdata.json").string());
+  EXPECT_EQ(DataFolder::Path(), dir.string());
+}
+
+}  // namespace
