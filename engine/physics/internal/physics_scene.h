@@ -1,0 +1,323 @@
+// Inside the physics module only: the per-scene Box2D world and the bookkeeping that ties Box2D
+// bodies and fixtures to Rigidbody2D and Collider2D components. Nothing outside engine/physics
+// includes this file; it is the one place Box2D types meet the engine's.
+//
+// Units: Box2D works in kToBox2D × game units. The scale is a power of two so positions convert
+// exactly both ways, and small enough that the fastest game moves stay under Box2D's per-step
+// translation cap (b2_maxTranslation); faster bodies make the step split into sub-steps.
+//
+// Lifecycle: components queue themselves here (Awake/OnEnable/setters); queued work is done at the
+// start of each step and before every query ("Flush"), never inside a Box2D callback. Box2D's
+// contact events are only recorded while the world steps and are raised to game code afterwards.
+#pragma once
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/platform_effector2d.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine::physics_detail {
+
+inline constexpr float kToBox2D = 0.25f;
+inline constexpr float kFromBox2D = 4.0f;
+inline constexpr int kVelocityIterations = 8;
+inline constexpr int kPositionIterations = 3;
+inline constexpr int kMaxSubSteps = 8;
+// Box2D pads polygons with a contact skin (b2_polygonRadius) and rests them that far apart; at our
+// scale that would leave bodies hovering visibly. Polygon cores are inset by kPolygonInset, so only
+// kSkinBeyondSurface of the skin lies outside the collider's own surface, and edges carry just
+// that much. Queries and bounds measure the collider's own surface (core + inset + edge radius).
+inline constexpr float kPolygonInset = b2_linearSlop;
+inline constexpr float kSkinBeyondSurface = b2_polygonRadius - kPolygonInset;
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x * kToBox2D, v.y * kToBox2D}; }
+inline Vec2 FromB2(const b2Vec2& v) { return {v.x * kFromBox2D, v.y * kFromBox2D}; }
+inline float AngleOf(const Quat& q) {
+  const Vec3 x = q.Rotate({1, 0, 0});
+  return std::atan2(x.y, x.x);
+}
+
+// (x, y) -> (a x + c y + tx, b x + d y + ty): a collider's local space seen from its body.
+struct Affine2 {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  [[nodiscard]] Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  [[nodiscard]] Vec2 AxisScale() const { return {std::hypot(a, b), std::hypot(c, d)}; }
+  [[nodiscard]] bool NearlyEquals(const Affine2& o) const;
+};
+
+// One Box2D shape of a collider, in its body's space and Box2D units.
+struct FixtureShape {
+  enum class Kind { Circle, Polygon, Edge };
+  Kind kind = Kind::Circle;
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  b2EdgeShape edge;
+  float densityScale = 1;
+  [[nodiscard]] const b2Shape& shape() const {
+    return kind == Kind::Circle ? static_cast<const b2Shape&>(circle)
+           : kind == Kind::Polygon ? static_cast<const b2Shape&>(polygon) : static_cast<const b2Shape&>(edge);
+  }
+};
+
+// Turns a collider's local shapes into Box2D shapes in its body's space. Anything too small for
+// Box2D to handle is dropped here, before Box2D could assert on it.
+class ShapeSink {
+ public:
+  ShapeSink(const Affine2& toBody, std::vector<FixtureShape>& out) : xf_(toBody), out_(out) {}
+  void AddCircle(Vec2 center, float radius, float densityScale = 1);
+  void AddBox(Vec2 center, Vec2 size, float edgeRadius);
+  void AddCapsule(Vec2 center, Vec2 size, CapsuleDirection2D direction);
+  void AddPolygon(const std::vector<Vec2>& points, Vec2 offset);
+  void AddEdges(const std::vector<Vec2>& points, Vec2 offset, float edgeRadius);
+  // Scale of the collider's local x and y axes as seen from the body.
+  [[nodiscard]] Vec2 AxisScale() const { return xf_.AxisScale(); }
+
+ private:
+  [[nodiscard]] float ScaledRadius(float r) const;
+  // `pts`: the polygon's own surface, in body space and Box2D units; edgeRadius rounds it outward.
+  void AddConvex(const b2Vec2* pts, int n, float edgeRadius, float densityScale = 1);
+  const Affine2& xf_;
+  std::vector<FixtureShape>& out_;
+};
+
+// Box2D proxies for queries: the collider's own surface (the contact skin beyond it taken off).
+void SetQueryProxy(b2DistanceProxy& proxy, const b2Shape& shape, int childIndex);
+// How far a shape's own surface lies outside its Box2D core (0 for circles).
+float SurfaceRadius(const b2Shape& shape);
+// A capsule or circle as a distance proxy around the origin, in Box2D units.
+void SetCapsuleProxy(b2DistanceProxy& proxy, b2Vec2 storage[2], Vec2 size, CapsuleDirection2D direction);
+bool ProxiesOverlap(const b2DistanceProxy& a, const b2Transform& xfa, const b2DistanceProxy& b, const b2Transform& xfb);
+
+class PhysicsScene;
+
+// A Box2D body and what drives it: a Rigidbody2D, or (rigidbody == nullptr) one collider's own
+// static body that follows that collider's object.
+struct BodyRecord {
+  PhysicsScene* scene = nullptr;
+  b2Body* body = nullptr;
+  GameObject* owner = nullptr;
+  Rigidbody2D* rigidbody = nullptr;
+  std::vector<Collider2D*> colliders;
+  // The pose last exchanged with the transform, and the transform's version at that moment.
+  uint64_t syncedVersion = ~uint64_t{0};
+  b2Vec2 syncedPosition{0, 0};
+  float syncedAngle = 0;
+  bool massDirty = false;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  b2Vec2 moveTarget{0, 0};
+  float moveAngle = 0;
+  b2Vec2 savedVelocity{0, 0};
+  float savedAngularVelocity = 0;
+};
+
+// A collider's link to its world, body and fixtures.
+struct ColliderBinding {
+  // Room for a few partners up front: a steady frame should not allocate when touches begin.
+  ColliderBinding() { touching.reserve(4); }
+  PhysicsScene* scene = nullptr;
+  BodyRecord* body = nullptr;
+  bool ownsBody = false;       // `body` is this collider's own static body
+  bool wanted = false;         // between OnEnable and OnDisable
+  bool queued = false;         // waiting in the scene's rebuild queue
+  std::vector<b2Fixture*> fixtures;
+  uint64_t version = ~uint64_t{0};  // transform version the shape was checked against
+  Affine2 toBody;
+  int layer = 0;
+  const GameObject* parent = nullptr;  // the object's parent when the body was chosen
+  std::vector<Collider2D*> touching;   // partners of the pairs reported as touching
+};
+
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+struct PairKey {
+  int64_t a = 0, b = 0;  // instance ids, a < b: pairs sort in the colliders' creation order
+  auto operator<=>(const PairKey&) const = default;
+};
+
+// Contact points of one pair, seen from its first collider (normals point from b toward a).
+struct ContactData {
+  int count = 0;
+  std::array<ContactPoint2D, Collision2D::kMaxContacts> points{};
+  Vec2 relativeVelocity;  // b's velocity minus a's
+};
+
+struct ContactPair {
+  PairKey key;
+  Collider2D* a = nullptr;
+  Collider2D* b = nullptr;
+  int touching = 0;        // Box2D contacts of this pair that touch now
+  bool reported = false;   // enter raised, exit not yet
+  bool began = false;      // started touching during the current step
+  bool trigger = false;
+  bool hasEnterData = false;
+  ContactData enterData;   // taken when the pair began, before the solver separated it
+  std::array<b2Contact*, 4> contacts{};
+  int contactCount = 0;
+};
+
+enum class ContactPhase { Enter, Stay, Exit };
+
+struct PendingContact {
+  ContactPhase phase = ContactPhase::Enter;
+  bool trigger = false;
+  bool transient = false;  // met and parted within one step: raised even though no longer touching
+  Ref<Collider2D> a, b;
+  ContactData data;  // for collisions (empty for exits)
+};
+
+class PhysicsScene final : public SceneExtension {
+ public:
+  explicit PhysicsScene(Scene* scene);
+  ~PhysicsScene() override;
+
+  // The world an object's physics lives in: its scene's, except that objects kept across loads
+  // share the active scene's world. Creates it when asked to.
+  static PhysicsScene* For(const GameObject* o, bool create);
+  static PhysicsScene* ForActive(bool create);
+  static PhysicsScene* Of(Scene* s, bool create);
+  // The active scene's world, for queries; flushed and ready.
+  static PhysicsScene* ForQueries();
+  // Components of objects kept across loads whose world went with its scene wait here.
+  static void AdoptOrphans();
+  static void ForgetOrphan(const Component* c);
+  static void ClearOrphans();
+  static void IgnorePair(Collider2D* a, Collider2D* b, bool ignore);
+  static bool PairIgnored(const Collider2D* a, const Collider2D* b);
+
+  [[nodiscard]] b2World& world() { return *world_; }
+  [[nodiscard]] Scene* scene() const { return scene_; }
+  [[nodiscard]] Vec2 gravity() const { return FromB2(world_->GetGravity()); }
+  void SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+
+  // --- bodies
+  void QueueBody(Rigidbody2D* rb);
+  void ForgetBody(Rigidbody2D* rb);
+  BodyRecord* EnsureBody(Rigidbody2D* rb);
+  void UpdateBodyEnabled(Rigidbody2D* rb);
+  void ApplyBodyType(BodyRecord& r);
+  void DestroyBody(Rigidbody2D* rb);
+  void ApplyMass(BodyRecord& r);
+  void Teleport(BodyRecord& r, b2Vec2 position, float angle);
+
+  // --- colliders
+  void QueueCollider(Collider2D* c);
+  // Takes the collider's fixtures away; with raiseExits its touching pairs get their exits now.
+  void RemoveFixtures(Collider2D* c, bool raiseExits);
+  void Unbind(Collider2D* c);
+  void Flush();
+
+  // --- the step
+  void Step(float dt);
+  void SyncTransforms();
+
+  // --- platform effectors: a change of their settings wakes the bodies they hold
+  void AddEffector(PlatformEffector2D* e);
+  void RemoveEffector(PlatformEffector2D* e);
+
+  // --- contacts and filtering
+  [[nodiscard]] bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+  [[nodiscard]] bool IsTouchingLayers(const Collider2D* c, int mask) const;
+  void SetIgnored(Collider2D* a, Collider2D* b, bool ignore);
+  [[nodiscard]] bool IsIgnored(const Collider2D* a, const Collider2D* b) const;
+  void RefilterAll();
+
+  // --- queries (physics_queries.cpp)
+  int CastCollider(const Collider2D* c, Vec2 direction, const ContactFilter2D& filter,
+                   std::vector<RaycastHit2D>& results, float distance);
+  [[nodiscard]] b2Transform CurrentBodyTransform(const BodyRecord& r) const;
+
+  // Drops the world without raising callbacks (the scene is going, or the run resets). Components
+  // of objects in other scenes (or all of them, with handOverAll) move to their next world.
+  void Teardown(bool handOverAll = false);
+
+ private:
+  class Listener;
+  class Filter;
+  friend class Listener;
+  friend class Filter;
+
+  // bodies
+  BodyRecord* CreateRecord(GameObject* owner, Rigidbody2D* rb, b2BodyType type);
+  void DestroyRecord(BodyRecord* r);
+  void ApplyBodySettings(BodyRecord& r);
+  void WakeAround(BodyRecord& r);
+  // colliders
+  void Rebuild(Collider2D* c);
+  void Detach(Collider2D* c);
+  BodyRecord* ChooseBody(Collider2D* c);
+  [[nodiscard]] Affine2 ToBodySpace(const Collider2D* c, const BodyRecord& r) const;
+  void BuildFixtures(Collider2D* c);
+  void DestroyFixturesOf(Collider2D* c);
+  void CheckCollider(Collider2D* c);
+  // step
+  void PushTransforms();
+  void PushTransform(BodyRecord& r);
+  void BeginMoves(float dt);
+  void EndMoves();
+  [[nodiscard]] int SubStepCount(float dt) const;
+  void PullTransforms();
+  void CheckLayerMatrix();
+  void CheckEffectors();
+  // contacts (physics_contacts.cpp)
+  ContactPair* FindPair(const Collider2D* a, const Collider2D* b);
+  [[nodiscard]] const ContactPair* FindPair(const Collider2D* a, const Collider2D* b) const;
+  ContactPair& GetOrAddPair(Collider2D* a, Collider2D* b);
+  void OnBeginContact(b2Contact* c);
+  void OnEndContact(b2Contact* c);
+  void OnPreSolve(b2Contact* c);
+  [[nodiscard]] bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
+  void Link(ContactPair& p);
+  void Unlink(ContactPair& p);
+  void FinalizePairsOf(Collider2D* c, bool raiseExits);
+  void ReadContactData(const ContactPair& p, ContactData& out) const;
+  void CollectContactEvents();
+  void Raise(PendingContact e);
+  void DispatchQueued();
+  void Deliver(const PendingContact& e);
+  void DeliverTo(Collider2D* self, Collider2D* other, ContactPhase phase, bool trigger, const Collision2D* col);
+  [[nodiscard]] PlatformEffector2D* EffectorOf(const Collider2D* c) const;
+  [[nodiscard]] bool IsPassing(const b2Contact* c) const;
+
+  Scene* scene_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<Filter> filter_;
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;  // creation order
+  std::vector<Collider2D*> colliders_;               // bound colliders, creation order of binding
+  std::vector<Rigidbody2D*> queuedBodies_;
+  std::vector<Collider2D*> queuedColliders_;
+  std::vector<ContactPair> pairs_;                   // sorted by key
+  std::vector<PairKey> ignored_;                     // sorted
+  std::vector<b2Contact*> passing_;                  // contacts a platform effector lets through
+  std::vector<PendingContact> queue_;
+  struct EffectorState {
+    PlatformEffector2D* effector;
+    bool active, oneWay, useMask;
+    int mask;
+    float arc, offset;
+    bool operator==(const EffectorState&) const = default;
+  };
+  std::vector<EffectorState> effectors_;
+  std::vector<Rigidbody2D*> scratchBodies_;
+  std::vector<Collider2D*> scratchColliders_;
+  std::vector<FixtureShape> scratchShapes_;
+  std::vector<bool> scratchCurrent_;
+  std::array<uint32_t, 32> matrix_{};
+  bool stepping_ = false;
+  bool flushing_ = false;
+  bool raising_ = false;
+  bool tornDown_ = false;
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,460 @@
+// Rays, overlaps and shape casts against the active scene's world, and Physics2D's settings.
+// Box2D 2.4 has no world shape cast: a cast is a broad-phase query over the swept box, then an
+// overlap test (reported at distance 0: b2ShapeCast gives up on shapes that start overlapping)
+// and b2ShapeCast per candidate.
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/physics/internal/physics_scene.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Rays and casts longer than this are cut: far beyond any level, and Box2D's floats stay sane.
+constexpr float kMaxQueryDistance = 100000;
+
+struct QueryFilter {
+  int mask = kDefaultRaycastLayers;
+  bool triggers = true;
+  const b2Body* skip = nullptr;
+  [[nodiscard]] bool Accepts(const b2Fixture* f) const {
+    const Collider2D* c = ColliderOf(f);
+    if (!c || f->GetBody() == skip) return false;
+    if (!triggers && f->IsSensor()) return false;
+    return QueryMask(mask).Contains(c->gameObject()->layer());
+  }
+};
+
+QueryFilter DefaultFilter(QueryMask m) { return {m.value, Physics2D::queriesHitTriggers, nullptr}; }
+
+class FixtureCollector final : public b2QueryCallback {
+ public:
+  FixtureCollector(const QueryFilter& f, std::vector<b2Fixture*>& out) : filter_(f), out_(out) {}
+  bool ReportFixture(b2Fixture* f) override {
+    if (filter_.Accepts(f)) out_.push_back(f);
+    return true;
+  }
+
+ private:
+  const QueryFilter& filter_;
+  std::vector<b2Fixture*>& out_;
+};
+
+std::vector<b2Fixture*>& Candidates(PhysicsScene& ps, const b2AABB& box, const QueryFilter& f) {
+  static std::vector<b2Fixture*> found;
+  found.clear();
+  FixtureCollector collect(f, found);
+  ps.world().QueryAABB(&collect, box);
+  return found;
+}
+
+float Fraction(float hitDistance, float queryDistance) {
+  return std::isfinite(queryDistance) && queryDistance > 0 ? hitDistance / queryDistance : 0;
+}
+
+RaycastHit2D MakeHit(Collider2D* c, Vec2 point, Vec2 normal, Vec2 centroid, float distance, float queryDistance) {
+  RaycastHit2D h;
+  h.collider = c;
+  h.rigidbody = c->attachedRigidbody();
+  h.point = point;
+  h.normal = normal;
+  h.centroid = centroid;
+  h.distance = distance;
+  h.fraction = Fraction(distance, queryDistance);
+  return h;
+}
+
+// One hit per collider, the nearest.
+void AddHit(std::vector<RaycastHit2D>& hits, const RaycastHit2D& h) {
+  for (RaycastHit2D& e : hits)
+    if (e.collider == h.collider) {
+      if (h.distance < e.distance) e = h;
+      return;
+    }
+  hits.push_back(h);
+}
+
+void SortHits(std::vector<RaycastHit2D>& hits) {
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->GetInstanceID() < b.collider->GetInstanceID();
+  });
+}
+
+void AddCollider(std::vector<Collider2D*>& out, Collider2D* c) {
+  if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+}
+
+void SortColliders(std::vector<Collider2D*>& out) {
+  std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
+    return a->GetInstanceID() < b->GetInstanceID();
+  });
+}
+
+b2AABB ProxyBox(const b2DistanceProxy& p, const b2Transform& xf) {
+  b2AABB box;
+  box.lowerBound = box.upperBound = b2Mul(xf, p.m_vertices[0]);
+  for (int i = 1; i < p.m_count; ++i) {
+    const b2Vec2 v = b2Mul(xf, p.m_vertices[i]);
+    box.lowerBound = b2Min(box.lowerBound, v);
+    box.upperBound = b2Max(box.upperBound, v);
+  }
+  const b2Vec2 r(p.m_radius + b2_linearSlop, p.m_radius + b2_linearSlop);
+  box.lowerBound -= r;
+  box.upperBound += r;
+  return box;
+}
+
+// Against the collider's own surface (a polygon's core test would miss its outer rim).
+bool ContainsPoint(const b2Fixture& f, const b2Vec2& p) {
+  b2DistanceProxy shape, point;
+  SetQueryProxy(shape, *f.GetShape(), 0);
+  point.Set(&p, 1, 0);
+  return ProxiesOverlap(shape, f.GetBody()->GetTransform(), point, b2Transform(b2Vec2(0, 0), b2Rot(0)));
+}
+
+b2Transform QueryTransform(Vec2 at, float angleDegrees) { return b2Transform(ToB2(at), b2Rot(angleDegrees * kDeg2Rad)); }
+
+// --- rays
+
+class RayCollector final : public b2RayCastCallback {
+ public:
+  RayCollector(const QueryFilter& f, Vec2 origin, Vec2 dir, float length, float queryDistance, bool nearestOnly,
+               std::vector<RaycastHit2D>& out)
+      : filter_(f), origin_(origin), dir_(dir), length_(length), queryDistance_(queryDistance),
+        nearestOnly_(nearestOnly), out_(out) {}
+  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    if (!filter_.Accepts(f)) return -1;
+    // Box2D's ray meets a polygon's core; the collider's surface lies SurfaceRadius further out.
+    float distance = fraction * length_;
+    const float surface = SurfaceRadius(*f->GetShape()) * kFromBox2D;
+    if (surface > 0) distance = std::max(0.0f, distance - surface / std::max(0.2f, -Vec2::Dot(dir_, {normal.x, normal.y})));
+    const Vec2 p = origin_ + dir_ * distance;
+    AddHit(out_, MakeHit(ColliderOf(f), p, {normal.x, normal.y}, p, distance, queryDistance_));
+    return nearestOnly_ ? fraction : 1;
+  }
+
+ private:
+  const QueryFilter& filter_;
+  Vec2 origin_, dir_;
+  float length_, queryDistance_;
+  bool nearestOnly_;
+  std::vector<RaycastHit2D>& out_;
+};
+
+// A ray from inside a collider finds no surface in Box2D; such colliders are reported at its start.
+void StartInside(PhysicsScene& ps, Vec2 origin, Vec2 dir, float queryDistance, const QueryFilter& f,
+                 std::vector<RaycastHit2D>& out) {
+  const b2Vec2 o = ToB2(origin);
+  b2AABB box;
+  box.lowerBound = o - b2Vec2(b2_linearSlop, b2_linearSlop);
+  box.upperBound = o + b2Vec2(b2_linearSlop, b2_linearSlop);
+  for (b2Fixture* fx : Candidates(ps, box, f))
+    if (ContainsPoint(*fx, o)) AddHit(out, MakeHit(ColliderOf(fx), origin, -dir, origin, 0, queryDistance));
+}
+
+int Ray(Vec2 origin, Vec2 direction, float distance, QueryMask mask, bool nearestOnly, std::vector<RaycastHit2D>& out) {
+  out.clear();
+  PhysicsScene* ps = PhysicsScene::ForQueries();
+  const Vec2 d = direction.Normalized();
+  if (!ps || d == Vec2{} || std::isnan(distance)) return 0;
+  const QueryFilter f = DefaultFilter(mask);
+  const float length = std::clamp(distance, 0.0f, kMaxQueryDistance);
+  if (Physics2D::queriesStartInColliders) StartInside(*ps, origin, d, distance, f, out);
+  if (length > 0) {
+    RayCollector collect(f, origin, d, length, distance, nearestOnly, out);
+    ps->world().RayCast(&collect, ToB2(origin), ToB2(origin + d * length));
+  }
+  SortHits(out);
+  if (nearestOnly && out.size() > 1) out.resize(1);
+  return static_cast<int>(out.size());
+}
+
+// --- overlaps
+
+int OverlapProxy(const b2DistanceProxy& proxy, const b2Transform& xf, QueryMask mask, std::vector<Collider2D*>& out) {
+  out.clear();
+  PhysicsScene* ps = PhysicsScene::ForQueries();
+  if (!ps) return 0;
+  const QueryFilter f = DefaultFilter(mask);
+  for (b2Fixture* fx : Candidates(*ps, ProxyBox(proxy, xf), f)) {
+    b2DistanceProxy target;
+    SetQueryProxy(target, *fx->GetShape(), 0);
+    if (ProxiesOverlap(proxy, xf, target, fx->GetBody()->GetTransform())) AddCollider(out, ColliderOf(fx));
+  }
+  SortColliders(out);
+  return static_cast<int>(out.size());
+}
+
+Collider2D* First(const std::vector<Collider2D*>& v) { return v.empty() ? nullptr : v.front(); }
+
+struct BoxProxy {
+  b2Vec2 corners[4];
+  b2DistanceProxy proxy;
+  explicit BoxProxy(Vec2 size) {
+    const float hx = std::fabs(size.x) * 0.5f * kToBox2D, hy = std::fabs(size.y) * 0.5f * kToBox2D;
+    corners[0].Set(-hx, -hy);
+    corners[1].Set(hx, -hy);
+    corners[2].Set(hx, hy);
+    corners[3].Set(-hx, hy);
+    proxy.Set(corners, 4, 0);
+  }
+};
+
+struct CircleProxy {
+  b2Vec2 center{0, 0};
+  b2DistanceProxy proxy;
+  explicit CircleProxy(float radius) { proxy.Set(&center, 1, std::fabs(radius) * kToBox2D); }
+};
+
+struct CapsuleProxy {
+  b2Vec2 ends[2];
+  b2DistanceProxy proxy;
+  CapsuleProxy(Vec2 size, CapsuleDirection2D dir) { SetCapsuleProxy(proxy, ends, size, dir); }
+};
+
+// --- shape casts (shared with Collider2D::Cast)
+
+void CastProxy(PhysicsScene& ps, const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance,
+               const QueryFilter& f, std::vector<RaycastHit2D>& out) {
+  const Vec2 d = direction.Normalized();
+  const float length = d == Vec2{} || std::isnan(distance) ? 0 : std::clamp(distance, 0.0f, kMaxQueryDistance);
+  const b2Vec2 travel = ToB2(d * length);
+  b2AABB box = ProxyBox(proxy, xf);
+  b2AABB end = box;
+  end.lowerBound += travel;
+  end.upperBound += travel;
+  box.Combine(end);
+  const Vec2 origin = FromB2(xf.p);
+  for (b2Fixture* fx : Candidates(ps, box, f)) {
+    b2DistanceProxy target;
+    SetQueryProxy(target, *fx->GetShape(), 0);
+    const b2Transform& xfTarget = fx->GetBody()->GetTransform();
+    Collider2D* c = ColliderOf(fx);
+    if (ProxiesOverlap(proxy, xf, target, xfTarget)) {
+      if (Physics2D::queriesStartInColliders) AddHit(out, MakeHit(c, origin, -d, origin, 0, distance));
+      continue;
+    }
+    if (length <= 0) continue;
+    b2ShapeCastInput in;
+    in.proxyA = target;
+    in.proxyB = proxy;
+    in.transformA = xfTarget;
+    in.transformB = xf;
+    in.translationB = travel;
+    b2ShapeCastOutput hit;
+    if (!b2ShapeCast(&hit, &in) || hit.lambda > 1) continue;
+    b2Vec2 n = hit.normal;
+    if (b2Dot(n, travel) > 0) n = -n;  // face back toward the caster
+    AddHit(out, MakeHit(c, FromB2(hit.point), {n.x, n.y}, FromB2(xf.p + hit.lambda * travel), hit.lambda * length,
+                        distance));
+  }
+}
+
+}  // namespace
+
+namespace physics_detail {
+
+int PhysicsScene::CastCollider(const Collider2D* c, Vec2 direction, const ContactFilter2D& filter,
+                               std::vector<RaycastHit2D>& results, float distance) {
+  results.clear();
+  const ColliderBinding& b = *c->binding_;
+  if (!b.body || b.fixtures.empty()) return 0;
+  const b2Transform xf = CurrentBodyTransform(*b.body);
+  const QueryFilter f{filter.useLayerMask ? filter.layerMask.value : kAllLayers, filter.useTriggers, b.body->body};
+  for (const b2Fixture* fx : b.fixtures) {
+    b2DistanceProxy proxy;
+    SetQueryProxy(proxy, *fx->GetShape(), 0);
+    CastProxy(*this, proxy, xf, direction, distance, f, results);
+  }
+  SortHits(results);
+  return static_cast<int>(results.size());
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+int Cast(const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance, QueryMask mask,
+         std::vector<RaycastHit2D>& out) {
+  out.clear();
+  PhysicsScene* ps = PhysicsScene::ForQueries();
+  if (!ps) return 0;
+  CastProxy(*ps, proxy, xf, direction, distance, DefaultFilter(mask), out);
+  SortHits(out);
+  return static_cast<int>(out.size());
+}
+
+RaycastHit2D Nearest(const std::vector<RaycastHit2D>& hits) { return hits.empty() ? RaycastHit2D{} : hits.front(); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ Physics2D
+
+void Physics2D::ResetSettings() {
+  queriesHitTriggers = true;
+  queriesStartInColliders = true;
+  autoSyncTransforms = false;
+}
+
+Vec2 Physics2D::gravity() {
+  PhysicsScene* ps = PhysicsScene::ForActive(true);
+  return ps ? ps->gravity() : ProjectSettings::Get().gravity;
+}
+
+void Physics2D::SetGravity(Vec2 g) {
+  if (PhysicsScene* ps = PhysicsScene::ForActive(true)) ps->SetGravity(g);
+}
+
+void Physics2D::SyncTransforms() {
+  PhysicsScene::AdoptOrphans();
+  if (PhysicsScene* ps = PhysicsScene::ForActive(false)) ps->SyncTransforms();
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, QueryMask mask) {
+  static std::vector<RaycastHit2D> hits;
+  Ray(origin, direction, distance, mask, true, hits);
+  return Nearest(hits);
+}
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, QueryMask mask) {
+  std::vector<RaycastHit2D> hits;
+  Ray(origin, direction, distance, mask, false, hits);
+  return hits;
+}
+
+int Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, QueryMask mask,
+                          std::vector<RaycastHit2D>& results) {
+  return Ray(origin, direction, distance, mask, false, results);
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, QueryMask mask) {
+  std::vector<Collider2D*> out;
+  PhysicsScene* ps = PhysicsScene::ForQueries();
+  if (!ps) return out;
+  const b2Vec2 p = ToB2(point);
+  b2AABB box;
+  box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
+  box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
+  for (b2Fixture* fx : Candidates(*ps, box, DefaultFilter(mask)))
+    if (ContainsPoint(*fx, p)) AddCollider(out, ColliderOf(fx));
+  SortColliders(out);
+  return out;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point, QueryMask mask) { return First(OverlapPointAll(point, mask)); }
+
+int Physics2D::OverlapCircleAll(Vec2 point, float radius, QueryMask mask, std::vector<Collider2D*>& results) {
+  const CircleProxy c(radius);
+  return OverlapProxy(c.proxy, QueryTransform(point, 0), mask, results);
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, QueryMask mask) {
+  std::vector<Collider2D*> out;
+  OverlapCircleAll(point, radius, mask, out);
+  return out;
+}
+
+Collider2D* Physics2D::OverlapCircle(Vec2 point, float radius, QueryMask mask) {
+  return First(OverlapCircleAll(point, radius, mask));
+}
+
+std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, QueryMask mask) {
+  std::vector<Collider2D*> out;
+  const BoxProxy b(size);
+  OverlapProxy(b.proxy, QueryTransform(point, angle), mask, out);
+  return out;
+}
+
+Collider2D* Physics2D::OverlapBox(Vec2 point, Vec2 size, float angle, QueryMask mask) {
+  return First(OverlapBoxAll(point, size, angle, mask));
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCapsuleAll(Vec2 point, Vec2 size, CapsuleDirection2D direction, float angle,
+                                                      QueryMask mask) {
+  std::vector<Collider2D*> out;
+  const CapsuleProxy c(size, direction);
+  OverlapProxy(c.proxy, QueryTransform(point, angle), mask, out);
+  return out;
+}
+
+Collider2D* Physics2D::OverlapCapsule(Vec2 point, Vec2 size, CapsuleDirection2D direction, float angle,
+                                      QueryMask mask) {
+  return First(OverlapCapsuleAll(point, size, direction, angle, mask));
+}
+
+int Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, QueryMask mask,
+                             std::vector<RaycastHit2D>& results) {
+  const CircleProxy c(radius);
+  return Cast(c.proxy, QueryTransform(origin, 0), direction, distance, mask, results);
+}
+
+std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
+                                                   QueryMask mask) {
+  std::vector<RaycastHit2D> hits;
+  CircleCastAll(origin, radius, direction, distance, mask, hits);
+  return hits;
+}
+
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, QueryMask mask) {
+  static std::vector<RaycastHit2D> hits;
+  CircleCastAll(origin, radius, direction, distance, mask, hits);
+  return Nearest(hits);
+}
+
+std::vector<RaycastHit2D> Physics2D::BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance,
+                                                QueryMask mask) {
+  std::vector<RaycastHit2D> hits;
+  const BoxProxy b(size);
+  Cast(b.proxy, QueryTransform(origin, angle), direction, distance, mask, hits);
+  return hits;
+}
+
+RaycastHit2D Physics2D::BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance, QueryMask mask) {
+  return Nearest(BoxCastAll(origin, size, angle, direction, distance, mask));
+}
+
+std::vector<RaycastHit2D> Physics2D::CapsuleCastAll(Vec2 origin, Vec2 size, CapsuleDirection2D capsuleDirection,
+                                                    float angle, Vec2 direction, float distance, QueryMask mask) {
+  std::vector<RaycastHit2D> hits;
+  const CapsuleProxy c(size, capsuleDirection);
+  Cast(c.proxy, QueryTransform(origin, angle), direction, distance, mask, hits);
+  return hits;
+}
+
+RaycastHit2D Physics2D::CapsuleCast(Vec2 origin, Vec2 size, CapsuleDirection2D capsuleDirection, float angle,
+                                    Vec2 direction, float distance, QueryMask mask) {
+  return Nearest(CapsuleCastAll(origin, size, capsuleDirection, angle, direction, distance, mask));
+}
+
+bool Physics2D::IsTouching(Collider2D* a, Collider2D* b) { return a && b && a->IsTouching(b); }
+
+bool Physics2D::IsTouchingLayers(Collider2D* c, QueryMask mask) { return c && c->IsTouchingLayers(mask); }
+
+void Physics2D::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) { PhysicsScene::IgnorePair(a, b, ignore); }
+
+bool Physics2D::GetIgnoreCollision(Collider2D* a, Collider2D* b) { return PhysicsScene::PairIgnored(a, b); }
+
+void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  // Every world compares the matrix before its next step and refilters its contacts then.
+  ProjectSettings::Get().SetLayersCollide(layerA, layerB, !ignore);
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
+  return !ProjectSettings::Get().LayersCollide(layerA, layerB);
+}
+
+Transform* RaycastHit2D::transform() const { return collider ? collider->transform() : nullptr; }
+
+Transform* Collision2D::transform() const { return gameObject ? gameObject->transform() : nullptr; }
+
+void ContactFilter2D::Reflect(RecordBuilder<ContactFilter2D>& b) {
+  b.Field("useTriggers", &ContactFilter2D::useTriggers)
+      .Field("useLayerMask", &ContactFilter2D::useLayerMask)
+      .Field("layerMask", &ContactFilter2D::layerMask);
+}
+
+}  // namespace engine

@@ -1,0 +1,712 @@
+// The per-scene world: creating and retiring bodies and fixtures, and the fixed step that moves
+// transforms into Box2D, steps it, and moves the results back.
+#include "engine/physics/internal/physics_scene.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
+
+namespace engine::physics_detail {
+
+class PhysicsScene::Listener final : public b2ContactListener {
+ public:
+  explicit Listener(PhysicsScene& s) : s_(s) {}
+  void BeginContact(b2Contact* c) override { s_.OnBeginContact(c); }
+  void EndContact(b2Contact* c) override { s_.OnEndContact(c); }
+  void PreSolve(b2Contact* c, const b2Manifold*) override { s_.OnPreSolve(c); }
+
+ private:
+  PhysicsScene& s_;
+};
+
+class PhysicsScene::Filter final : public b2ContactFilter {
+ public:
+  explicit Filter(PhysicsScene& s) : s_(s) {}
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return s_.ShouldCollide(a, b); }
+
+ private:
+  PhysicsScene& s_;
+};
+
+namespace {
+
+std::vector<Component*>& Orphans() {
+  static std::vector<Component*> list;
+  return list;
+}
+
+void AddOrphan(Component* c) {
+  auto& list = Orphans();
+  if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+}
+
+b2BodyType ToB2Type(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+  }
+}
+
+Vec2 InitialGravity(const Scene* scene) {
+  Vec2 g = ProjectSettings::Get().gravity;
+  const Json& settings = scene->settings();
+  if (!settings.is_object() || !settings.contains("gravity")) return g;
+  const Json& j = settings["gravity"];
+  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) return {j[0].get<float>(), j[1].get<float>()};
+  Log::Warning("scene \"" + scene->name() + "\": settings.gravity should be [x, y]; the project gravity is used");
+  return g;
+}
+
+// Wakes every dynamic body whose fixtures' boxes overlap a given box.
+class WakeCallback final : public b2QueryCallback {
+ public:
+  bool ReportFixture(b2Fixture* f) override {
+    if (f->GetBody()->GetType() == b2_dynamicBody) f->GetBody()->SetAwake(true);
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Affine2::NearlyEquals(const Affine2& o) const {
+  auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-5f * (1 + std::max(std::fabs(x), std::fabs(y))); };
+  return near(a, o.a) && near(b, o.b) && near(c, o.c) && near(d, o.d) && near(tx, o.tx) && near(ty, o.ty);
+}
+
+// ------------------------------------------------------------------ the world and its scene
+
+PhysicsScene::PhysicsScene(Scene* scene) : scene_(scene) {
+  world_ = std::make_unique<b2World>(ToB2(InitialGravity(scene)));
+  // Forces are cleared once per fixed step, not once per sub-step.
+  world_->SetAutoClearForces(false);
+  listener_ = std::make_unique<Listener>(*this);
+  filter_ = std::make_unique<Filter>(*this);
+  world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(filter_.get());
+  matrix_ = ProjectSettings::Get().collisionMatrix;
+}
+
+PhysicsScene::~PhysicsScene() { Teardown(); }
+
+PhysicsScene* PhysicsScene::For(const GameObject* o, bool create) {
+  if (!o || o->isTemplate() || !o->scene()) return nullptr;
+  World& w = World::Get();
+  Scene* s = o->scene();
+  if (s == w.persistentScene() && w.activeScene()) s = w.activeScene();
+  return Of(s, create);
+}
+
+// Objects kept across loads use the active scene's world. If they had to start a world of their
+// own (no scene was loaded yet), that world hands them over as soon as a scene has one.
+PhysicsScene* PhysicsScene::Of(Scene* s, bool create) {
+  auto* ps = s->GetExtension<PhysicsScene>();
+  if (ps && ps->tornDown_) return nullptr;
+  if (ps || !create) return ps;
+  World& w = World::Get();
+  if (s != w.persistentScene())
+    if (auto* kept = w.persistentScene()->GetExtension<PhysicsScene>(); kept && !kept->tornDown_) kept->Teardown(true);
+  return s->SetExtension(std::make_unique<PhysicsScene>(s));
+}
+
+PhysicsScene* PhysicsScene::ForActive(bool create) {
+  World& w = World::Get();
+  Scene* s = w.activeScene() ? w.activeScene() : w.persistentScene();
+  return s ? Of(s, create) : nullptr;
+}
+
+PhysicsScene* PhysicsScene::ForQueries() {
+  AdoptOrphans();
+  PhysicsScene* ps = ForActive(false);
+  if (!ps) return nullptr;
+  ps->Flush();
+  if (Physics2D::autoSyncTransforms) ps->SyncTransforms();
+  return ps;
+}
+
+void PhysicsScene::AdoptOrphans() {
+  auto& list = Orphans();
+  if (list.empty()) return;
+  std::vector<Component*> waiting;
+  waiting.swap(list);
+  for (Component* c : waiting) {
+    PhysicsScene* ps = For(c->gameObject(), true);
+    if (!ps) {  // between scenes: wait for the next one
+      AddOrphan(c);
+      continue;
+    }
+    if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) ps->QueueBody(rb);
+    else if (auto* col = dynamic_cast<Collider2D*>(c)) ps->QueueCollider(col);
+  }
+}
+
+void PhysicsScene::ForgetOrphan(const Component* c) { std::erase(Orphans(), c); }
+
+void PhysicsScene::ClearOrphans() { Orphans().clear(); }
+
+void PhysicsScene::IgnorePair(Collider2D* a, Collider2D* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  if (PhysicsScene* ps = For(a->gameObject(), true)) ps->SetIgnored(a, b, ignore);
+}
+
+bool PhysicsScene::PairIgnored(const Collider2D* a, const Collider2D* b) {
+  if (!a || !b) return false;
+  const PhysicsScene* ps = For(a->gameObject(), false);
+  return ps && ps->IsIgnored(a, b);
+}
+
+void PhysicsScene::Teardown(bool handOverAll) {
+  if (tornDown_) return;
+  tornDown_ = true;
+  // Objects kept across loads find a new world once the next scene is there.
+  auto keep = [this, handOverAll](Component* c) {
+    const GameObject* o = c->gameObject();
+    if (o && !o->destroyed() && o->scene() && (handOverAll || o->scene() != scene_)) AddOrphan(c);
+  };
+  auto release = [&](Collider2D* c) {
+    ColliderBinding& b = *c->binding_;
+    if (b.scene != this) return;
+    const bool wanted = b.wanted;
+    b.scene = nullptr;
+    b.body = nullptr;
+    b.ownsBody = b.queued = false;
+    b.fixtures.clear();
+    b.touching.clear();
+    b.version = ~uint64_t{0};
+    b.wanted = wanted;
+    if (wanted) keep(c);
+  };
+  for (Collider2D* c : colliders_) release(c);
+  for (Collider2D* c : queuedColliders_) release(c);
+  pairs_.clear();  // no exits: the world is going
+  for (auto& r : bodies_)
+    if (Rigidbody2D* rb = r->rigidbody) {
+      rb->record_ = nullptr;
+      rb->scene_ = nullptr;
+      if (rb->live_) keep(rb);
+    }
+  for (Rigidbody2D* rb : queuedBodies_) {
+    rb->scene_ = nullptr;
+    keep(rb);
+  }
+  for (EffectorState& e : effectors_) e.effector->scene_ = nullptr;
+  effectors_.clear();
+  world_->SetContactListener(nullptr);
+  world_.reset();
+  bodies_.clear();
+  colliders_.clear();
+  queuedBodies_.clear();
+  queuedColliders_.clear();
+  pairs_.clear();
+  ignored_.clear();
+  passing_.clear();
+  queue_.clear();
+}
+
+// ------------------------------------------------------------------ bodies
+
+void PhysicsScene::QueueBody(Rigidbody2D* rb) {
+  if (tornDown_ || rb->record_) return;
+  rb->scene_ = this;
+  if (std::find(queuedBodies_.begin(), queuedBodies_.end(), rb) == queuedBodies_.end()) queuedBodies_.push_back(rb);
+}
+
+void PhysicsScene::ForgetBody(Rigidbody2D* rb) { std::erase(queuedBodies_, rb); }
+
+BodyRecord* PhysicsScene::EnsureBody(Rigidbody2D* rb) {
+  if (rb->record_) return rb->record_;
+  GameObject* o = rb->gameObject();
+  if (tornDown_ || !rb->awoken() || !o || o->destroyed()) return nullptr;
+  ForgetBody(rb);
+  BodyRecord* r = CreateRecord(o, rb, ToB2Type(rb->bodyType_));
+  rb->record_ = r;
+  rb->scene_ = this;
+  ApplyBodySettings(*r);
+  // Colliders below that were waiting for a body, or sat on a farther one, come to this one.
+  std::vector<Collider2D*> below;
+  o->GetComponentsInChildren(below, true);
+  for (Collider2D* c : below)
+    if (c->binding_->wanted) QueueCollider(c);
+  return r;
+}
+
+BodyRecord* PhysicsScene::CreateRecord(GameObject* owner, Rigidbody2D* rb, b2BodyType type) {
+  auto rec = std::make_unique<BodyRecord>();
+  BodyRecord* r = rec.get();
+  const Transform* t = owner->transform();
+  b2BodyDef def;
+  def.type = type;
+  def.position = ToB2(t->position().xy());
+  def.angle = AngleOf(t->rotation());
+  def.userData.pointer = reinterpret_cast<uintptr_t>(r);
+  r->scene = this;
+  r->owner = owner;
+  r->rigidbody = rb;
+  r->body = world_->CreateBody(&def);
+  r->syncedPosition = def.position;
+  r->syncedAngle = def.angle;
+  r->syncedVersion = t->version();
+  bodies_.push_back(std::move(rec));
+  return r;
+}
+
+void PhysicsScene::DestroyRecord(BodyRecord* r) {
+  world_->DestroyBody(r->body);
+  auto it = std::find_if(bodies_.begin(), bodies_.end(), [r](const auto& p) { return p.get() == r; });
+  if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void PhysicsScene::ApplyBodySettings(BodyRecord& r) {
+  const Rigidbody2D& rb = *r.rigidbody;
+  b2Body* b = r.body;
+  b->SetGravityScale(rb.gravityScale_);
+  b->SetLinearDamping(rb.linearDrag_);
+  b->SetAngularDamping(rb.angularDrag_);
+  b->SetFixedRotation(rb.freezeRotation_);
+  b->SetBullet(rb.collisionDetection_ == CollisionDetectionMode2D::Continuous);
+  b->SetLinearVelocity(ToB2(rb.velocity_));
+  b->SetAngularVelocity(rb.angularVelocity_ * kDeg2Rad);
+  b->SetEnabled(rb.simulated_ && rb.live_);
+  ApplyMass(r);
+}
+
+void PhysicsScene::ApplyBodyType(BodyRecord& r) {
+  const b2BodyType t = ToB2Type(r.rigidbody->bodyType_);
+  if (r.body->GetType() == t) return;
+  // Box2D drops the body's contacts here; the pairs are settled after the next step.
+  r.body->SetType(t);
+  ApplyMass(r);
+}
+
+void PhysicsScene::ApplyMass(BodyRecord& r) {
+  r.massDirty = false;
+  Rigidbody2D* rb = r.rigidbody;
+  if (!rb || r.body->GetType() != b2_dynamicBody) return;
+  r.body->ResetMassData();
+  if (rb->useAutoMass_) {
+    rb->mass_ = r.body->GetMass();
+    return;
+  }
+  b2MassData md;
+  r.body->GetMassData(&md);
+  const float m = std::max(rb->mass_, 1e-4f);
+  // Keep the colliders' mass distribution, scaled to the requested mass.
+  const float c2 = b2Dot(md.center, md.center);
+  const float centralI = md.I - md.mass * c2;
+  md.I = md.mass > 0 ? centralI * (m / md.mass) + m * c2 : 0;
+  md.mass = m;
+  r.body->SetMassData(&md);
+}
+
+void PhysicsScene::UpdateBodyEnabled(Rigidbody2D* rb) {
+  BodyRecord* r = rb->record_;
+  if (!r) return;
+  const bool on = rb->simulated_ && rb->live_;
+  if (r->body->IsEnabled() == on) return;
+  r->body->SetEnabled(on);
+  if (on) {
+    r->body->SetAwake(true);
+    return;
+  }
+  // The body's contacts went with it: its pairs end now, while everyone is still alive.
+  std::vector<Collider2D*> attached = r->colliders;
+  for (Collider2D* c : attached) FinalizePairsOf(c, true);
+}
+
+void PhysicsScene::DestroyBody(Rigidbody2D* rb) {
+  BodyRecord* r = rb->record_;
+  if (!r) return;
+  std::vector<Collider2D*> attached = r->colliders;
+  for (Collider2D* c : attached) {
+    ColliderBinding& b = *c->binding_;
+    DestroyFixturesOf(c);
+    FinalizePairsOf(c, false);
+    b.body = nullptr;
+    std::erase(colliders_, c);
+    if (b.wanted) QueueCollider(c);  // it looks for a body farther up, or takes its own
+  }
+  rb->record_ = nullptr;
+  rb->scene_ = nullptr;
+  ForgetBody(rb);
+  DestroyRecord(r);
+}
+
+void PhysicsScene::Teleport(BodyRecord& r, b2Vec2 position, float angle) {
+  const bool isStatic = r.body->GetType() == b2_staticBody;
+  if (isStatic) WakeAround(r);  // bodies it leaves
+  r.body->SetTransform(position, angle);
+  r.syncedPosition = position;
+  r.syncedAngle = angle;
+  if (isStatic) WakeAround(r);  // bodies it lands on
+  else r.body->SetAwake(true);
+}
+
+// A moved or reshaped static body does not wake sleeping bodies by itself, and contacts between
+// a static and a sleeping body are not updated: wake the ones it touched and the ones it reaches.
+void PhysicsScene::WakeAround(BodyRecord& r) {
+  if (!r.body->IsEnabled()) return;
+  for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  WakeCallback wake;
+  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, r.body->GetTransform(), 0);
+    world_->QueryAABB(&wake, box);
+  }
+}
+
+b2Transform PhysicsScene::CurrentBodyTransform(const BodyRecord& r) const {
+  const Transform* t = r.owner->transform();
+  return b2Transform(ToB2(t->position().xy()), b2Rot(AngleOf(t->rotation())));
+}
+
+// ------------------------------------------------------------------ colliders
+
+void PhysicsScene::QueueCollider(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  if (tornDown_) return;
+  if (b.scene && b.scene != this) b.scene->Unbind(c);  // its object moved to another world
+  b.scene = this;
+  if (!b.queued) {
+    b.queued = true;
+    queuedColliders_.push_back(c);
+  }
+}
+
+void PhysicsScene::Flush() {
+  if (tornDown_ || flushing_) return;
+  flushing_ = true;
+  while (!queuedBodies_.empty() || !queuedColliders_.empty()) {
+    scratchBodies_.swap(queuedBodies_);
+    for (Rigidbody2D* rb : scratchBodies_) EnsureBody(rb);
+    scratchBodies_.clear();
+    scratchColliders_.swap(queuedColliders_);
+    for (Collider2D* c : scratchColliders_) {
+      c->binding_->queued = false;
+      Rebuild(c);
+    }
+    scratchColliders_.clear();
+  }
+  for (auto& r : bodies_)
+    if (r->massDirty) ApplyMass(*r);
+  flushing_ = false;
+}
+
+BodyRecord* PhysicsScene::ChooseBody(Collider2D* c) {
+  for (GameObject* o = c->gameObject(); o; o = o->parent())
+    if (auto* rb = o->GetComponent<Rigidbody2D>()) return EnsureBody(rb);
+  return nullptr;
+}
+
+void PhysicsScene::Rebuild(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  GameObject* o = c->gameObject();
+  if (!b.wanted || o->destroyed() || !o->activeInHierarchy()) {
+    RemoveFixtures(c, false);
+    return;
+  }
+  PhysicsScene* home = For(o, true);
+  if (home != this) {  // its object went to another scene
+    RemoveFixtures(c, false);
+    if (home) home->QueueCollider(c);
+    return;
+  }
+  BodyRecord* target = ChooseBody(c);
+  const bool rightBody = b.body && (target ? b.body == target : b.ownsBody);
+  if (b.body && !rightBody) Detach(c);
+  if (!b.body) {
+    b.ownsBody = target == nullptr;
+    b.body = target ? target : CreateRecord(o, nullptr, b2_staticBody);
+    auto& list = b.body->colliders;
+    list.insert(std::upper_bound(list.begin(), list.end(), c,
+                                 [](const Collider2D* x, const Collider2D* y) { return x->GetInstanceID() < y->GetInstanceID(); }),
+                c);
+    colliders_.push_back(c);
+  }
+  b.parent = o->parent();
+  b.layer = o->layer();
+  b.version = o->transform()->version();
+  b.toBody = ToBodySpace(c, *b.body);
+  DestroyFixturesOf(c);
+  BuildFixtures(c);
+}
+
+// Leaves the body (a rigid body's, or its own static one) without settling its pairs: a collider
+// that moves to another body keeps touching what it touched.
+void PhysicsScene::Detach(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  if (!b.body) return;
+  DestroyFixturesOf(c);
+  std::erase(b.body->colliders, c);
+  if (b.ownsBody) DestroyRecord(b.body);
+  b.body = nullptr;
+  b.ownsBody = false;
+  std::erase(colliders_, c);
+}
+
+void PhysicsScene::RemoveFixtures(Collider2D* c, bool raiseExits) {
+  Detach(c);
+  FinalizePairsOf(c, raiseExits);
+  // A collider points at a world only while the world lists it (queued or bound), so a world
+  // that goes can let go of every collider it knows.
+  if (!c->binding_->queued) c->binding_->scene = nullptr;
+}
+
+void PhysicsScene::Unbind(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  if (b.scene != this) return;
+  std::erase(queuedColliders_, c);
+  b.queued = false;
+  RemoveFixtures(c, false);
+  const int64_t id = c->GetInstanceID();
+  std::erase_if(ignored_, [id](const PairKey& k) { return k.a == id || k.b == id; });
+  b.queued = false;
+  b.scene = nullptr;
+}
+
+Affine2 PhysicsScene::ToBodySpace(const Collider2D* c, const BodyRecord& r) const {
+  const Mat4 m = c->transform()->localToWorldMatrix();
+  const Transform* owner = r.owner->transform();
+  const Vec2 p = owner->position().xy();
+  const float th = -AngleOf(owner->rotation());
+  const float cs = std::cos(th), sn = std::sin(th);
+  auto rot = [cs, sn](float x, float y) { return Vec2{cs * x - sn * y, sn * x + cs * y}; };
+  const Vec2 col0 = rot(m.m[0], m.m[1]);
+  const Vec2 col1 = rot(m.m[4], m.m[5]);
+  const Vec2 t = rot(m.m[12] - p.x, m.m[13] - p.y);
+  return {col0.x, col0.y, col1.x, col1.y, t.x, t.y};
+}
+
+void PhysicsScene::BuildFixtures(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  scratchShapes_.clear();
+  ShapeSink sink(b.toBody, scratchShapes_);
+  c->BuildShapes(sink);
+  for (const FixtureShape& item : scratchShapes_) {
+    b2FixtureDef fd;
+    fd.shape = &item.shape();
+    // Density per game unit² gives the mass in game units: Box2D's area is kToBox2D² smaller.
+    fd.density = std::max(0.0f, c->density_) * item.densityScale * kFromBox2D * kFromBox2D;
+    fd.friction = std::max(0.0f, c->friction_);
+    fd.restitution = std::max(0.0f, c->bounciness_);
+    fd.isSensor = c->isTrigger_;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    b.fixtures.push_back(b.body->body->CreateFixture(&fd));
+  }
+  if (b.fixtures.empty()) return;
+  if (b.body->rigidbody) b.body->massDirty = true;
+  if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
+  else b.body->body->SetAwake(true);
+}
+
+void PhysicsScene::DestroyFixturesOf(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  if (!b.body || b.fixtures.empty()) return;
+  if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
+  for (b2Fixture* f : b.fixtures) b.body->body->DestroyFixture(f);
+  b.fixtures.clear();
+  if (b.body->rigidbody) b.body->massDirty = true;
+  if (b.body->body->GetType() != b2_staticBody) b.body->body->SetAwake(true);
+}
+
+// Called before each step for every bound collider: layer changes refilter its contacts; a
+// changed transform rebuilds the shape when its pose or scale relative to its body changed.
+void PhysicsScene::CheckCollider(Collider2D* c) {
+  ColliderBinding& b = *c->binding_;
+  const GameObject* o = c->gameObject();
+  if (o->layer() != b.layer) {
+    b.layer = o->layer();
+    for (b2Fixture* f : b.fixtures) f->Refilter();
+    if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
+    else b.body->body->SetAwake(true);
+  }
+  const uint64_t v = o->transform()->version();
+  if (v == b.version) return;
+  b.version = v;
+  if (o->parent() != b.parent || !o->IsChildOf(b.body->owner)) {
+    QueueCollider(c);  // it may belong to another body now
+    return;
+  }
+  const Affine2 x = ToBodySpace(c, *b.body);
+  if (x.NearlyEquals(b.toBody)) return;
+  b.toBody = x;
+  DestroyFixturesOf(c);
+  BuildFixtures(c);
+}
+
+// ------------------------------------------------------------------ the step
+
+void PhysicsScene::Step(float dt) {
+  if (tornDown_ || !(dt > 0)) return;
+  Flush();
+  CheckLayerMatrix();
+  CheckEffectors();
+  PushTransforms();
+  BeginMoves(dt);
+  const int n = SubStepCount(dt);
+  stepping_ = true;
+  for (int i = 0; i < n; ++i) world_->Step(dt / static_cast<float>(n), kVelocityIterations, kPositionIterations);
+  stepping_ = false;
+  world_->ClearForces();
+  EndMoves();
+  PullTransforms();
+  CollectContactEvents();
+}
+
+void PhysicsScene::SyncTransforms() {
+  if (tornDown_) return;
+  Flush();
+  PushTransforms();
+}
+
+void PhysicsScene::PushTransforms() {
+  for (auto& r : bodies_) PushTransform(*r);
+  for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(colliders_[i]);
+  Flush();
+}
+
+// A transform written since the last exchange (by game code, or by a moving parent) teleports
+// its body; the body's velocity is kept.
+void PhysicsScene::PushTransform(BodyRecord& r) {
+  const Transform* t = r.owner->transform();
+  const uint64_t v = t->version();
+  if (v == r.syncedVersion) return;
+  r.syncedVersion = v;
+  const b2Vec2 p = ToB2(t->position().xy());
+  float a = AngleOf(t->rotation());
+  const bool sameAngle = std::fabs(a - r.syncedAngle) < 1e-6f;
+  if (p == r.syncedPosition && sameAngle) return;
+  if (sameAngle) a = r.syncedAngle;
+  Teleport(r, p, a);
+}
+
+void PhysicsScene::BeginMoves(float dt) {
+  const float inv = 1.0f / dt;
+  for (auto& rp : bodies_) {
+    BodyRecord& r = *rp;
+    if (r.hasMovePosition) {
+      r.savedVelocity = r.body->GetLinearVelocity();
+      r.body->SetLinearVelocity(inv * (r.moveTarget - r.body->GetPosition()));
+      r.body->SetAwake(true);
+    }
+    if (r.hasMoveRotation) {
+      r.savedAngularVelocity = r.body->GetAngularVelocity();
+      r.body->SetAngularVelocity((r.moveAngle - r.body->GetAngle()) * inv);
+      r.body->SetAwake(true);
+    }
+  }
+}
+
+void PhysicsScene::EndMoves() {
+  for (auto& rp : bodies_) {
+    BodyRecord& r = *rp;
+    if (!r.hasMovePosition && !r.hasMoveRotation) continue;
+    const bool kinematic = r.body->GetType() == b2_kinematicBody;
+    if (kinematic) {
+      // Land exactly where asked; the sweep already happened during the step.
+      r.body->SetTransform(r.hasMovePosition ? r.moveTarget : r.body->GetPosition(),
+                           r.hasMoveRotation ? r.moveAngle : r.body->GetAngle());
+    }
+    if (r.hasMovePosition) r.body->SetLinearVelocity(r.savedVelocity);
+    if (r.hasMoveRotation) r.body->SetAngularVelocity(r.savedAngularVelocity);
+    r.hasMovePosition = r.hasMoveRotation = false;
+  }
+}
+
+// Box2D clamps a body's move per step (b2_maxTranslation, b2_maxRotation). Steps in which a body
+// would come near that are split so the body still covers its full distance.
+int PhysicsScene::SubStepCount(float dt) const {
+  float move = 0, turn = 0;
+  for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+    move = std::max(move, b->GetLinearVelocity().Length() * dt);
+    turn = std::max(turn, std::fabs(b->GetAngularVelocity()) * dt);
+  }
+  const float need = std::max(move / (0.75f * b2_maxTranslation), turn / (0.75f * b2_maxRotation));
+  if (!(need > 1)) return 1;
+  return std::min(kMaxSubSteps, static_cast<int>(std::ceil(need)));
+}
+
+void PhysicsScene::PullTransforms() {
+  for (auto& rp : bodies_) {
+    BodyRecord& r = *rp;
+    Rigidbody2D* rb = r.rigidbody;
+    const b2Body* b = r.body;
+    if (!rb || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    rb->velocity_ = FromB2(b->GetLinearVelocity());
+    rb->angularVelocity_ = b->GetAngularVelocity() * kRad2Deg;
+    const b2Vec2 p = b->GetPosition();
+    const float a = b->GetAngle();
+    const bool moved = !(p == r.syncedPosition);
+    const bool turned = a != r.syncedAngle;
+    if (!moved && !turned) continue;
+    Transform* t = r.owner->transform();
+    // Colliders up to date before this write stay so: the body moved rigidly, carrying them along.
+    scratchCurrent_.clear();
+    for (Collider2D* c : r.colliders) scratchCurrent_.push_back(c->transform()->version() == c->binding_->version);
+    if (moved) t->SetPosition({p.x * kFromBox2D, p.y * kFromBox2D, t->position().z});
+    if (turned) {
+      const float half = (a - r.syncedAngle) * 0.5f;  // about the world z axis
+      t->SetRotation(Quat{0, 0, std::sin(half), std::cos(half)} * t->rotation());
+    }
+    r.syncedPosition = p;
+    r.syncedAngle = a;
+    r.syncedVersion = t->version();
+    for (size_t i = 0; i < r.colliders.size(); ++i)
+      if (scratchCurrent_[i]) r.colliders[i]->binding_->version = r.colliders[i]->transform()->version();
+  }
+}
+
+void PhysicsScene::CheckLayerMatrix() {
+  const auto& m = ProjectSettings::Get().collisionMatrix;
+  if (m == matrix_) return;
+  matrix_ = m;
+  RefilterAll();
+}
+
+namespace {
+
+template <class State>
+State Snapshot(PlatformEffector2D* e) {
+  return {e, e->isActiveAndEnabled(), e->useOneWay, e->useColliderMask, e->colliderMask.value, e->surfaceArc,
+          e->rotationalOffset};
+}
+
+}  // namespace
+
+void PhysicsScene::AddEffector(PlatformEffector2D* e) {
+  if (tornDown_ || e->scene_ == this) return;
+  e->scene_ = this;
+  effectors_.push_back(Snapshot<EffectorState>(e));
+}
+
+void PhysicsScene::RemoveEffector(PlatformEffector2D* e) {
+  std::erase_if(effectors_, [e](const EffectorState& s) { return s.effector == e; });
+  e->scene_ = nullptr;
+}
+
+// Bodies resting on a platform sleep, and Box2D does not revisit a sleeping contact: when the
+// platform's rules change (a drop-through mask), wake what it holds.
+void PhysicsScene::CheckEffectors() {
+  for (EffectorState& s : effectors_) {
+    const EffectorState now = Snapshot<EffectorState>(s.effector);
+    if (now == s) continue;
+    s = now;
+    std::vector<Collider2D*> colliders;
+    s.effector->gameObject()->GetComponents(colliders);
+    for (Collider2D* c : colliders)
+      if (c->binding_->body) WakeAround(*c->binding_->body);
+  }
+}
+
+void PhysicsScene::RefilterAll() {
+  for (Collider2D* c : colliders_) {
+    for (b2Fixture* f : c->binding_->fixtures) f->Refilter();
+    BodyRecord& r = *c->binding_->body;
+    if (r.body->GetType() == b2_staticBody) WakeAround(r);
+    else r.body->SetAwake(true);
+  }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,424 @@
+// Contacts: trigger and collision enter/stay/exit, who receives them, when exits are raised,
+// touch tests, layer filtering, per-pair ignores and the one-way platform effector.
+#include <cmath>
+#include <functional>
+
+#include "tests/engine/physics_test_scene.h"
+
+namespace physics_test {
+namespace {
+
+struct ContactEvent {
+  int64_t step;
+  std::string self, kind, other;
+};
+
+std::vector<ContactEvent>& Events() {
+  static std::vector<ContactEvent> e;
+  return e;
+}
+
+// Logs every contact callback of its object, with the fixed step it came in.
+class ContactProbe : public Component {
+  VEL_COMPONENT(ContactProbe, Component)
+
+ public:
+  void OnTriggerEnter2D(Collider2D* o) override { Note("TriggerEnter", o); }
+  void OnTriggerStay2D(Collider2D* o) override { Note("TriggerStay", o); }
+  void OnTriggerExit2D(Collider2D* o) override { Note("TriggerExit", o); }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    enter = c;
+    Note("CollisionEnter", c.collider);
+  }
+  void OnCollisionStay2D(const Collision2D& c) override { Note("CollisionStay", c.collider); }
+  void OnCollisionExit2D(const Collision2D& c) override { Note("CollisionExit", c.collider); }
+
+  Collision2D enter;
+  std::function<void(const std::string&)> onEvent;
+
+ private:
+  void Note(const char* kind, Collider2D* other) {
+    Events().push_back({Time::fixedStepCount(), gameObject()->name(), kind, other ? other->gameObject()->name() : "?"});
+    if (onEvent) onEvent(kind);
+  }
+};
+VEL_REGISTER_COMPONENT_AS(ContactProbe, "PhysicsContactProbe");
+
+class PhysicsContactTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    Events().clear();
+  }
+  static ContactProbe* Probe(GameObject* o) { return o->AddComponent<ContactProbe>(); }
+  // The kinds `self` received, runs of the same kind collapsed into "Kind*".
+  static std::vector<std::string> Phases(const std::string& self) {
+    std::vector<std::string> out;
+    for (const ContactEvent& e : Events()) {
+      if (e.self != self) continue;
+      if (!out.empty() && (out.back() == e.kind || out.back() == e.kind + "*")) {
+        out.back() = e.kind + "*";
+        continue;
+      }
+      out.push_back(e.kind);
+    }
+    return out;
+  }
+  static int Count(const std::string& self, const std::string& kind) {
+    int n = 0;
+    for (const ContactEvent& e : Events()) n += e.self == self && e.kind == kind;
+    return n;
+  }
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (const ContactEvent& e : Events()) out.push_back(e.self + ":" + e.kind + ":" + e.other);
+    return out;
+  }
+  GameObject* Ball(const std::string& name, Vec2 at, Vec2 velocity, bool trigger = false) {
+    GameObject* o = Object(name, at);
+    Rigidbody2D* rb = AddBody(o);
+    rb->SetGravityScale(0);
+    rb->SetVelocity(velocity);
+    AddCircle(o, 0.25f, trigger);
+    return o;
+  }
+};
+
+// Enter on the first step of touching, stay on every later step, exit when they part.
+TEST_F(PhysicsContactTest, PhasesFollowTheTouch) {
+  struct Case {
+    const char* name;
+    bool zoneIsTrigger, ballIsTrigger;
+    const char* kind;
+    bool bounceBack;  // a solid pair stops: send the ball back to separate them
+  };
+  const Case cases[] = {
+      {"dynamic body through a static trigger", true, false, "Trigger", false},
+      {"dynamic trigger through a static solid", false, true, "Trigger", false},
+      {"dynamic body against a static solid", false, false, "Collision", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    GameObject* zone = StaticBox("zone", {0, 0}, {2, 2}, 0, c.zoneIsTrigger);
+    Probe(zone);
+    GameObject* ball = Ball("ball", {-3, 0}, {10, 0}, c.ballIsTrigger);
+    Probe(ball);
+    Steps(30);
+    if (c.bounceBack) Rb(ball)->SetVelocity({-10, 0});
+    Steps(30);
+    const std::string k = c.kind;
+    const std::vector<std::string> expected = {k + "Enter", k + "Stay*", k + "Exit"};
+    EXPECT_EQ(Phases("zone"), expected);
+    EXPECT_EQ(Phases("ball"), expected);
+    // Stay on every step between enter and exit, exactly once each.
+    int64_t enterStep = -1, exitStep = -1;
+    std::vector<int64_t> stays;
+    for (const ContactEvent& e : Events()) {
+      if (e.self != "zone") continue;
+      if (e.kind == k + "Enter") enterStep = e.step;
+      if (e.kind == k + "Stay") stays.push_back(e.step);
+      if (e.kind == k + "Exit") exitStep = e.step;
+    }
+    ASSERT_GT(exitStep, enterStep + 2);
+    std::vector<int64_t> every;
+    for (int64_t s = enterStep + 1; s < exitStep; ++s) every.push_back(s);
+    EXPECT_EQ(stays, every);
+    TearDown();
+  }
+}
+
+TEST_F(PhysicsContactTest, StayKeepsComingWhileTheBodySleeps) {
+  StaticBox("ground", {0, 0}, {10, 1});
+  GameObject* crate = DynamicBox("crate", {0, 1.2f}, {1, 1});
+  Probe(crate);
+  Steps(150);
+  ASSERT_TRUE(Rb(crate)->IsSleeping());
+  Events().clear();
+  Steps(20);
+  EXPECT_EQ(Count("crate", "CollisionStay"), 20);
+  EXPECT_EQ(Count("crate", "CollisionExit"), 0);
+}
+
+TEST_F(PhysicsContactTest, CollisionIsSeenFromTheReceiversSide) {
+  GameObject* ground = StaticBox("ground", {0, 0}, {10, 1});
+  Probe(ground);
+  GameObject* crate = DynamicBox("crate", {0, 3}, {1, 1});
+  ContactProbe* probe = Probe(crate);
+  Steps(60);
+  const Collision2D& c = probe->enter;
+  EXPECT_EQ(c.collider, ground->GetComponent<Collider2D>());
+  EXPECT_EQ(c.otherCollider, crate->GetComponent<Collider2D>());
+  EXPECT_EQ(c.gameObject, ground);
+  EXPECT_EQ(c.rigidbody, nullptr) << "the ground has no body of its own making";
+  EXPECT_EQ(c.otherRigidbody, Rb(crate));
+  ASSERT_GE(c.contactCount, 1);
+  EXPECT_NEAR(c.GetContact(0).normal.x, 0, 1e-4f);
+  EXPECT_NEAR(c.GetContact(0).normal.y, 1, 1e-4f) << "from the ground toward the crate";
+  EXPECT_NEAR(c.GetContact(0).point.y, 0.5f, 0.1f);
+  // It fell 2 units: it met the ground at about sqrt(2 g h).
+  EXPECT_NEAR(c.relativeVelocity.y, std::sqrt(2 * 9.81f * 2.0f), 0.6f);
+  EXPECT_NEAR(ground->GetComponent<ContactProbe>()->enter.GetContact(0).normal.y, -1.0f, 1e-4f);
+}
+
+// A child trigger of a body reports to the child's components and to the body object's, each
+// with the other collider; the other side hears of the child's collider.
+TEST_F(PhysicsContactTest, ContactsAlsoReachTheBodyObject) {
+  GameObject* hero = Object("hero", {0, 0});
+  AddBody(hero)->SetGravityScale(0);
+  ContactProbe* heroProbe = Probe(hero);
+  GameObject* hitbox = Object("hitbox", {1, 0}, hero);
+  AddBox(hitbox, {1, 1}, true);
+  Probe(hitbox);
+  GameObject* dummy = StaticBox("dummy", {1.5f, 0}, {1, 1});
+  Probe(dummy);
+  Steps(1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"hitbox:TriggerEnter:dummy", "hero:TriggerEnter:dummy",
+                                                "dummy:TriggerEnter:hitbox"}));
+  heroProbe->SetEnabled(false);
+  Events().clear();
+  Steps(1);
+  EXPECT_EQ(Count("hero", "TriggerStay"), 1) << "a disabled component still receives contacts";
+  Events().clear();
+  hitbox->SetActive(false);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"hero:TriggerExit:dummy", "dummy:TriggerExit:hitbox"}))
+      << "the inactive hitbox hears nothing, its body's object does";
+}
+
+// Ending a touch by switching a collider or body off raises the exits at once, while both
+// colliders are alive; the switched-off side hears it only if its object is still active.
+TEST_F(PhysicsContactTest, SwitchingOffRaisesTheExitAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> act;
+    int exitsOnBall;
+  };
+  const std::vector<Case> cases = {
+      {"collider disabled", [](GameObject* b) { b->GetComponent<Collider2D>()->SetEnabled(false); }, 1},
+      {"object deactivated", [](GameObject* b) { b->SetActive(false); }, 0},
+      {"body not simulated", [](GameObject* b) { Rb(b)->SetSimulated(false); }, 1},
+      {"body component disabled", [](GameObject* b) { Rb(b)->SetEnabled(false); }, 1},
+      {"collider turned solid", [](GameObject* b) { b->GetComponent<Collider2D>()->SetIsTrigger(false); }, 1},
+      {"object destroyed", [](GameObject* b) { Destroy(b); World::Get().FlushDestroys(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    GameObject* zone = StaticBox("zone", {0, 0}, {2, 2});
+    Probe(zone);
+    GameObject* ball = Ball("ball", {0, 0}, {0, 0}, true);
+    Probe(ball);
+    Steps(2);
+    Collider2D* zoneCol = zone->GetComponent<Collider2D>();
+    ASSERT_TRUE(zoneCol->IsTouching(ball->GetComponent<Collider2D>()));
+    c.act(ball);
+    EXPECT_EQ(Count("zone", "TriggerExit"), 1);
+    EXPECT_EQ(Count("ball", "TriggerExit"), c.exitsOnBall);
+    EXPECT_FALSE(zoneCol->IsTouchingLayers());
+    Events().clear();
+    Steps(3);
+    EXPECT_EQ(Count("zone", "TriggerEnter") + Count("zone", "TriggerStay"), 0);
+    TearDown();
+  }
+}
+
+TEST_F(PhysicsContactTest, NoContactsWithoutADynamicBody) {
+  struct Case {
+    const char* name;
+    bool moverHasBody;
+    RigidbodyType2D moverType, targetType;
+    bool targetHasBody;
+  };
+  const Case cases[] = {
+      {"kinematic against static", true, RigidbodyType2D::Kinematic, RigidbodyType2D::Static, false},
+      {"static against static", false, RigidbodyType2D::Static, RigidbodyType2D::Static, false},
+      {"kinematic against kinematic", true, RigidbodyType2D::Kinematic, RigidbodyType2D::Kinematic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    GameObject* target = Object("target", {0, 0});
+    if (c.targetHasBody) AddBody(target, c.targetType);
+    AddBox(target, {2, 2});
+    Probe(target);
+    GameObject* mover = Object("mover", {0.5f, 0});
+    if (c.moverHasBody) AddBody(mover, c.moverType);
+    Collider2D* m = AddBox(mover, {1, 1}, true);
+    Probe(mover);
+    Steps(5);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_FALSE(m->IsTouching(target->GetComponent<Collider2D>()));
+    TearDown();
+  }
+}
+
+TEST_F(PhysicsContactTest, TurningKinematicEndsTheTouchWithStaticGround) {
+  StaticBox("ground", {0, 0}, {10, 1});
+  GameObject* crate = DynamicBox("crate", {0, 1.1f}, {1, 1});
+  Probe(crate);
+  Steps(30);
+  ASSERT_EQ(Phases("crate"), (std::vector<std::string>{"CollisionEnter", "CollisionStay*"}));
+  Rb(crate)->SetBodyType(RigidbodyType2D::Kinematic);
+  EXPECT_EQ(Count("crate", "CollisionExit"), 0) << "settled by the next step";
+  Steps(1);
+  EXPECT_EQ(Count("crate", "CollisionExit"), 1);
+  Steps(5);
+  EXPECT_EQ(Phases("crate").back(), "CollisionExit");
+}
+
+TEST_F(PhysicsContactTest, ObjectDestroyedInItsOwnCallbackLeavesCleanly) {
+  GameObject* zone = StaticBox("zone", {0, 0}, {4, 4}, 0, true);
+  Probe(zone);
+  GameObject* first = Ball("first", {-0.5f, 0}, {0, 0});
+  GameObject* second = Ball("second", {0.5f, 0}, {0, 0});
+  Probe(first)->onEvent = [first](const std::string& kind) {
+    if (kind == "TriggerEnter") Destroy(first);
+  };
+  Probe(second);
+  Steps(1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"zone:TriggerEnter:first", "first:TriggerEnter:zone",
+                                                "zone:TriggerEnter:second", "second:TriggerEnter:zone",
+                                                "zone:TriggerExit:first"}));
+  Events().clear();
+  Steps(1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"zone:TriggerStay:second", "second:TriggerStay:zone"}));
+}
+
+// Resizing or rescaling rebuilds the fixtures; the pair must not see that as leaving.
+TEST_F(PhysicsContactTest, RebuildingATouchingColliderKeepsThePair) {
+  GameObject* zone = StaticBox("zone", {0, 0}, {2, 2}, 0, true);
+  Probe(zone);
+  GameObject* ball = Ball("ball", {0, 0}, {0, 0});
+  Steps(2);
+  Events().clear();
+  zone->GetComponent<BoxCollider2D>()->SetSize({3, 3});
+  Steps(1);
+  zone->transform()->SetLocalScale({2, 2, 1});
+  Steps(1);
+  ball->GetComponent<CircleCollider2D>()->SetRadius(0.5f);
+  Steps(1);
+  EXPECT_EQ(Phases("zone"), (std::vector<std::string>{"TriggerStay*"}));
+  EXPECT_EQ(Count("zone", "TriggerStay"), 3);
+  EXPECT_TRUE(Physics2D::IsTouching(zone->GetComponent<Collider2D>(), ball->GetComponent<Collider2D>()));
+}
+
+TEST_F(PhysicsContactTest, TouchTestsReadTheLastStepAndIncludeTriggers) {
+  GameObject* water = StaticBox("water", {0, 0}, {4, 4}, 4, true);
+  GameObject* hero = Ball("hero", {0, 0}, {0, 0});
+  Collider2D* heroCol = hero->GetComponent<Collider2D>();
+  Collider2D* waterCol = water->GetComponent<Collider2D>();
+  EXPECT_FALSE(heroCol->IsTouching(waterCol)) << "nothing touches before a step";
+  Steps(1);
+  EXPECT_TRUE(heroCol->IsTouching(waterCol));
+  EXPECT_TRUE(Physics2D::IsTouching(waterCol, heroCol));
+  EXPECT_TRUE(heroCol->IsTouchingLayers(1 << 4));
+  EXPECT_TRUE(Rb(hero)->IsTouchingLayers(LayerMask{1 << 4}));
+  EXPECT_FALSE(heroCol->IsTouchingLayers(1 << 6));
+  waterCol->SetEnabled(false);
+  EXPECT_FALSE(heroCol->IsTouching(waterCol));
+  EXPECT_FALSE(heroCol->IsTouchingLayers(1 << 4));
+}
+
+TEST_F(PhysicsContactTest, LayerMatrixDecidesWhoCollides) {
+  constexpr int kGround = 6, kPlayer = 8, kEnemy = 9;
+  ProjectSettings::Get().SetLayersCollide(kPlayer, kGround, false);
+  StaticBox("ground", {0, 0}, {20, 1}, kGround);
+  GameObject* ghost = DynamicBox("ghost", {-3, 2}, {1, 1}, kPlayer);
+  GameObject* grunt = DynamicBox("grunt", {0, 2}, {1, 1}, kEnemy);
+  GameObject* other = DynamicBox("other", {3, 2}, {1, 1}, kEnemy);
+  Steps(60);
+  EXPECT_LT(Pos(ghost).y, -2) << "layers that do not collide pass through";
+  EXPECT_NEAR(Pos(grunt).y, 1, 0.1f);
+  Physics2D::IgnoreLayerCollision(kEnemy, kGround);
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(kGround, kEnemy));
+  Steps(60);
+  EXPECT_LT(Pos(grunt).y, -2) << "the matrix written at run time applies to resting bodies";
+  Physics2D::IgnoreLayerCollision(kEnemy, kGround, false);
+  GameObject* late = DynamicBox("late", {6, 2}, {1, 1}, kEnemy);
+  Steps(60);
+  EXPECT_NEAR(Pos(late).y, 1, 0.1f);
+  EXPECT_LT(Pos(other).y, -2);
+  late->SetLayer(kPlayer);  // a layer change refilters its contacts
+  Steps(60);
+  EXPECT_LT(Pos(late).y, -2);
+}
+
+TEST_F(PhysicsContactTest, IgnoreCollisionLetsOnePairPass) {
+  GameObject* ground = StaticBox("ground", {0, 0}, {20, 1});
+  Collider2D* g = ground->GetComponent<Collider2D>();
+  GameObject* a = DynamicBox("a", {-2, 2}, {1, 1});
+  GameObject* b = DynamicBox("b", {2, 2}, {1, 1});
+  Physics2D::IgnoreCollision(a->GetComponent<Collider2D>(), g);
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(g, a->GetComponent<Collider2D>()));
+  Steps(60);
+  EXPECT_LT(Pos(a).y, -2);
+  EXPECT_NEAR(Pos(b).y, 1, 0.1f);
+  Physics2D::IgnoreCollision(b->GetComponent<Collider2D>(), g);
+  Steps(60);
+  EXPECT_LT(Pos(b).y, -2) << "ignoring a resting pair lets it go";
+}
+
+class OneWayTest : public PhysicsContactTest {
+ protected:
+  static constexpr int kHero = 8;
+  void SetUp() override {
+    PhysicsContactTest::SetUp();
+    GameObject* p = StaticBox("platform", {0, 0}, {6, 0.2f}, 12);
+    platform = p->GetComponent<BoxCollider2D>();
+    platform->SetUsedByEffector(true);
+    effector = p->AddComponent<PlatformEffector2D>();
+  }
+  GameObject* Hero(Vec2 at) {
+    GameObject* h = DynamicBox("hero", at, {0.5f, 0.5f}, kHero);
+    Rb(h)->SetFreezeRotation(true);
+    return h;
+  }
+  static constexpr float kStandY = 0.1f + 0.25f;  // resting on the platform, give or take the contact gap
+  BoxCollider2D* platform = nullptr;
+  PlatformEffector2D* effector = nullptr;
+};
+
+TEST_F(OneWayTest, LandsFromAboveAndStands) {
+  GameObject* hero = Hero({0, 2});
+  Steps(80);
+  EXPECT_NEAR(Pos(hero).y, kStandY, 0.03f);
+  EXPECT_TRUE(hero->GetComponent<Collider2D>()->IsTouching(platform));
+}
+
+TEST_F(OneWayTest, PassesThroughFromBelowThenLandsOnTop) {
+  GameObject* hero = Hero({0, -1.5f});
+  Rb(hero)->SetVelocity({0, 12});
+  float highest = -10;
+  for (int i = 0; i < 200; ++i) {
+    Steps(1);
+    highest = std::max(highest, Pos(hero).y);
+  }
+  EXPECT_GT(highest, 5) << "it went up through the platform";
+  EXPECT_NEAR(Pos(hero).y, kStandY, 0.03f) << "and landed on it coming down";
+}
+
+TEST_F(OneWayTest, MaskChangedAtRunTimeLetsAStandingBodyDrop) {
+  GameObject* hero = Hero({0, 1});
+  Steps(60);
+  ASSERT_NEAR(Pos(hero).y, kStandY, 0.03f);
+  effector->colliderMask = LayerMask{~(1 << kHero)};
+  Steps(6);
+  ASSERT_LT(Pos(hero).y, kStandY - 0.03f) << "it started to drop";
+  effector->colliderMask = LayerMask{-1};  // restored while the hero is inside the platform
+  Steps(40);
+  EXPECT_LT(Pos(hero).y, -2) << "a body let through is not caught halfway";
+}
+
+TEST_F(OneWayTest, BodyOutsideTheMaskFallsThrough) {
+  effector->colliderMask = LayerMask{1 << 9};
+  GameObject* hero = Hero({0, 1});
+  Steps(60);
+  EXPECT_LT(Pos(hero).y, -2);
+  effector->useColliderMask = false;
+  GameObject* other = Hero({2, 1});
+  Steps(60);
+  EXPECT_NEAR(Pos(other).y, kStandY, 0.03f) << "without the mask only the one-way rule applies";
+}
+
+}  // namespace
+}  // namespace physics_test
