@@ -1,0 +1,147 @@
+// vellorin: boots the engine, loads the first scene and runs the frame loop, windowed or headless.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "app/options.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/backend.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int64_t kDefaultHeadlessFrames = 600;
+
+int Fail(const std::string& message) {
+  std::cerr << "vellorin: " << message << "\n";
+  return kUsageError;
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+std::string FirstScene() {
+  const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
+  return first.empty() ? "EngineDemo" : first;
+}
+
+// A short account of a headless run, so a player without a display sees what happened.
+void PrintSummary(const std::string& scene, int64_t frames) {
+  std::map<std::string, int> counts;
+  for (const auto& e : engine::GameEvents::Recent()) counts[e.value("event", "?")]++;
+  std::cout << "vellorin: ran " << frames << " frames of \"" << scene << "\" (" << engine::Time::time()
+            << " s of game time)\n";
+  for (const auto& [name, n] : counts) std::cout << "  " << name << ": " << n << "\n";
+  const auto& recent = engine::GameEvents::Recent();
+  const size_t from = recent.size() > 12 ? recent.size() - 12 : 0;
+  if (!recent.empty()) std::cout << "  last events:\n";
+  for (size_t i = from; i < recent.size(); ++i) std::cout << "    " << recent[i].dump() << "\n";
+}
+
+bool WriteDump(const std::string& path, std::string* error) {
+  const std::string text = engine::World::Get().DumpState().dump(2) + "\n";
+  return engine::DataFolder::WriteFileAtomic(path, text, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vellorin::Options opt;
+  if (std::string err = vellorin::ParseOptions(argc, argv, opt); !err.empty())
+    return Fail(err + "\n" + vellorin::kUsage);
+  if (opt.help) {
+    std::cout << vellorin::kUsage;
+    return 0;
+  }
+  if (!opt.headless && !HasDisplay()) {
+    opt.headless = true;
+    opt.headlessForced = true;
+    std::cout << "vellorin: no display found, running headless\n";
+  }
+  if (!opt.screenshot.empty() && opt.headless)
+    return Fail("--screenshot needs a window: the headless run draws nothing");
+
+  engine::Content::SetExecutablePath(argv[0]);
+  try {
+    engine::Content::Root();
+    engine::ProjectSettings::Load("project.json");
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  engine::Random::InitState(opt.seed);
+
+  if (!opt.dataDir.empty()) {
+    if (std::string err = engine::DataFolder::SetPath(opt.dataDir); !err.empty())
+      return Fail("--data-dir: " + err);
+  }
+  engine::Settings::Load();
+
+  if (!opt.log.empty() && !engine::GameEvents::Open(opt.log)) return Fail("--log: cannot write \"" + opt.log + "\"");
+
+  engine::EnsureInputSystem();
+  if (!opt.input.empty()) {
+    try {
+      engine::Input::PlayScript(engine::InputScript::Load(opt.input));
+    } catch (const std::exception& e) {
+      return Fail(std::string("--input: ") + e.what());
+    }
+  }
+
+  const std::string scene = opt.scene.empty() ? FirstScene() : opt.scene;
+  if (!engine::SceneManager::SceneExists(scene)) return Fail("there is no scene named \"" + scene + "\"");
+
+  std::unique_ptr<engine::platform::Backend> backend =
+      opt.headless ? engine::platform::MakeHeadlessBackend() : engine::platform::MakeWindowBackend();
+  if (std::string err = backend->Init(); !err.empty()) return Fail("cannot start: " + err);
+
+  try {
+    engine::World::Get().LoadSceneNow(scene);
+  } catch (const std::exception& e) {
+    backend->Shutdown();
+    return Fail(e.what());
+  }
+
+  const std::optional<int64_t> frames = opt.frames ? opt.frames : (opt.headless ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
+  int64_t ran = 0;
+  while (!frames || ran < *frames) {
+    backend->PollEvents();
+    if (backend->QuitRequested()) break;
+    engine::World::Get().Frame(backend->FrameDelta());
+    backend->Present();
+    ++ran;
+  }
+
+  int status = 0;
+  if (!opt.screenshot.empty()) {
+    if (std::string err = backend->SaveScreenshot(opt.screenshot); !err.empty()) {
+      std::cerr << "vellorin: --screenshot: " << err << "\n";
+      status = 1;
+    }
+  }
+  if (!opt.dumpState.empty()) {
+    std::string err;
+    if (!WriteDump(opt.dumpState, &err)) {
+      std::cerr << "vellorin: --dump-state: " << err << "\n";
+      status = 1;
+    }
+  }
+  engine::Settings::SaveIfChanged();
+  if (opt.headless) PrintSummary(engine::World::Get().activeScene()->name(), ran);
+  engine::GameEvents::Close();
+  engine::World::Get().Reset();
+  backend->Shutdown();
+  return status;
+}

@@ -1,0 +1,134 @@
+// The vellorin executable as a player or an outside check runs it: exit codes, the state dump,
+// determinism, and (under a display) the rendered frame.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/assets.h"
+#include "engine/render/texture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExe = VELLORIN_TEST_BINARY_DIR "/vellorin";
+
+class ExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vellorin-exe-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // Runs the game with `args`; returns its exit status. Output goes to out.txt in the test folder.
+  int Run(const std::string& args) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + kExe + "' " + args + " > out.txt 2>&1";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir;
+};
+
+struct ExitCase {
+  const char* args;
+  const char* mentions;
+};
+
+TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
+  std::ofstream(dir / "broken.json") << "[{\"frame\": 1, \"down\": \"NotAKey\"}]";
+  const ExitCase cases[] = {
+      {"--headless --frames 1 --bogus", "--bogus"},
+      {"--headless --frames zero", "--frames"},
+      {"--headless --scene NoSuchScene --frames 1", "NoSuchScene"},
+      {"--headless --scene ../project --frames 1", "../project"},
+      {"--headless --frames 1 --input missing.json", "missing.json"},
+      {"--headless --frames 1 --input broken.json", "[0].down"},
+      {"--headless --frames 1 --screenshot s.png", "--screenshot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_NE(Read("out.txt").find(c.mentions), std::string::npos) << Read("out.txt");
+  }
+}
+
+TEST_F(ExecutableTest, DemoDumpListsItsObjectsAndTwoRunsWithOneSeedAreIdentical) {
+  ASSERT_EQ(Run("--headless --scene EngineDemo --frames 600 --seed 5 --data-dir d1 --dump-state a.json --log a.jsonl"), 0)
+      << Read("out.txt");
+  ASSERT_EQ(Run("--headless --scene EngineDemo --frames 600 --seed 5 --data-dir d2 --dump-state b.json"), 0);
+  const std::string a = Read("a.json"), b = Read("b.json");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b) << "the same seed and input must give the same state";
+
+  const auto dump = nlohmann::json::parse(a);
+  EXPECT_EQ(dump["scene"], "EngineDemo");
+  EXPECT_EQ(dump["frame"], 600);
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& o : dump["objects"]) byName[o["name"].get<std::string>()] = o;
+  ASSERT_TRUE(byName.count("Box B"));
+  // A box dropped from y 9 rests on the ground (top at -3.5), and its reflected fields are there.
+  EXPECT_NEAR(byName["Box B"]["position"][1].get<float>(), -3.0f, 0.1f);
+  EXPECT_TRUE(byName["Box B"]["components"]["Rigidbody2D"].contains("gravityScale"));
+  EXPECT_TRUE(byName.count("DemoBox 1")) << "the spawner's copies are in the dump";
+
+  // The log has the scene load, the clip events of the animated sprite and the trigger zone's contacts.
+  std::istringstream lines(Read("a.jsonl"));
+  std::map<std::string, int> counts;
+  for (std::string line; std::getline(lines, line);) {
+    const auto e = nlohmann::json::parse(line);
+    ASSERT_TRUE(e.contains("frame") && e.contains("event")) << line;
+    counts[e["event"].get<std::string>()]++;
+  }
+  EXPECT_EQ(counts["scene_load"], 1);
+  EXPECT_GT(counts["clip_event"], 10);
+  EXPECT_GT(counts["trigger_enter"], 0);
+}
+
+// Runs only with a display (CI runs it under Xvfb).
+TEST_F(ExecutableTest, OnDisplayTheDemoFrameShowsItsSpritesWhereTheyStand) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  ASSERT_EQ(Run("--scene EngineDemo --frames 30 --data-dir d --screenshot shot.png"), 0) << Read("out.txt");
+  engine::Content::SetRoot(dir.string());
+  auto shot = engine::Texture::LoadPng("shot.png");
+  engine::Content::SetRoot(VELLORIN_SOURCE_DIR "/content");
+  auto sheet = engine::Texture::LoadPng("sprites/demo.png");
+  ASSERT_TRUE(shot && sheet);
+  const int w = shot->width(), h = shot->height();
+  // The camera sits at (0, 3) with an orthographic size of 10: 20 units of height on screen.
+  auto toScreen = [&](float x, float y) {
+    const float unit = h / 20.0f;
+    return std::pair<int, int>{static_cast<int>(w / 2 + x * unit), static_cast<int>(h / 2 - (y - 3) * unit)};
+  };
+  auto near = [](engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) < 0.05f && std::fabs(a.g - b.g) < 0.05f && std::fabs(a.b - b.b) < 0.05f;
+  };
+  // The background colour away from everything.
+  const engine::Color background{0x1e / 255.0f, 0x24 / 255.0f, 0x33 / 255.0f, 1};
+  EXPECT_TRUE(near(shot->GetPixel(8, 8), background));
+  // The ground's 16x16 tile is stretched 30 units wide: its middle texel row sits at y -4.
+  auto [gx, gy] = toScreen(-10.2f, -4.0f);
+  bool groundFound = false;
+  for (int tx = 0; tx < 16 && !groundFound; ++tx)
+    for (int ty = 6; ty < 10 && !groundFound; ++ty) groundFound = near(shot->GetPixel(gx, gy), sheet->GetPixel(tx, ty));
+  EXPECT_TRUE(groundFound) << "no ground colour at the ground's place";
+  // The hero stands at (-7, -3.5) on its feet: its body is drawn half a unit above.
+  auto [hx, hy] = toScreen(-7.0f, -2.4f);
+  EXPECT_FALSE(near(shot->GetPixel(hx, hy), background)) << "the hero is not drawn";
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The command line: every option, and the errors a player gets for a bad one.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+using vellorin::Options;
+
+std::string Parse(std::vector<std::string> args, Options& o) {
+  std::vector<char*> argv{const_cast<char*>("vellorin")};
+  for (auto& a : args) argv.push_back(a.data());
+  return vellorin::ParseOptions(static_cast<int>(argv.size()), argv.data(), o);
+}
+
+TEST(OptionsTest, EveryOptionIsRead) {
+  Options o;
+  ASSERT_EQ(Parse({"--scene", "实战演练", "--headless", "--frames", "600", "--input", "in.json", "--seed", "42",
+                   "--data-dir", "d", "--screenshot", "s.png", "--dump-state", "out.json", "--log", "hits.jsonl"},
+                  o),
+            "");
+  EXPECT_EQ(o.scene, "实战演练");
+  EXPECT_TRUE(o.headless);
+  ASSERT_TRUE(o.frames.has_value());
+  EXPECT_EQ(*o.frames, 600);
+  EXPECT_EQ(o.input, "in.json");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.dumpState, "out.json");
+  EXPECT_EQ(o.log, "hits.jsonl");
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* mentions;
+};
+
+TEST(OptionsTest, BadValuesNameTheOption) {
+  const BadCase cases[] = {
+      {{"--frames", "0"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-5"}, "--frames"},
+      {{"--seed", "x1"}, "--seed"},
+      {{"--scene"}, "--scene"},
+      {{"--scene", "--headless"}, "--scene"},
+      {{"--fly"}, "--fly"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    const std::string err = Parse(c.args, o);
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << "args[0]=" << c.args[0] << " error: " << err;
+  }
+}
+
+}  // namespace
