@@ -1,0 +1,190 @@
+#include "combat/attackarea.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collider2d.h"
+#include "engine/render/sprite_renderer.h"
+
+VEL_REGISTER_COMPONENT(attackarea);
+
+void attackarea::Reflect(engine::TypeBuilder<attackarea>& t) {
+  t.Field("touching", &attackarea::touching)
+      .Field("attacking", &attackarea::attacking)
+      .Field("dirction", &attackarea::dirction)
+      .Field("damage", &attackarea::damage)
+      .Field("strength", &attackarea::strength)
+      .Field("Enemyname", &attackarea::Enemyname)
+      .Field("TouchinhEnemy", &attackarea::TouchinhEnemy)
+      .Field("bigcircle", &attackarea::bigcircle)
+      .Field("smallcircle", &attackarea::smallcircle)
+      .Field("enemytag", &attackarea::enemytag)
+      .Field("hitenemy", &attackarea::hitenemy)
+      .Field("owner", &attackarea::owner)
+      .Field("data", &attackarea::data)
+      .Field("Aelement", &attackarea::Aelement);
+  t.Method("clearid", &attackarea::clearid);
+  t.Method("attack", &attackarea::attack);
+  t.Method("getelement", &attackarea::getelement);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void attackarea::Awake() {
+  if (!owner) owner = gameObject()->parent();
+  FindCircles();
+  data.setdata();
+  Aelement = Mainbehavier::Element::无;
+}
+
+void attackarea::Update() {
+  if (owner) {
+    if (Mainbehavier* body = OwnerBody()) dirction = body->direction;
+    return;
+  }
+  if (engine::GameObject* parent = gameObject()->parent()) dirction = parent->transform()->localScale().x;
+}
+
+// ---------------------------------------------------------------- arming
+
+void attackarea::setDamageData(float dam, float str, float strengthy, Mainbehavier::Element element,
+                               Mainbehavier::hitmode hm, Mainbehavier::AttackType at) {
+  data.setdata(OutgoingDamage(dam), str, strengthy, dirction, true, hm, element, at);
+  data.setFrom(OwnerBody());
+}
+
+void attackarea::setDamageData(float dam, float str, Mainbehavier::Element element) {
+  setDamageData(dam, str, 1, element, Mainbehavier::hitmode::q轻击, Mainbehavier::AttackType::Normal);
+}
+
+void attackarea::setdata(float dam, float str) {
+  damage = data.selfdamage = OutgoingDamage(dam);
+  strength = data.selfstrength = str;
+}
+
+void attackarea::clearid() { Enemyname.clear(); }
+
+// ---------------------------------------------------------------- hits
+
+bool attackarea::attack() {
+  hitenemy = false;
+  Enemyname.clear();
+  for (engine::GameObject* candidate : engine::FindGameObjectsWithTag(enemytag)) SweepOne(candidate);
+  return hitenemy;
+}
+
+// One candidate of the instant sweep; true when it was hit and remembered.
+bool attackarea::SweepOne(engine::GameObject* candidate) {
+  if (AlreadyHit(candidate->name())) return false;
+  if (!candidate->CompareTag(enemytag) || !Touches(smallcircle, candidate)) return false;
+  Mainbehavier* target = BodyOf(candidate);
+  if (!target) return false;
+  target->gethit(data);
+  // A wind blow carrying an absorbed element strikes twice.
+  if (data.selfelement == Mainbehavier::Element::风 && Aelement != Mainbehavier::Element::无) target->gethit(data);
+  if (target->isInvincible) return false;
+  Enemyname.push_back(candidate->name());
+  hitenemy = true;
+  // The owning hero body's hit report (its OnHitTarget) is raised here once hero bodies exist.
+  return true;
+}
+
+void attackarea::OnTriggerStay2D(engine::Collider2D* other) {
+  if (!attacking || !other) return;
+  engine::GameObject* o = other->gameObject();
+  if (!o->CompareTag(enemytag) || !smallcircle || !smallcircle->IsTouching(other)) return;
+  if (AlreadyHit(o->name())) return;
+  Enemyname.push_back(o->name());  // remembered before the hit: an invincible target counts too
+  Mainbehavier* target = BodyOf(o);
+  if (!target) return;
+  target->gethit(data);
+  engine::GameObject* ownerObject = owner.Get();
+  if (ownerObject && ownerObject->CompareTag("Player") && !target->isInvincible) {
+    if (Mainbehavier* body = OwnerBody()) body->CameraEffect();
+  }
+}
+
+// ---------------------------------------------------------------- bookkeeping
+
+void attackarea::OnTriggerEnter2D(engine::Collider2D* other) {
+  if (!other) return;
+  engine::GameObject* o = other->gameObject();
+  if (o->CompareTag(enemytag)) ++touching;
+  TouchinhEnemy.emplace_back(o);
+}
+
+void attackarea::OnTriggerExit2D(engine::Collider2D* other) {
+  if (!other) return;
+  engine::GameObject* o = other->gameObject();
+  if (o->CompareTag(enemytag)) --touching;
+  auto it = std::find_if(TouchinhEnemy.begin(), TouchinhEnemy.end(),
+                         [o](const engine::Ref<engine::GameObject>& r) { return r.Get() == o; });
+  if (it != TouchinhEnemy.end()) TouchinhEnemy.erase(it);
+}
+
+// ---------------------------------------------------------------- pull and element pick-up
+
+void attackarea::gather(float /*damage*/, float str) {
+  if (TouchinhEnemy.empty()) return;
+  const engine::Vec3 here = transform()->position();
+  const std::vector<engine::Ref<engine::GameObject>> inside = TouchinhEnemy;
+  for (const auto& ref : inside) {
+    engine::GameObject* o = ref.Get();
+    if (!o || !o->CompareTag(enemytag)) continue;
+    Mainbehavier* body = o->GetComponent<Mainbehavier>();
+    if (!body || !Touches(bigcircle, o)) continue;
+    const engine::Vec3 there = o->transform()->position();
+    body->getgather(std::atan2(here.y - there.y, here.x - there.x), str);
+  }
+}
+
+void attackarea::getelement() {
+  if (Aelement != Mainbehavier::Element::无) return;
+  for (engine::GameObject* o : engine::FindGameObjectsWithTag(enemytag)) {
+    Mainbehavier* body = o->GetComponent<Mainbehavier>();
+    if (!body || !o->GetComponent<engine::Collider2D>()) continue;
+    if (!o->CompareTag(enemytag) || !Touches(smallcircle, o)) continue;
+    if (body->Elist[0] == Mainbehavier::Element::无) continue;
+    Aelement = Mainbehavier::elementtransform(body->Elist[0]);
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color = Mainbehavier::getcolorcode(Aelement);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- helpers
+
+// Content names colliders by their object, so two circles on the area's own object cannot be told
+// apart by reference: when the template leaves them unset (or names one twice), the smaller circle
+// of the object is the hit reach and the larger one the pull reach.
+void attackarea::FindCircles() {
+  if (smallcircle && bigcircle && smallcircle != bigcircle) return;
+  std::vector<engine::CircleCollider2D*> circles = gameObject()->GetComponents<engine::CircleCollider2D>();
+  if (circles.empty()) return;
+  std::stable_sort(circles.begin(), circles.end(),
+                   [](const engine::CircleCollider2D* a, const engine::CircleCollider2D* b) { return a->radius() < b->radius(); });
+  smallcircle = circles.front();
+  bigcircle = circles.back();
+}
+
+Mainbehavier* attackarea::OwnerBody() const {
+  engine::GameObject* o = owner.Get();
+  return o ? o->GetComponent<Mainbehavier>() : nullptr;
+}
+
+float attackarea::OutgoingDamage(float dam) const { return dam; }
+
+bool attackarea::AlreadyHit(const std::string& name) const {
+  return std::find(Enemyname.begin(), Enemyname.end(), name) != Enemyname.end();
+}
+
+bool attackarea::Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target) const {
+  engine::Collider2D* c = circle.Get();
+  engine::Collider2D* theirs = target ? target->GetComponent<engine::Collider2D>() : nullptr;
+  return c && theirs && c->IsTouching(theirs);
+}
+
+Mainbehavier* attackarea::BodyOf(engine::GameObject* o) {
+  if (Mainbehavier* b = o->GetComponent<Mainbehavier>()) return b;
+  engine::GameObject* parent = o->parent();
+  return parent ? parent->GetComponent<Mainbehavier>() : nullptr;
+}

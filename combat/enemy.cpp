@@ -1,0 +1,111 @@
+#include "combat/enemy.h"
+
+#include "combat/attackarea.h"
+#include "combat/fxmanager.h"
+#include "combat/healthbar.h"
+#include "combat/parryproperty.h"
+#include "engine/physics/rigidbody2d.h"
+
+VEL_REGISTER_COMPONENT(Enemy);
+
+void Enemy::Reflect(engine::TypeBuilder<Enemy>& t) {
+  t.Field("enemyType", &Enemy::enemyType)
+      .Field("Target", &Enemy::Target)
+      .Field("home", &Enemy::home)
+      .Field("peace", &Enemy::peace)
+      .Field("tp", &Enemy::tp);
+  t.Method("StartAttacking", static_cast<void (Enemy::*)()>(&Enemy::StartAttacking))
+      .Method("KeeepAttacking", &Enemy::KeeepAttacking)
+      .Method("StopAttacking", &Enemy::StopAttacking)
+      .Method("ParryWarning", &Enemy::ParryWarning);
+}
+
+template <class F> void Enemy::ForEachArea(F&& f) {
+  for (const auto& entry : attackarea)
+    if (engine::GameObject* o = entry.Get())
+      if (auto* area = o->GetComponent<::attackarea>()) f(*area);
+}
+
+void Enemy::Start() {
+  Initialize();
+  if (DisControlable) {
+    ai = attackable = walkable = jumpable = turnaroundable = abilityable = false;
+  }
+  if (enemyType == EnemyType::Boss) MaxHealth = health = MaxHealth * 20;
+  ShowHealthBar();
+  if (speed == 0) speed = 1;
+  peace = true;
+  home = transform()->position().xy();
+  if (CompareTag("Player")) Mainbehavier::Enemy = "enemy";
+  else if (CompareTag("enemy")) Mainbehavier::Enemy = "Player";
+  const std::string opponent = Mainbehavier::Enemy;
+  ForEachArea([&](::attackarea& a) { a.enemytag = opponent; });
+}
+
+void Enemy::FixedUpdate() {
+  Mainbehavier::FixedUpdate();
+  if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
+  if (engine::Rigidbody2D* body = rb.Get()) {
+    const engine::Vec2 v = body->velocity();
+    body->SetVelocity({Force + WalkForce + StickForce.x, v.y});
+  }
+  if (anger <= 0) {
+    Target.Reset();
+    peace = true;
+  } else {
+    ChooseTarget();
+  }
+  tp = Target ? Target->transform()->position().xy() : home;
+}
+
+// The nearest object carrying the opponent tag; the target stays when there is none.
+void Enemy::ChooseTarget() {
+  std::vector<engine::GameObject*> candidates = engine::FindGameObjectsWithTag(Mainbehavier::Enemy);
+  if (!candidates.empty()) Target = CompareDistance(candidates).front();
+  peace = false;
+}
+
+void Enemy::StartAttacking() {
+  OnAttack.Raise(this);
+  if (ParryProperty* w = ParryProperty::GetCurrentParryProperty(); w && w->t.Get() == transform())
+    ParryProperty::ClearParryProperty();  // the strike has come
+  const float dam = ATK * ATKpercent / 100;
+  ForEachArea([&](::attackarea& a) {
+    a.setDamageData(dam, strength, strengthy, currentElement, selfhitmode, AttackType::Normal);
+    a.attack();
+  });
+}
+
+void Enemy::KeeepAttacking() {
+  const float dam = ATK * ATKpercent / 100;
+  ForEachArea([&](::attackarea& a) {
+    a.setdata(dam, 25);
+    a.clearid();
+    a.attacking = true;
+  });
+}
+
+void Enemy::StopAttacking() {
+  walkable = turnaroundable = attackable = abilityable = true;
+  attacking = false;
+  ForEachArea([](::attackarea& a) { a.attacking = false; });
+}
+
+void Enemy::gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,
+                    bool Elementattach, const Attackdata& from) {
+  Mainbehavier::gethit2(dam, direction, strength, element, hm, stry, Elementattach, from);
+  // A boss refreshes the boss bar here once the HUD that owns it exists.
+}
+
+void Enemy::ParryWarning(float time) {
+  const engine::Vec3 p = transform()->position();
+  ParryProperty::CreateParryProperty({p.x + direction * 4, p.y}, {p.x, p.y}, 10, transform(), 0.4f);
+  // Effect 6 tells the hero the parry meter can answer, 7 that it cannot. Until the input hub
+  // with its meter exists the meter counts as short.
+  const int effect = 7;
+  FXManager* fx = FXManager::instance.Get();
+  engine::Transform* firstChild = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
+  if (!fx || !firstChild) return;
+  if (engine::GameObject* warning = fx->PlayFX(effect, {0, 0, 0}, firstChild->gameObject()))
+    engine::Destroy(warning, time != 0 ? time : 0.3f);
+}

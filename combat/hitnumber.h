@@ -1,0 +1,29 @@
+// The motion of one floating number or word (`受击特效`): it pops up, rises, slows, falls back and
+// returns to the NumberPool after 0.1 + lifetime × 0.1 s of physics time. The text and its colour
+// are the object's TextRenderer's, written by whoever summons it.
+//
+// Lifecycle: pooled. Start (the first use only) takes the object's scale as `size` and draws the
+// sideways speed once; every Summon restarts the motion from where the caller placed the object.
+#pragma once
+
+#include "engine/core/scene.h"
+
+class 受击特效 : public engine::Component {
+  VEL_COMPONENT(受击特效, engine::Component)
+
+ public:
+  float Key = 0;  // age in seconds
+  float pivotadjust = 0;
+  float speed = 0;
+  float lifetime = 0;
+  engine::Vec3 size{1, 1, 1};
+  float xveloctiy = 0;
+
+  void Summon(float t);
+  void Summon() { Summon(6); }
+  void ReturnToPoor();
+
+  void Start() override;
+  void FixedUpdate() override;
+  static void Reflect(engine::TypeBuilder<受击特效>& t);
+};

@@ -1,0 +1,603 @@
+// Set-up, the frame and physics steps, the gates, the attack and parry stance, death and health.
+#include "combat/mainbehavier.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "combat/enemy.h"
+#include "combat/healthbar.h"
+#include "combat/fxmanager.h"
+#include "combat/simpleflash.h"
+#include "enemies/combat_agent.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/store/settings.h"
+#include "game/gamemanager.h"
+
+#if __has_include("game/heroinfo.h")
+#include "game/heroinfo.h"
+#define VEL_HAS_HEROINFO 1
+#endif
+
+VEL_REGISTER_COMPONENT(Mainbehavier);
+
+namespace {
+
+// Services of the game flow that the body reaches without depending on their classes: the first
+// live component of the named type (the scene manager, the hero-team frames, the roguelike run...).
+engine::Component* FindService(const char* typeName) {
+  const engine::TypeInfo* type = engine::TypeInfo::Find(typeName);
+  if (!type) return nullptr;
+  for (engine::Component* c : engine::FindComponentsOfType(type, false))
+    if (c && !c->destroyed()) return c;
+  return nullptr;
+}
+
+const engine::FieldInfo* FindField(const engine::Component* c, const std::string& name) {
+  for (const engine::FieldInfo* f : c->GetType().AllFields())
+    if (f->name == name) return f;
+  return nullptr;
+}
+
+// Adds `delta` to a numeric reflected field of a component of another module.
+void AddToNumberField(engine::Component* c, const std::string& name, double delta) {
+  const engine::FieldInfo* f = FindField(c, name);
+  if (!f) return;
+  engine::Json v = f->dump(c);
+  if (!v.is_number()) return;
+  engine::LoadContext ctx("runtime");
+  if (v.is_number_integer()) f->load(c, engine::Json(v.get<int64_t>() + static_cast<int64_t>(delta)), ctx, name);
+  else f->load(c, engine::Json(v.get<double>() + delta), ctx, name);
+}
+
+constexpr int kParryLayer = 0;
+
+}  // namespace
+
+Mainbehavier::Mainbehavier() = default;
+Mainbehavier::~Mainbehavier() = default;
+
+void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
+  t.Field("respawn", &Mainbehavier::respawn)
+      .Field("team", &Mainbehavier::team)
+      .Field("sounds", &Mainbehavier::sounds)
+      .Field("ImmuneElement", &Mainbehavier::ImmuneElement)
+      .Field("health", &Mainbehavier::health)
+      .Field("MaxHealth", &Mainbehavier::MaxHealth)
+      .Field("cameraeffect", &Mainbehavier::cameraeffect)
+      .Field("building", &Mainbehavier::building)
+      .Field("height", &Mainbehavier::height)
+      .Field("pivotadjust", &Mainbehavier::pivotadjust)
+      .Field("speed", &Mainbehavier::speed)
+      .Field("hitcd", &Mainbehavier::hitcd)
+      .Field("strength", &Mainbehavier::strength)
+      .Field("ATK", &Mainbehavier::ATK)
+#ifdef VEL_HAS_HEROINFO
+      .Field("Info", &Mainbehavier::Info)
+#endif
+      .Field("Level", &Mainbehavier::Level)
+      .Field("DisControlable", &Mainbehavier::DisControlable)
+      .Field("attackarea", &Mainbehavier::attackarea)
+      .Field("hb1", &Mainbehavier::hb1)
+      .Field("MainBody", &Mainbehavier::MainBody)
+      .Field("restriction", &Mainbehavier::restriction)
+      .Field("toughnessmax", &Mainbehavier::toughnessmax)
+      .Field("gethiteffect", &Mainbehavier::gethiteffect)
+      .Field("attackanim", &Mainbehavier::attackanim)
+      .Field("weapon", &Mainbehavier::weapon)
+      .Field("SelfElement", &Mainbehavier::SelfElement)
+      .Field("CType", &Mainbehavier::CType)
+      // State that copies carry over and dumps show.
+      .Field("direction", &Mainbehavier::direction)
+      .Field("Enemy", &Mainbehavier::Enemy)
+      .Field("anger", &Mainbehavier::anger)
+      .Field("toughness", &Mainbehavier::toughness)
+      .Field("isdead", &Mainbehavier::isdead)
+      .Field("isstunked", &Mainbehavier::isstunked);
+
+  using M = Mainbehavier;
+  t.Method("StartAttacking", static_cast<void (M::*)()>(&M::StartAttacking))
+      .Method("StopAttacking", &M::StopAttacking)
+      .Method("StartParry", &M::StartParry)
+      .Method("EnableEverything", &M::EnableEverything)
+      .Method("DisableEverything", &M::DisableEverything)
+      .Method("DisableEverythingExpectMove", &M::DisableEverythingExpectMove)
+      .Method("EnableAi", &M::EnableAi)
+      .Method("DisableAi", &M::DisableAi)
+      .Method("resetattackcount", &M::resetattackcount)
+      .Method("FrameFrozen", &M::FrameFrozen)
+      .Method("ShowHealthBar", &M::ShowHealthBar)
+      .Method("changecharacter", &M::changecharacter)
+      .Method("DestroyEvent", &M::DestroyEvent)
+      .Method("Destroy", &M::Destroy)
+      .Method("FlipDirection", &M::FlipDirection)
+      .Method("faceatDirection", &M::faceatDirection)
+      .Method("camerashake", static_cast<void (M::*)(float)>(&M::camerashake))
+      .Method("CameraEffect", &M::CameraEffect)
+      .Method("animsound", &M::animsound)
+      .Method("PlaySound", static_cast<void (M::*)(const std::string&)>(&M::PlaySound))
+      .Method("Startparticle", &M::Startparticle)
+      .Method("StartWeaponparticle", &M::StartWeaponparticle)
+      .Method("PlayEffect", &M::PlayEffect)
+      .Method("setBladeColor", &M::setBladeColor);
+}
+
+void Mainbehavier::DefaultAnimation(int layer) { (void)layer; }
+
+// ------------------------------------------------------------------ creation and set-up
+
+void Mainbehavier::Awake() { CopyAttackEffectMaterials(); }
+
+// Each body tints its own attack effects, so their materials must not be the shared ones.
+void Mainbehavier::CopyAttackEffectMaterials() {
+  for (const auto& ref : attackanim) {
+    engine::GameObject* o = ref.Get();
+    if (!o) continue;
+    if (auto* sr = o->GetComponent<engine::SpriteRenderer>()) {
+      if (auto shared = sr->sharedMaterial()) sr->SetMaterial(std::make_shared<engine::Material>(*shared));
+    }
+  }
+}
+
+void Mainbehavier::Start() {
+  Initialize();
+  if (DisControlable) {
+    SetGateSix(false);
+  }
+}
+
+void Mainbehavier::Initialize() {
+  if (Initialized == 1) return;
+  isfrozen = false;
+  newreaction = ElementReact();
+  Initialized = 1;
+  colliders.assign(3, engine::LayerMask{});
+
+  // The shadow under the body is the scene manager's; a scene without one has no shadow.
+  if (engine::Component* scenes = FindService("ScenesManager"))
+    scenes->CallMethod("SetShadow", static_cast<engine::Object*>(transform()));
+
+  // Without the game manager the set-up ends here, quietly, as the game's failure rule says.
+  GameController = engine::FindWithTag("GameController");
+  if (!GameController) return;
+  Gamemanager = GameController->GetComponent<gamemanager>();
+  if (!Gamemanager) return;
+  AdoptGameManagerAssets();
+
+  if (MaxHealth == 0) MaxHealth = health;
+  else health = MaxHealth;
+
+  fade = 1;
+  ATKpercent = 100;
+  isdissolve = false;
+  walkable = abilityable = jumpable = turnaroundable = ai = attackable = true;
+  attacking = false;
+  toughness = 0;
+
+  Camera = engine::FindWithTag("MainCamera");
+  audioSource.Reset();  // the engine has no audio source component yet
+  SetUpRenderingAndPhysics();
+
+  self = gameObject();
+  Elist = {Element::无, Element::无};
+  if (direction == 0) direction = 1;
+  selfhitmode = hitmode::q轻击;
+
+  flasheffect = GetComponent<SimpleFlash>();
+  if (SimpleFlash* f = flasheffect.Get()) f->SelfStart();
+  if (team == Team::Player) currentElement = Element::无;
+  if (CType != CreatureType::NoUI) BindAuraIcons();
+  setBladeColor();
+}
+
+void Mainbehavier::AdoptGameManagerAssets() {
+  gamemanager* gm = Gamemanager.Get();
+  const auto& gmColliders = gm->colliders;
+  if (gmColliders.size() > 2) ground = gmColliders[2];
+  generalsounds = gm->sounds;
+  for (size_t i = 0; i < 2 && i < gmColliders.size(); ++i) colliders[i] = gmColliders[i];
+  // The overload blast, the swirl blast and the electro arc.
+  const auto& er = gm->ElementReaction;
+  if (er.size() > 1) ElementR[0] = er[1];
+  if (er.size() > 2) ElementR[1] = er[2];
+  if (!er.empty()) ElementR[2] = er[0];
+
+  if (!gm->Particle.empty() && gm->Particle[0]) {
+    engine::InstantiateParams p;
+    p.parent = gameObject();
+    particle = engine::Instantiate(gm->Particle[0], p);
+  }
+}
+
+void Mainbehavier::SetUpRenderingAndPhysics() {
+  gamemanager* gm = Gamemanager.Get();
+  auto* sr = GetComponent<engine::SpriteRenderer>();
+  if (sr && gm && gm->ice) sr->SetMaterial(std::make_shared<engine::Material>(*gm->ice.Get()));
+  anim = GetComponent<engine::Animator>();
+  if (sr) material = sr->material();
+  _sprite = sr;
+
+  rb = GetComponent<engine::Rigidbody2D>();
+  if (engine::Rigidbody2D* body = rb.Get()) {
+    body->SetLinearDrag(1);
+    body->SetGravityScale(7);
+    body->SetCollisionDetectionMode(engine::CollisionDetectionMode2D::Continuous);
+  }
+  engine::Collider2D* c = GetComponent<engine::CircleCollider2D>();
+  if (!c) c = GetComponent<engine::BoxCollider2D>();
+  coll = c;
+  engine::Collider2D* u = GetComponent<engine::BoxCollider2D>();
+  if (!u) u = GetComponent<engine::Collider2D>();
+  upcoll = u;
+}
+
+// The aura icons come from the icon pool, which joins with the floating feedback; until a pool
+// exists in the scene the body shows no icons (as a NoUI body would).
+void Mainbehavier::BindAuraIcons() {
+  Element1.Reset();
+  Element2.Reset();
+}
+
+// ------------------------------------------------------------------ world bar
+
+void Mainbehavier::ShowHealthBar() {
+  const float shownMax = MaxHealth > 0 ? MaxHealth : health;
+  if (HealthBar* bar = healthbar.Get()) {
+    bar->gameObject()->SetActive(true);
+    bar->setMaxHealth(shownMax);
+    bar->setHealth(health);
+    return;
+  }
+  if (!hb1 || CType == CreatureType::NoUI || CType == CreatureType::NoHealthbar) return;
+  engine::InstantiateParams p;
+  p.parent = gameObject();
+  engine::GameObject* copy = engine::Instantiate(hb1, p);
+  if (!copy) return;
+  HealthBar* bar = copy->GetComponent<HealthBar>();
+  healthbar = bar;
+  if (!bar) return;
+  bar->setMaxHealth(shownMax);
+  bar->setHealth(health);
+  for (auto* r : copy->GetComponentsInChildren<engine::Renderer>(true)) r->sortingLayerName = "UI";
+  rt = copy->transform();
+  if (CompareTag("Player")) {
+    if (engine::SpriteRenderer* f = bar->fill.Get()) f->color = {99 / 255.0f, 180 / 255.0f, 66 / 255.0f, 1};
+  }
+}
+
+// ------------------------------------------------------------------ frame step
+
+void Mainbehavier::Update() {
+  // A developer's key: every body spins while P is held.
+  if (engine::Input::GetKey(engine::KeyCode::P)) transform()->Rotate(5);
+  WriteSpriteShaderValues();
+  PlaceHealthBar();
+  UpdateWater();
+  if (health <= 0) {
+    if (respawn) {
+      health = MaxHealth;
+      return;
+    }
+    RunDeathSequence();
+  }
+  if (hitcd > 0) hitcd -= 1;
+}
+
+float Mainbehavier::GetTotalRotationZ() const { return transform()->MirrorSign() > 0 ? -1.0f : 1.0f; }
+
+void Mainbehavier::WriteSpriteShaderValues() {
+  engine::SpriteRenderer* sr = _sprite.Get();
+  if (!gameObject()->activeInHierarchy() || !sr || !sr->sprite()) return;
+  std::shared_ptr<engine::Sprite> s = sr->spriteShared();
+  _s = s;
+  texture = s->texture;
+  const float w = texture ? static_cast<float>(texture->width()) : static_cast<float>(s->width);
+  const float h = texture ? static_cast<float>(texture->height()) : static_cast<float>(s->height);
+  textureSize = {w, h};
+  engine::Material* m = material.get();
+  if (!m || w == 0 || h == 0) return;
+  const engine::Vec2 pivot = s->PivotInPixels();
+  m->SetVector("_Unit", {w, h, 0, 0});
+  m->SetFloat("_Angle", GetTotalRotationZ() * transform()->eulerAngles().z);
+  m->SetVector("_Pivot", {(static_cast<float>(s->x) + pivot.x) / w, (static_cast<float>(s->y) + pivot.y) / h, 0, 0});
+}
+
+void Mainbehavier::PlaceHealthBar() {
+  engine::Transform* r = rt.Get();
+  if (!r) return;
+  const engine::Vec3 p = Position();
+  r->SetPosition({p.x, p.y + height, 0});
+}
+
+void Mainbehavier::UpdateWater() {
+  engine::Collider2D* u = upcoll.Get();
+  if (!u || colliders.empty()) return;
+  const bool touching = u->IsTouchingLayers(colliders[0]);
+  engine::Rigidbody2D* body = rb.Get();
+  if (!istouchingwater && touching) {
+    if (body) body->SetLinearDrag(body->linearDrag() + 12);
+    speed *= 0.5f;
+    istouchingwater = true;
+  } else if (istouchingwater && !touching) {
+    if (body) body->SetLinearDrag(body->linearDrag() - 12);
+    speed *= 2;
+    istouchingwater = false;
+  }
+}
+
+void Mainbehavier::RunDeathSequence() {
+  if (isagent) {
+    if (auto* agent = GetComponent<CombatAgent>()) agent->Dead();
+    return;
+  }
+  if (!isdead) {
+    if (team == Team::Player) {
+      if (gamemanager* gm = Gamemanager.Get()) gm->changecharacterable = false;
+      Invoke("changecharacter", 1);
+    }
+    if (Element1) {
+      if (engine::GameObject* e1 = Element1.Get()) e1->SendMessage("ReturnToPoor", {}, false);
+      if (engine::GameObject* e2 = Element2.Get()) e2->SendMessage("ReturnToPoor", {}, false);
+    }
+    isdead = true;
+    Invoke("DestroyEvent", 1.5f);
+    engine::GameEvents::Emit("death", {{"target", gameObject()->name()}});
+  }
+  walkable = abilityable = attackable = jumpable = turnaroundable = ai = false;
+  if (fade == 1) isdissolve = true;
+  SetAnimatorEnabled(false);
+}
+
+void Mainbehavier::changecharacter() {
+  gamemanager* gm = Gamemanager.Get();
+  if (gm && gm->player.Get() == gameObject()) gm->changecharacter();
+}
+
+void Mainbehavier::DestroyEvent() {
+  if (team == Team::Enemy) {
+    if (engine::Component* run = FindService("RougelikeManager")) {
+      const int coins = engine::Random::Range(1, 8);
+      for (int i = 0; i < coins; ++i) {
+        AddToNumberField(run, "Money", 1);
+        if (FXManager* fx = FXManager::instance.Get()) fx->PlayFX(0, Position());
+      }
+    }
+    if (CarriesBossEnemy()) {
+      // The boss's side is finished off with it: bodies of team Enemy among those carrying the
+      // boss's opponent tag (heroes are of team Player, so as placed this touches nobody).
+      for (engine::GameObject* o : engine::FindGameObjectsWithTag(Enemy)) {
+        auto* body = o->GetComponent<Mainbehavier>();
+        if (body && body->team == Team::Enemy) body->health = 0;
+      }
+      if (gamemanager* gm = Gamemanager.Get()) gm->ShowBattleSummary();
+    }
+  }
+  Destroy();
+}
+
+bool Mainbehavier::CarriesBossEnemy() const {
+  const auto* enemy = GetComponent<::Enemy>();
+  return enemy && enemy->enemyType == ::Enemy::EnemyType::Boss;
+}
+
+void Mainbehavier::Destroy() { engine::Destroy(gameObject()); }
+
+// ------------------------------------------------------------------ physics step
+
+void Mainbehavier::FixedUpdate() {
+  const float step = engine::Time::fixedDeltaTime();
+  UpdateVulnerability(step);
+  UpdateCutscenePause();
+  UpdateAuraTimers(step);
+  if (anger >= 0) anger -= step;
+  UpdateShields(step);
+  UpdateStagger(step);
+  UpdateBarStiffness();
+  gethitcount += step;
+  UpdateFrameFreeze(step);
+  UpdateDissolve(step);
+  DecayForces();
+}
+
+void Mainbehavier::UpdateVulnerability(float step) {
+  if (vulnerabilityTimeRemaining <= 0) return;
+  vulnerabilityTimeRemaining = std::max(0.0f, vulnerabilityTimeRemaining - step);
+  if (vulnerabilityTimeRemaining == 0) vulnerabilityBonus = 0;
+}
+
+void Mainbehavier::UpdateCutscenePause() {
+  gamemanager* gm = Gamemanager.Get();
+  if (!gm) return;
+  if (gm->gameMode != gamemanager::GameMode::Normal) {
+    isPause = true;
+    SetGateSix(false);
+    if (team != Team::Player) SetAnimatorEnabled(false);
+  } else if (isPause) {
+    SetAnimatorEnabled(true);
+    isPause = false;
+    SetGateSix(true);
+  }
+}
+
+void Mainbehavier::UpdateShields(float step) {
+  for (auto& s : AllShield) s->duration -= step;
+  std::erase_if(AllShield, [](const std::shared_ptr<Shield>& s) { return s->duration <= 0 || s->shieldAmount() <= 0; });
+}
+
+void Mainbehavier::UpdateStagger(float step) {
+  if (!isstunked) return;
+  engine::Animator* a = anim.Get();
+  if (a && !jumping) a->SetTrigger("gethit");
+  // A stagger lasts 10 s of physics time whatever the poise limit is.
+  stiffness -= step * toughnessmax * 0.1f;
+  if (stiffness <= 0) {
+    isstunked = false;
+    toughness = 0;
+    stiffness = 0;
+    if (!DisControlable) EnableEverything();
+  }
+}
+
+void Mainbehavier::UpdateBarStiffness() {
+  HealthBar* bar = healthbar.Get();
+  if (!bar) return;
+  bar->setMaxStiffness(toughnessmax);
+  bar->setStiffness(isstunked ? stiffness : toughness);
+}
+
+void Mainbehavier::UpdateFrameFreeze(float step) {
+  if (FTT <= 0) return;
+  FTT -= step;
+  // A linear ramp from standstill back to full speed over the freeze's length.
+  gamemanager::SetGameplayTimeScale(std::clamp(1 - FTT / FTTT, 0.0f, 1.0f));
+}
+
+void Mainbehavier::UpdateDissolve(float step) {
+  if (!isdissolve) return;
+  fade -= step;
+  if (fade <= 0) {
+    isdissolve = false;
+    fade = 0;
+  }
+  if (SimpleFlash* f = flasheffect.Get()) {
+    for (const auto& part : f->Componets) {
+      engine::GameObject* o = part.Get();
+      auto* sr = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+      if (sr) sr->material()->SetFloat("_Fade", fade);
+    }
+  }
+  if (material) material->SetFloat("_Fade", fade);
+}
+
+void Mainbehavier::DecayForces() {
+  Force += (0 - Force) * 0.1f;
+  WalkForce += (0 - WalkForce) * 0.1f;
+  if (StickForce.x != 0 || StickForce.y != 0) {
+    StickForce.x += (0 - StickForce.x) * 0.25f;
+    StickForce.y += (0 - StickForce.y) * 0.25f;
+  }
+}
+
+void Mainbehavier::FrameFrozen(float time) { FTT = FTTT = time; }
+
+// ------------------------------------------------------------------ gates
+
+void Mainbehavier::SetGateSix(bool open) {
+  walkable = jumpable = turnaroundable = abilityable = ai = attackable = open;
+}
+
+void Mainbehavier::SetAnimatorEnabled(bool enabled) {
+  if (engine::Animator* a = anim.Get()) a->SetEnabled(enabled);
+}
+
+void Mainbehavier::EnableEverything() {
+  if (!ai) return;
+  walkable = abilityable = attackable = jumpable = turnaroundable = true;
+  attacking = false;
+  if (team == Team::Player) {
+    if (gamemanager* gm = Gamemanager.Get()) gm->changecharacterable = true;
+  }
+}
+
+void Mainbehavier::DisableEverything() { walkable = abilityable = attackable = jumpable = turnaroundable = false; }
+
+void Mainbehavier::DisableEverythingExpectMove() {
+  walkable = turnaroundable = true;
+  abilityable = attackable = jumpable = false;
+}
+
+void Mainbehavier::EnableAi() { ai = walkable = abilityable = attackable = jumpable = turnaroundable = true; }
+void Mainbehavier::DisableAi() { ai = walkable = abilityable = attackable = jumpable = turnaroundable = false; }
+
+// ------------------------------------------------------------------ attack and parry stance
+
+void Mainbehavier::StartAttacking() { OnAttack.Raise(this); }
+
+void Mainbehavier::StartAttacking(float extraDamagepercent, float extraStrength) {
+  (void)extraDamagepercent;
+  (void)extraStrength;
+  OnAttack.Raise(this);
+}
+
+void Mainbehavier::StopAttacking() {
+  if (parrying) {
+    parrying = false;
+    EnableEverything();
+  }
+  walkable = turnaroundable = true;
+  if (!jumping) jumpable = abilityable = attackable = true;
+  attacking = false;
+  currentElement = Element::无;
+  weaponenchant = false;
+  setBladeColor();
+  strengthy = 0;
+}
+
+void Mainbehavier::resetattackcount() {
+  attackcount = 1;
+  engine::Animator* a = anim.Get();
+  if (a && a->HasParameter("attackcount", engine::AnimatorControllerParameterType::Int)) a->SetInteger("attackcount", 1);
+}
+
+void Mainbehavier::StartParry() {
+  DisableEverything();
+  attacking = true;
+  if (engine::Animator* a = anim.Get()) a->Play("Parry");
+  parrying = true;
+  // Only the latest stance's timer may end it.
+  StopRoutine(stopParryRoutine_);
+  stopParryRoutine_ = StartRoutine(StopParry());
+}
+
+engine::Routine Mainbehavier::StopParry() {
+  co_await engine::WaitSeconds(1);
+  engine::Animator* a = anim.Get();
+  const bool stillInParry = a && a->GetCurrentAnimatorStateInfo(kParryLayer).IsName("Parry");
+  if (parrying && !stillInParry) {
+    parrying = false;
+    EnableEverything();
+  }
+}
+
+// ------------------------------------------------------------------ health and upgrade level
+
+void Mainbehavier::RestoreHealth(float amount) {
+  if (amount <= 0 || MaxHealth <= 0) return;
+  health = std::clamp(health + amount, 0.0f, MaxHealth);
+  if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
+  ReportTeamHealth();
+}
+
+void Mainbehavier::ReportTeamHealth() {
+  if (team != Team::Player) return;
+  if (engine::Component* frames = FindService("PlayerController"))
+    frames->CallMethod("ReportCharacterHealth", static_cast<engine::Object*>(gameObject()));
+}
+
+namespace {
+bool IsBlank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+}  // namespace
+
+int Mainbehavier::UpgradeLevel() const {
+  const int own = std::max(Level, 0);
+  if (Info.Empty()) return own;
+  std::string id = Info.Name();
+#ifdef VEL_HAS_HEROINFO
+  if (const HeroInfo* info = Info.Get(); info && !IsBlank(info->Id)) id = info->Id;
+#endif
+  if (IsBlank(id)) return own;
+  return std::max(engine::Settings::GetInt("HeroUpgrade." + id + ".Level", 0), own);
+}
+
+bool Mainbehavier::HasUpgrade(int level) const { return level > 0 && UpgradeLevel() >= level; }

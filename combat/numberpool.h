@@ -1,0 +1,31 @@
+// The pool of floating numbers and words (damage, "免疫", reaction words): hidden copies of one
+// template, children of the pool object, handed out shown and taken back hidden, so that a hit
+// allocates nothing once the pool is warm. The body takes a number, writes the text and colour of
+// its TextRenderer, places it and calls 受击特效::Summon.
+//
+// Lifecycle: on Awake the pool becomes the scene's `instance` (the newest replaces an older one)
+// and fills once; an empty pool refills by `Count` (at least one object). Never trimmed.
+#pragma once
+
+#include <deque>
+
+#include "engine/core/scene.h"
+
+class NumberPool : public engine::Component {
+  VEL_COMPONENT(NumberPool, engine::Component)
+
+ public:
+  static inline engine::Ref<NumberPool> instance;
+
+  engine::AssetRef<engine::Template> ElementPrefrab;
+  int Count = 10;
+  std::deque<engine::Ref<engine::GameObject>> availableobjects;
+
+  // A pooled object, shown; nullptr only without a template.
+  engine::GameObject* GetFromPool();
+  void ReturnPool(engine::GameObject* gameObject);
+  void fillpool();
+
+  void Awake() override;
+  static void Reflect(engine::TypeBuilder<NumberPool>& t);
+};

@@ -1,0 +1,350 @@
+// The hit pipeline as an attacker sees it: what one hit does to health, knockback, poise, shields,
+// numbers and shakes, in what order the gates apply, and the protection a perfect dodge grants.
+#include <cmath>
+
+#include "combat/attackdata.h"
+#include "combat_fixture.h"
+#include "engine/core/time.h"
+
+using combat_test::CombatScene;
+using combat_test::Rgb;
+using E = Mainbehavier::Element;
+using HM = Mainbehavier::hitmode;
+
+namespace {
+
+class HitPipeline : public CombatScene {
+ protected:
+  Mainbehavier* target = nullptr;
+  void SetUp() override {
+    CombatScene::SetUp();
+    target = MakeBody("Target", {0, 0}, "enemy", [](Mainbehavier& b) { b.restriction = 1; });
+    Wake({target});
+  }
+  Attackdata Record(float dam, E element = E::无, HM hm = HM::q轻击, Mainbehavier* from = nullptr) {
+    Attackdata a;
+    a.setdata(dam, 5, 3, -1, true, hm, element);
+    a.setFrom(from);
+    return a;
+  }
+};
+
+TEST_F(HitPipeline, LightHitDamagesPushesWakesAndShowsItsNumber) {
+  target->rb->SetVelocity({1, -4});
+  target->gethit(10, -1, 5, E::火, HM::q轻击, 3);
+
+  EXPECT_FLOAT_EQ(target->health, 90);
+  EXPECT_FLOAT_EQ(target->Force, -2.5f);
+  EXPECT_FLOAT_EQ(target->rb->velocity().x, 1 - 2.5f) << "the knockback adds to the horizontal velocity";
+  EXPECT_FLOAT_EQ(target->rb->velocity().y, 2.25f) << "the vertical velocity is replaced by 1.5 x stry / (r + 1)";
+  EXPECT_FLOAT_EQ(target->anger, 20);
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  EXPECT_EQ(ShownTexts()[0]->text, "10");
+  EXPECT_EQ(ShownTexts()[0]->color, Rgb(255, 39, 0)) << "the number takes the element's colour";
+  EXPECT_FLOAT_EQ(sense->nowlevel, 1) << "a light hit shakes at level 1";
+  EXPECT_EQ(target->gethitcount, 0);
+}
+
+TEST_F(HitPipeline, ImmuneElementShowsTheWordButStillPushesAndWakes) {
+  target->ImmuneElement = {E::雷};
+  target->gethit(10, -1, 5, E::雷, HM::q轻击, 3);
+  EXPECT_FLOAT_EQ(target->health, 100);
+  EXPECT_EQ(ShownWords(), std::vector<std::string>{"免疫"});
+  EXPECT_EQ(ShownTexts()[0]->color, Rgb(135, 135, 135));
+  EXPECT_FLOAT_EQ(target->Force, -2.5f);
+  EXPECT_FLOAT_EQ(target->anger, 20);
+}
+
+TEST_F(HitPipeline, ZeroDamageAttachesTheAuraWithoutNumberOrWaking) {
+  target->anger = -1;
+  target->gethit(0, -1, 5, E::水, HM::q轻击, 3);
+  EXPECT_EQ(target->Elist[0], E::水);
+  EXPECT_FLOAT_EQ(target->Ecd1, 10);
+  EXPECT_TRUE(ShownTexts().empty());
+  EXPECT_FLOAT_EQ(target->anger, -1);
+  EXPECT_FLOAT_EQ(target->Force, -2.5f) << "knockback happens for zero damage too";
+  EXPECT_FLOAT_EQ(sense->nowlevel, 0) << "no shake without damage";
+}
+
+TEST_F(HitPipeline, HeavyHitShakesHarderAndOnlyHeroesShakeForPoise) {
+  target->gethit(10, 1, 0, E::无, HM::z重击, 0);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 2);
+  EXPECT_FLOAT_EQ(target->toughness, 6);
+}
+
+// Poise grows by 2 per light and 6 per heavy hit; the hit that reaches the limit staggers.
+TEST_F(HitPipeline, PoiseStaggersOnTheHitThatReachesTheLimit) {
+  struct Case {
+    HM mode;
+    float limit;
+    int staggeringHit;
+  };
+  const Case cases[] = {{HM::q轻击, 8, 4}, {HM::z重击, 12, 2}, {HM::z重击, 13, 3}, {HM::q轻击, 0, 1}};
+  for (const Case& c : cases) {
+    Mainbehavier* b = MakeBody("Poise", {20, 0}, "enemy", [&](Mainbehavier& m) { m.toughnessmax = c.limit; });
+    Wake({b});
+    for (int hit = 1; hit <= c.staggeringHit; ++hit) {
+      EXPECT_FALSE(b->isstunked) << "limit " << c.limit << " staggered before hit " << hit;
+      b->gethit(1, 1, 0, E::无, c.mode, 0);
+    }
+    EXPECT_TRUE(b->isstunked) << "limit " << c.limit;
+    EXPECT_FLOAT_EQ(b->stiffness, c.limit);
+    engine::Destroy(b->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(HitPipeline, StaggerStopsARunningAttackAndAZeroLimitLastsOnePhysicsStep) {
+  Mainbehavier* b = MakeBody("Fragile", {20, 0}, "enemy", [](Mainbehavier& m) { m.toughnessmax = 0; });
+  Wake({b});
+  b->attacking = true;
+  b->currentElement = E::火;
+  b->gethit(1, 1, 0, E::无, HM::q轻击, 0);
+  EXPECT_TRUE(b->isstunked);
+  EXPECT_FALSE(b->attacking);
+  EXPECT_EQ(b->currentElement, E::无) << "the attack was stopped, not just flagged";
+  EXPECT_FALSE(b->walkable);
+  EXPECT_FALSE(b->jumpable);
+  b->FixedUpdate();
+  EXPECT_FALSE(b->isstunked);
+  EXPECT_TRUE(b->walkable) << "the gates reopen after one step";
+  EXPECT_FLOAT_EQ(b->toughness, 0);
+}
+
+TEST_F(HitPipeline, StaggerLastsTenSecondsOfPhysicsTime) {
+  Mainbehavier* b = MakeBody("Sturdy", {20, 0}, "enemy", [](Mainbehavier& m) { m.toughnessmax = 2; });
+  Wake({b});
+  b->gethit(1, 1, 0, E::无, HM::q轻击, 0);
+  ASSERT_TRUE(b->isstunked);
+  const int steps = static_cast<int>(std::lround(10 / engine::Time::fixedDeltaTime()));
+  for (int i = 0; i < steps - 2; ++i) b->FixedUpdate();
+  EXPECT_TRUE(b->isstunked) << "still staggered just before 10 s";
+  for (int i = 0; i < 3; ++i) b->FixedUpdate();
+  EXPECT_FALSE(b->isstunked);
+}
+
+// Each gate of gethit2, in order: invincibility stops everything but the hit counter; the hit
+// cooldown lets poise through and nothing else.
+TEST_F(HitPipeline, GatesApplyInTheirOrder) {
+  struct Case {
+    const char* name;
+    bool invincible;
+    float hitcd;
+    float health, toughness, force;
+    bool aura;
+  };
+  const Case cases[] = {
+      {"open", false, 0, 90, 2, -2.5f, true},
+      {"invincible", true, 0, 100, 0, 0, false},
+      {"cooldown", false, 5, 100, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    Mainbehavier* b = MakeBody(c.name, {20, 0}, "enemy", [](Mainbehavier& m) { m.restriction = 1; });
+    Wake({b});
+    b->isInvincible = c.invincible;
+    b->hitcd = c.hitcd;
+    b->gethitcount = 3;
+    b->gethit(10, -1, 5, E::水, HM::q轻击, 3);
+    EXPECT_FLOAT_EQ(b->gethitcount, 0) << c.name;
+    EXPECT_FLOAT_EQ(b->health, c.health) << c.name;
+    EXPECT_FLOAT_EQ(b->toughness, c.toughness) << c.name;
+    EXPECT_FLOAT_EQ(b->Force, c.force) << c.name;
+    EXPECT_EQ(b->Elist[0] == E::水, c.aura) << c.name;
+    engine::Destroy(b->gameObject());
+    Frames(1);
+  }
+}
+
+// A scene hit cooldown protects only the first frames: a damaging hit sets it to 0 for good.
+TEST_F(HitPipeline, SceneHitCooldownProtectsOnlyTheFirstFrames) {
+  Mainbehavier* b = MakeBody("Cooled", {20, 0}, "enemy", [](Mainbehavier& m) { m.hitcd = 30; });
+  Wake({b});
+  Frames(27);  // 28 frames since the body woke: 2 left
+  b->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(b->health, 100);
+  EXPECT_FLOAT_EQ(b->toughness, 2) << "poise still grows";
+  Frames(2);
+  b->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(b->health, 90);
+  b->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(b->health, 80) << "the cooldown never blocks again";
+}
+
+// A resistance of -1 would divide by zero: the body must not get a non-finite velocity.
+TEST_F(HitPipeline, ResistanceMinusOneLeavesKnockbackOutInsteadOfBreakingPhysics) {
+  target->restriction = -1;
+  target->rb->SetVelocity({0.5f, 0});
+  target->gethit(10, -1, 5, E::无, HM::q轻击, 3);
+  EXPECT_FLOAT_EQ(target->health, 90) << "the rest of the hit still happens";
+  EXPECT_TRUE(std::isfinite(target->rb->velocity().x) && std::isfinite(target->rb->velocity().y));
+  EXPECT_FLOAT_EQ(target->Force, 0);
+  Frames(5);
+  const engine::Vec3 p = target->transform()->position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  target->getgather(0.5f, 10);
+  EXPECT_TRUE(std::isfinite(target->rb->velocity().x));
+}
+
+TEST_F(HitPipeline, ShortFormsPassTheirHitModeAndKnockUp) {
+  // The four-argument form is a light hit with knock-up 2, whatever the body's own hit mode.
+  target->selfhitmode = HM::z重击;
+  target->gethit(0, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->toughness, 2);
+  EXPECT_FLOAT_EQ(target->rb->velocity().y, 1.5f * 2 / 2);
+  target->gethit(0, 1, 0, E::无, HM::z重击);
+  EXPECT_FLOAT_EQ(target->toughness, 8);
+  target->gethit(0, 1, 0, E::无, HM::q轻击, 4);
+  EXPECT_FLOAT_EQ(target->rb->velocity().y, 1.5f * 4 / 2);
+  target->gethit(0, 1, 0, E::水, HM::q轻击, 0, false);
+  EXPECT_EQ(target->Elist[0], E::无) << "attach off keeps the aura away";
+}
+
+TEST_F(HitPipeline, RecordFormRaisesOnGetHitButShortFormsDoNot) {
+  int raised = 0;
+  target->OnGetHit.Subscribe([&](Mainbehavier* b) { raised += b == target; });
+  target->gethit(Record(5));
+  target->gethit(5, 1, 0, E::无);
+  EXPECT_EQ(raised, 1);
+}
+
+// ------------------------------------------------------------------ shields and health
+
+TEST_F(HitPipeline, PhysicalHitIsWeakAgainstAnElementalShield) {
+  target->health = 50;
+  auto s = target->addShield(30, E::冰, 10);
+  target->gethit(100, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(s->shieldAmount(), 10) << "100 / 5 = 20 reaches the shield";
+  EXPECT_FLOAT_EQ(target->health, 50);
+  EXPECT_TRUE(ShownTexts().empty()) << "nothing reached health";
+}
+
+TEST_F(HitPipeline, ShieldsTakeDamageInTheOrderTheyWereAdded) {
+  auto first = target->addShield(30, E::无, 10);
+  auto second = target->addShield(30, E::无, 10);
+  target->gethit(45, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(first->shieldAmount(), 0);
+  EXPECT_FLOAT_EQ(second->shieldAmount(), 15);
+  EXPECT_FLOAT_EQ(target->health, 100);
+  target->gethit(25, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(second->shieldAmount(), 0);
+  EXPECT_FLOAT_EQ(target->health, 90);
+  target->FixedUpdate();
+  EXPECT_TRUE(target->AllShield.empty()) << "spent shields go at the next step";
+}
+
+// The elemental-shield factor 2 x Consumed applies once per elemental shield.
+TEST_F(HitPipeline, ElementalHitFactorCompoundsOverElementalShields) {
+  target->newreaction = ElementReact("测试", 1.5f, 1);  // Consumed 1.5: factor 3 per shield
+  auto a = target->addShield(20, E::火, 10);
+  auto b = target->addShield(1000, E::火, 10);
+  EXPECT_FLOAT_EQ(target->ReduceHealth(10, E::雷), 0);
+  EXPECT_FLOAT_EQ(a->shieldAmount(), 0) << "10 x 3 = 30 breaks the first shield with 10 left over";
+  EXPECT_FLOAT_EQ(b->shieldAmount(), 1000 - 30) << "the 10 left is tripled again by the second";
+}
+
+TEST_F(HitPipeline, ElementalShieldIgnoresElementalHitsBeforeAnyReaction) {
+  auto s = target->addShield(30, E::火, 10);
+  target->gethit(50, 1, 0, E::雷, HM::q轻击, 0, false);
+  EXPECT_FLOAT_EQ(s->shieldAmount(), 30);
+  EXPECT_FLOAT_EQ(target->health, 100);
+}
+
+TEST_F(HitPipeline, ShieldsExpireByDurationInPhysicsTime) {
+  target->addShield(30, E::无, 0.1f);
+  target->addShield(30, E::无, 1);
+  for (int i = 0; i < 6; ++i) target->FixedUpdate();
+  ASSERT_EQ(target->AllShield.size(), 1u);
+  EXPECT_FLOAT_EQ(target->AllShield[0]->MaxShieldAmount, 30);
+  EXPECT_NEAR(target->AllShield[0]->duration, 1 - 6 * engine::Time::fixedDeltaTime(), 1e-5);
+}
+
+TEST_F(HitPipeline, DirectDamageSkipsThePipelineAndShowsOnNoUiBodies) {
+  target->CType = Mainbehavier::CreatureType::NoUI;
+  target->isInvincible = true;
+  target->addShield(30, E::无, 10);
+  gm->damagedeal = 0;
+  target->getdamage(10, E::火);
+  EXPECT_FLOAT_EQ(target->health, 90);
+  EXPECT_FLOAT_EQ(gm->damagedeal, 10);
+  EXPECT_EQ(ShownWords(), std::vector<std::string>{"10"});
+  // A NoUI body shows no number for damage through the pipeline.
+  target->isInvincible = false;
+  target->AllShield.clear();
+  target->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->health, 80);
+  EXPECT_EQ(ShownWords().size(), 1u);
+}
+
+TEST_F(HitPipeline, EnemyDamageCountsAfterShieldsAndFrostShowsIceColour) {
+  gm->damagedeal = 0;
+  target->addShield(4, E::无, 10);
+  target->gethit(10, 1, 0, E::烈霜, HM::q轻击, 0, false);
+  EXPECT_FLOAT_EQ(gm->damagedeal, 6);
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  EXPECT_EQ(ShownTexts()[0]->color, Rgb(129, 245, 249));
+}
+
+TEST_F(HitPipeline, VulnerabilityRaisesDamageUntilItRunsOut) {
+  target->ApplyVulnerability(0.5f, 0.1f);
+  target->ApplyVulnerability(0.2f, 0.04f);  // the larger bonus and the longer time stay
+  target->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->health, 85);
+  for (int i = 0; i < 6; ++i) target->FixedUpdate();
+  EXPECT_FLOAT_EQ(target->vulnerabilityBonus, 0);
+  target->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->health, 75);
+}
+
+// ------------------------------------------------------------------ dodge immunity
+
+class DodgeImmunity : public HitPipeline {
+ protected:
+  Mainbehavier* attacker = nullptr;
+  Mainbehavier* other = nullptr;
+  void SetUp() override {
+    HitPipeline::SetUp();
+    attacker = MakeBody("Attacker", {5, 0});
+    other = MakeBody("Other", {-5, 0});
+    Wake({attacker, other});
+  }
+};
+
+TEST_F(DodgeImmunity, ProtectsOnlyAgainstTheDodgedAttacker) {
+  target->GrantDodgeDamageImmunity(attacker, 1);
+  int raised = 0;
+  target->OnGetHit.Subscribe([&](Mainbehavier*) { ++raised; });
+  target->gethit(Record(10, E::无, HM::q轻击, attacker));
+  EXPECT_FLOAT_EQ(target->health, 100);
+  EXPECT_EQ(raised, 0) << "an ignored record raises no event";
+  target->gethit(Record(10, E::无, HM::q轻击, other));
+  EXPECT_FLOAT_EQ(target->health, 90);
+  target->gethit(10, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->health, 80) << "the short forms do not consult the protection";
+  target->getdamage(10, E::无);
+  EXPECT_FLOAT_EQ(target->health, 70);
+}
+
+TEST_F(DodgeImmunity, LaterEndWinsAndItExpiresOnTheRealClockEvenWhenTimeStands) {
+  target->GrantDodgeDamageImmunity(attacker, 2);
+  target->GrantDodgeDamageImmunity(attacker, 1.5f);
+  const double start = engine::Time::realtimeAsDouble();
+  EXPECT_NEAR(target->dodgeDamageImmunityUntil.at(attacker->GetInstanceID()), start + 2, 1e-6);
+
+  gamemanager::SetGameplayTimeScale(0);  // hit-stop: game time stands, real time runs
+  RunSeconds(1.9f);
+  Attackdata r = Record(10, E::无, HM::q轻击, attacker);
+  EXPECT_TRUE(target->HasDodgeDamageImmunity(&r));
+  RunSeconds(0.2f);
+  EXPECT_FALSE(target->HasDodgeDamageImmunity(&r));
+  EXPECT_TRUE(target->dodgeDamageImmunityUntil.empty()) << "an expired entry is dropped when read";
+}
+
+TEST_F(DodgeImmunity, NothingIsGrantedAgainstNoOneOrOneselfOrForNoTime) {
+  target->GrantDodgeDamageImmunity(nullptr, 1);
+  target->GrantDodgeDamageImmunity(target, 1);
+  target->GrantDodgeDamageImmunity(attacker, 0);
+  EXPECT_TRUE(target->dodgeDamageImmunityUntil.empty());
+  EXPECT_FALSE(target->HasDodgeDamageImmunity(nullptr));
+}
+
+}  // namespace
