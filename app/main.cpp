@@ -14,6 +14,7 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/backend.h"
+#include "engine/ui/ui_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   if (!opt.log.empty() && !engine::GameEvents::Open(opt.log)) return Fail("--log: cannot write \"" + opt.log + "\"");
 
   engine::EnsureInputSystem();
+  engine::EnsureUISystem();
   if (!opt.input.empty()) {
     try {
       engine::Input::PlayScript(engine::InputScript::Load(opt.input));

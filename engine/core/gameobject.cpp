@@ -1,5 +1,7 @@
 #include "engine/core/gameobject.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -53,6 +55,24 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (o == ancestor) return true;
   return false;
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return;
+  auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
+  if (it == list->end()) return;
+  std::unique_ptr<GameObject> self = std::move(*it);
+  list->erase(it);
+  const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {

@@ -45,6 +45,11 @@ class GameObject final : public Object {
   // Depth-first search of every descendant (inactive too) by name.
   [[nodiscard]] GameObject* FindDescendant(const std::string& name) const;
   [[nodiscard]] bool IsChildOf(const GameObject* ancestor) const;
+  // Order among siblings (or among the scene's roots): later siblings draw above and are hit first.
+  [[nodiscard]] int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
   // --- components
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -435,7 +435,7 @@ void World::FixedStep() {
   }
   ResumeRoutines(WaitKind::FixedStep);
   FlushDestroys();
-  for (auto& s : systems_) s->FixedStep();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
   FlushDestroys();
   Time::EndFixedStep();
 }
@@ -443,7 +443,7 @@ void World::FixedStep() {
 void World::Frame(float realDelta) {
   inFrame_ = true;
   Time::BeginFrame(realDelta);
-  for (auto& s : systems_) s->FrameBegin();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameBegin();
   RunPendingStarts();
 
   fixedAccumulator_ += Time::deltaTime();
@@ -466,17 +466,17 @@ void World::Frame(float realDelta) {
   RunInvokes();
   FlushDestroys();
 
-  for (auto& s : systems_) s->Animate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate();
   FlushDestroys();
 
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
-  for (auto& s : systems_) s->LateFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
   FlushDestroys();
 
-  for (auto& s : systems_) s->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   EndFrame();
   inFrame_ = false;
 }
@@ -544,7 +544,7 @@ Scene* World::LoadSceneNow(const std::string& name) {
 
 void World::UnloadScene(std::unique_ptr<Scene>& s) {
   if (!s) return;
-  for (auto& sys : systems_) sys->SceneUnloading(s.get());
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(s.get());
   SceneManager::sceneUnloaded.Raise(s.get());
   std::vector<GameObject*> roots;
   for (auto& r : s->roots_) roots.push_back(r.get());
@@ -611,7 +611,7 @@ void World::Reset() {
   if (persistent_) {
     std::vector<GameObject*> roots;
     for (auto& r : persistent_->roots_) roots.push_back(r.get());
-    for (auto& sys : systems_) sys->SceneUnloading(persistent_.get());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(persistent_.get());
     for (GameObject* r : roots) DestroyObjectTree(r);
   }
   FlushDestroys();
@@ -628,7 +628,7 @@ void World::Reset() {
   pendingOp_.reset();
   startupRan_ = false;
   Time::Reset();
-  for (auto& s : systems_) s->Reset();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Reset();
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   persistent_->loaded_ = true;
   for (auto& s : systems_) s->SceneLoaded(persistent_.get());

@@ -1,0 +1,44 @@
+// Settings laid over a whole UI subtree.
+//
+// CanvasGroup: alpha multiplies the colour of every graphic below (groups multiply down the
+// hierarchy); interactable false makes every selectable below non-interactable; blocksRaycasts
+// false lets pointer rays pass through every graphic below. ignoreParentGroups stops the groups
+// above from counting. A disabled group, or one on an inactive object, has no effect.
+//
+// RectMask2D: clips the drawing of everything below to its rectangle, and pointer rays outside
+// the rectangle do not hit anything below. Masks nest by intersection.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class CanvasGroup final : public Component {
+  VEL_COMPONENT(CanvasGroup, Component)
+
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  // The combined effect of the enabled groups on `obj` and above it.
+  [[nodiscard]] static float GroupAlpha(const GameObject* obj);
+  [[nodiscard]] static bool AllowsInteraction(const GameObject* obj);
+  [[nodiscard]] static bool AllowsRaycasts(const GameObject* obj);
+
+  static void Reflect(TypeBuilder<CanvasGroup>& t);
+};
+
+class RectMask2D final : public Component {
+  VEL_COMPONENT(RectMask2D, Component)
+
+ public:
+  // The clip rectangle as the axis-aligned bounds of the world corners (canvas space).
+  [[nodiscard]] Rect WorldClipRect() const;
+  // Whether a world point (on the mask's plane) lies inside the mask's rectangle.
+  [[nodiscard]] bool ContainsWorldPoint(Vec3 world) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+void UISystem::FrameBegin() {
+  Canvas::ForceUpdateCanvases();
+  events_.Process();
+}
+
+void UISystem::LateFrame() { Canvas::ForceUpdateCanvases(); }
+
+void UISystem::Render() { renderer_.Render(); }
+
+void UISystem::Reset() { events_.Reset(); }
+
+UISystem& EnsureUISystem() {
+  static UISystem* system = nullptr;
+  if (!system) {
+    if (auto* existing = World::Get().GetSystem<UISystem>()) {
+      system = existing;
+    } else {
+      // Pointer routing reads the frame's input, so the input system must come first.
+      EnsureInputSystem();
+      auto s = std::make_unique<UISystem>();
+      system = s.get();
+      World::Get().AddSystem(std::move(s));
+    }
+  }
+  return *system;
+}
+
+}  // namespace engine

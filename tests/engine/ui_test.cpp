@@ -1,0 +1,968 @@
+// UI toolkit: rect layout against the canvas scaler, pointer routing through the real frame loop
+// (mouse and touches queued on the input module), widgets, persistent listeners, image fills, rich
+// text and the draw list, all headless.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_draw_list.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>& EventLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+std::string Fmt(const char* f, float a, float b) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+
+// Logs every pointer event it receives as "<object> <kind> <pointer id>".
+class PointerProbe : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public IPointerEnterHandler,
+                     public IPointerExitHandler,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler {
+  VEL_COMPONENT(PointerProbe, Component)
+ public:
+  std::vector<Vec2> dragDeltas;
+  Vec2 lastPressPosition;
+  void Note(const char* kind, const PointerEventData& e) {
+    EventLog().push_back(name() + " " + kind + " " + std::to_string(e.pointerId));
+  }
+  void OnPointerDown(PointerEventData& e) override { Note("down", e); }
+  void OnPointerUp(PointerEventData& e) override { Note("up", e); }
+  void OnPointerClick(PointerEventData& e) override { Note("click", e); }
+  void OnPointerEnter(PointerEventData& e) override { Note("enter", e); }
+  void OnPointerExit(PointerEventData& e) override { Note("exit", e); }
+  void OnBeginDrag(PointerEventData& e) override {
+    lastPressPosition = e.pressPosition;
+    Note("begin", e);
+  }
+  void OnDrag(PointerEventData& e) override {
+    dragDeltas.push_back(e.delta);
+    Note("drag", e);
+  }
+  void OnEndDrag(PointerEventData& e) override { Note("end", e); }
+};
+VEL_REGISTER_COMPONENT(PointerProbe);
+
+// Methods a persistent listener can name.
+class ListenerProbe : public Component {
+  VEL_COMPONENT(ListenerProbe, Component)
+ public:
+  std::vector<std::string> calls;
+  void Ping() { calls.push_back("Ping"); }
+  void Add(int v) { calls.push_back("Add " + std::to_string(v)); }
+  void Ratio(float f) { calls.push_back(Fmt("Ratio %.2f", f, 0)); }
+  void Say(std::string s) { calls.push_back("Say " + s); }
+  void Take(GameObject* o) { calls.push_back(std::string("Take ") + (o ? o->name() : "null")); }
+  static void Reflect(TypeBuilder<ListenerProbe>& t) {
+    t.Method("Ping", &ListenerProbe::Ping)
+        .Method("Add", &ListenerProbe::Add)
+        .Method("Ratio", &ListenerProbe::Ratio)
+        .Method("Say", &ListenerProbe::Say)
+        .Method("Take", &ListenerProbe::Take);
+  }
+};
+VEL_REGISTER_COMPONENT(ListenerProbe);
+
+class UITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    EnsureInputSystem();
+    Screen::SetSize(1920, 1080);
+    Input::SetPlatform(PlatformKind::Desktop);
+    EventLog().clear();
+    scene = World::Get().CreateScene("ui-test");
+  }
+  void TearDown() override {
+    World::Get().Reset();
+    Screen::SetSize(1920, 1080);
+    Input::SetPlatform(PlatformKind::Desktop);
+  }
+
+  GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0, bool raycaster = true) {
+    GameObject* o = scene->CreateObject(name);
+    o->AddComponent<RectTransform>();
+    auto* c = o->AddComponent<Canvas>();
+    c->sortingOrder = sortingOrder;
+    o->AddComponent<CanvasScaler>();
+    if (raycaster) o->AddComponent<GraphicRaycaster>();
+    return o;
+  }
+  // A rect centred on `centre` (canvas units from the parent's centre) with fixed size.
+  RectTransform* MakeRect(const std::string& name, GameObject* parent, Vec2 centre = {}, Vec2 size = {100, 100}) {
+    GameObject* o = scene->CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchoredPosition(centre);
+    rt->SetSizeDelta(size);
+    return rt;
+  }
+  Image* MakeImage(const std::string& name, GameObject* parent, Vec2 centre = {}, Vec2 size = {100, 100}) {
+    return MakeRect(name, parent, centre, size)->gameObject()->AddComponent<Image>();
+  }
+  // Screen points (y up) of a point given relative to the screen centre, as the input module
+  // reports it (y down).
+  static Vec2 In(Vec2 fromCentre) { return {960 + fromCentre.x, 540 - fromCentre.y}; }
+  static void Mouse(Vec2 fromCentre) { Input::QueueMouseMove(In(fromCentre)); }
+  static void Frame() { World::Get().Frame(1.0f / 60.0f); }
+  static void Press(Vec2 at) {
+    Mouse(at);
+    Input::QueueMouseButton(0, true);
+    Frame();
+  }
+  static void Release(Vec2 at) {
+    Mouse(at);
+    Input::QueueMouseButton(0, false);
+    Frame();
+  }
+
+  Scene* scene = nullptr;
+};
+
+Rect WorldRect(const RectTransform* rt) {
+  const auto c = rt->GetWorldCorners();
+  return Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
+}
+
+void ExpectRectNear(const Rect& got, const Rect& want, const std::string& what) {
+  EXPECT_NEAR(got.xMin(), want.xMin(), 1e-3f) << what;
+  EXPECT_NEAR(got.yMin(), want.yMin(), 1e-3f) << what;
+  EXPECT_NEAR(got.xMax(), want.xMax(), 1e-3f) << what;
+  EXPECT_NEAR(got.yMax(), want.yMax(), 1e-3f) << what;
+}
+
+// ------------------------------------------------------------------ layout
+
+struct LayoutCase {
+  const char* what;
+  int screenW, screenH;
+  float match;
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  Rect expected;  // in screen points
+};
+
+TEST_F(UITest, RectsFollowAnchorsAndTheScalerAtEveryScreenSize) {
+  const LayoutCase cases[] = {
+      {"centred",
+       1920,
+       1080,
+       0,
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 50},
+       {200, 100},
+       Rect::MinMax(960, 540, 1160, 640)},
+      {"centred, half-size screen",
+       960,
+       540,
+       0,
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 50},
+       {200, 100},
+       Rect::MinMax(480, 270, 580, 320)},
+      {"stretched with offsets",
+       1920,
+       1080,
+       0,
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-10, -10},
+       {-40, -60},
+       Rect::MinMax(10, 20, 1890, 1040)},
+      {"stretched, half-size screen",
+       960,
+       540,
+       0,
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-10, -10},
+       {-40, -60},
+       Rect::MinMax(5, 10, 945, 520)},
+      {"top-right corner",
+       1920,
+       1080,
+       0,
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {100, 50},
+       Rect::MinMax(1810, 1020, 1910, 1070)},
+      {"bottom bar, wide screen matching width",
+       2560,
+       1080,
+       0,
+       {0, 0},
+       {1, 0},
+       {0.5f, 0},
+       {0, 0},
+       {0, 100},
+       Rect::MinMax(0, 0, 2560, 133.3333f)},
+      {"bottom bar, wide screen matching height",
+       2560,
+       1080,
+       1,
+       {0, 0},
+       {1, 0},
+       {0.5f, 0},
+       {0, 0},
+       {0, 100},
+       Rect::MinMax(0, 0, 2560, 100)},
+  };
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* scaler = canvas->GetComponent<CanvasScaler>();
+  RectTransform* rt = MakeRect("Panel", canvas);
+  RectTransform* child = MakeRect("Child", rt->gameObject());
+  child->SetAnchorMin({0, 0});
+  child->SetAnchorMax({0, 0});
+  child->SetPivot({0, 0});
+  child->SetAnchoredPosition({5, 5});
+  child->SetSizeDelta({10, 10});
+  for (const LayoutCase& c : cases) {
+    Screen::SetSize(c.screenW, c.screenH);
+    scaler->matchWidthOrHeight = c.match;
+    rt->SetAnchorMin(c.anchorMin);
+    rt->SetAnchorMax(c.anchorMax);
+    rt->SetPivot(c.pivot);
+    rt->SetAnchoredPosition(c.anchoredPosition);
+    rt->SetSizeDelta(c.sizeDelta);
+    // The query is current at once, before any layout pass of a frame.
+    ExpectRectNear(WorldRect(rt), c.expected, c.what);
+    const float s = canvas->GetComponent<Canvas>()->scaleFactor();
+    ExpectRectNear(WorldRect(child), Rect{c.expected.x + 5 * s, c.expected.y + 5 * s, 10 * s, 10 * s},
+                   std::string(c.what) + ", child at the parent's bottom-left");
+    EXPECT_NEAR(rt->rect().width * s, c.expected.width, 1e-3f) << c.what;
+    // After a frame the Transforms themselves carry the layout.
+    Frame();
+    EXPECT_NEAR(child->transform()->position().x, c.expected.x + 5 * s, 1e-3f) << c.what;
+  }
+}
+
+TEST_F(UITest, OffsetsAndSizeDeltaDescribeTheSameCorners) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* rt = MakeRect("Panel", canvas);
+  rt->SetAnchorMin({0.25f, 0.5f});
+  rt->SetAnchorMax({0.75f, 0.5f});
+  rt->SetPivot({0, 1});
+  rt->SetOffsetMin({10, -40});
+  rt->SetOffsetMax({-20, 60});
+  EXPECT_EQ(rt->offsetMin(), (Vec2{10, -40}));
+  EXPECT_EQ(rt->offsetMax(), (Vec2{-20, 60}));
+  EXPECT_EQ(rt->sizeDelta(), (Vec2{-30, 100}));
+  // Anchors span 480..1440 x 540; the corners sit at the offsets from them.
+  ExpectRectNear(WorldRect(rt), Rect::MinMax(490, 500, 1420, 600), "offsets");
+  rt->SetSizeWithCurrentAnchors(RectAxis::Horizontal, 300);
+  EXPECT_NEAR(rt->rect().width, 300, 1e-4f);
+}
+
+TEST_F(UITest, MovingTheTransformOfALaidOutElementMovesItsAnchoredPosition) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* a = MakeRect("A", canvas, {-300, 0});
+  RectTransform* b = MakeRect("B", canvas, {300, 0});
+  RectTransform* item = MakeRect("Item", a->gameObject(), {10, 20}, {50, 50});
+  Frame();
+  // Drag and drop moves the item's world position; the next layout keeps it there.
+  item->transform()->SetPosition({1000, 700, 0});
+  Frame();
+  EXPECT_NEAR(item->transform()->position().x, 1000, 1e-3f);
+  EXPECT_EQ(item->anchoredPosition(), (Vec2{1000 - 660, 700 - 540}));
+  // Re-parenting that keeps the world pose keeps the element where it is on screen.
+  item->gameObject()->SetParent(b->gameObject(), true);
+  Frame();
+  ExpectRectNear(WorldRect(item), Rect::MinMax(975, 675, 1025, 725), "re-parented keeping world pose");
+  // Re-parenting that keeps local values keeps the anchored position.
+  const Vec2 before = item->anchoredPosition();
+  item->gameObject()->SetParent(a->gameObject(), false);
+  Frame();
+  EXPECT_EQ(item->anchoredPosition(), before);
+  EXPECT_NEAR(item->transform()->position().x, 660 + before.x, 1e-3f);
+}
+
+// ------------------------------------------------------------------ raycasts
+
+std::vector<std::string> HitNames(const std::vector<RaycastResult>& hits) {
+  std::vector<std::string> names;
+  for (const auto& h : hits) names.push_back(h.gameObject ? h.gameObject->name() : "?");
+  return names;
+}
+
+std::vector<std::string> RaycastAt(Vec2 fromCentre) {
+  PointerEventData e;
+  e.position = {960 + fromCentre.x, 540 + fromCentre.y};
+  std::vector<RaycastResult> hits;
+  EventSystem::current()->RaycastAll(e, hits);
+  return HitNames(hits);
+}
+
+TEST_F(UITest, RaycastsListTheTopmostGraphicFirstAndSkipWhatCannotBeHit) {
+  GameObject* low = MakeCanvas("Low", 0);
+  GameObject* high = MakeCanvas("High", 5);
+  GameObject* noRays = MakeCanvas("Drawn only", 9, false);
+  Image* back = MakeImage("Back", low, {0, 0}, {400, 400});
+  MakeImage("BackChild", back->gameObject(), {0, 0}, {50, 50});
+  MakeImage("Front", low, {0, 0}, {200, 200});
+  MakeImage("Label", low, {0, 0}, {200, 200})->raycastTarget = false;
+  MakeImage("Hidden", low, {0, 0}, {200, 200})->gameObject()->SetActive(false);
+  MakeImage("Off", low, {0, 0}, {200, 200})->SetEnabled(false);
+  GameObject* group = MakeRect("Passthrough", low)->gameObject();
+  group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  MakeImage("InGroup", group, {0, 0}, {200, 200});
+  MakeImage("Popup", high, {150, 0}, {100, 100});
+  MakeImage("Unhittable", noRays, {0, 0}, {1000, 1000});
+
+  EXPECT_EQ(RaycastAt({0, 0}), (std::vector<std::string>{"Front", "BackChild", "Back"}));
+  EXPECT_EQ(RaycastAt({150, 0}), (std::vector<std::string>{"Popup", "Back"}));
+  EXPECT_EQ(RaycastAt({190, 190}), (std::vector<std::string>{"Back"}));
+  EXPECT_EQ(RaycastAt({300, 0}), std::vector<std::string>{});
+
+  // A nested canvas that overrides sorting goes on top of its parent's later siblings.
+  auto* nested = back->gameObject()->AddComponent<Canvas>();
+  nested->overrideSorting = true;
+  nested->sortingOrder = 1;
+  EXPECT_EQ(RaycastAt({0, 0}), (std::vector<std::string>{"BackChild", "Back", "Front"}));
+  nested->SetEnabled(false);  // a disabled nested canvas hides its subtree
+  EXPECT_EQ(RaycastAt({0, 0}), (std::vector<std::string>{"Front"}));
+}
+
+TEST_F(UITest, MasksStopRaysOutsideTheirRectangle) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* viewport = MakeRect("Viewport", canvas, {0, 0}, {100, 100});
+  viewport->gameObject()->AddComponent<RectMask2D>();
+  MakeImage("Content", viewport->gameObject(), {0, 0}, {400, 100});
+  EXPECT_EQ(RaycastAt({40, 0}), (std::vector<std::string>{"Content"}));
+  EXPECT_EQ(RaycastAt({150, 0}), std::vector<std::string>{});
+}
+
+TEST_F(UITest, PointerOverUiFollowsTheMouse) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  MakeImage("Panel", canvas, {0, 0}, {200, 200});
+  Mouse({0, 0});
+  Frame();
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+  Mouse({500, 0});
+  Frame();
+  EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
+  EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(4)) << "an unknown finger is over nothing";
+}
+
+TEST_F(UITest, WorldCanvasesAreHitThroughTheirCamera) {
+  GameObject* camObj = scene->CreateObject("Camera");
+  camObj->transform()->SetPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 5;  // 10 units tall over 1080 points: 108 points per unit
+  GameObject* bar = MakeCanvas("Bar");
+  bar->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  bar->GetComponent<Canvas>()->worldCamera = cam;
+  auto* rt = bar->GetComponent<RectTransform>();
+  rt->SetSizeDelta({200, 100});
+  bar->transform()->SetPosition({2, 1, 0});
+  bar->transform()->SetLocalScale({0.01f, 0.01f, 1});  // 2 x 1 units
+  MakeImage("Fill", bar, {0, 0}, {200, 100});
+  // World (2, 1) is 216, 108 points right of and above the screen centre.
+  EXPECT_EQ(RaycastAt({216, 108}), (std::vector<std::string>{"Fill"}));
+  EXPECT_EQ(RaycastAt({216 + 100, 108}), (std::vector<std::string>{"Fill"}));
+  EXPECT_EQ(RaycastAt({216 + 120, 108}), std::vector<std::string>{});
+  bar->GetComponent<Canvas>()->worldCamera = nullptr;  // no camera tagged MainCamera either
+  EXPECT_EQ(RaycastAt({216, 108}), std::vector<std::string>{});
+}
+
+// ------------------------------------------------------------------ buttons
+
+struct ClickCase {
+  const char* what;
+  Vec2 pressAt, moveTo, releaseAt;
+  int clicks;
+};
+
+TEST_F(UITest, AButtonClicksOnceForAPressAndReleaseOnIt) {
+  const ClickCase cases[] = {
+      {"press and release on it", {0, 0}, {10, 0}, {20, 0}, 1},
+      {"released outside", {0, 0}, {10, 0}, {400, 0}, 0},
+      {"pressed outside, released on it", {400, 0}, {0, 0}, {0, 0}, 0},
+      {"wandered out and back (no drag handler)", {0, 0}, {400, 0}, {0, 0}, 1},
+  };
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* img = MakeImage("Button", canvas, {0, 0}, {200, 100});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  for (const ClickCase& c : cases) {
+    clicks = 0;
+    Press(c.pressAt);
+    Mouse(c.moveTo);
+    Frame();
+    Release(c.releaseAt);
+    Frame();
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+  }
+}
+
+TEST_F(UITest, ANonInteractableButtonDoesNotClick) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* button = MakeImage("Button", canvas, {0, 0}, {200, 100})->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  button->SetInteractable(false);
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
+  button->SetInteractable(true);
+  canvas->AddComponent<CanvasGroup>()->interactable = false;
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_EQ(clicks, 0) << "a canvas group that forbids interaction";
+  canvas->GetComponent<CanvasGroup>()->interactable = true;
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, TheButtonTintShowsItsState) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* img = MakeImage("Button", canvas, {0, 0}, {200, 100});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  img->color = {1, 0, 0, 1};
+  Mouse({0, 0});
+  Frame();
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Highlighted);
+  Press({0, 0});
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed);
+  EXPECT_EQ(img->drawColor(), MultiplyColors(img->color, button->colors.pressedColor));
+  EXPECT_EQ(img->color, (Color{1, 0, 0, 1})) << "the game's colour is untouched";
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), img->gameObject());
+  Release({500, 0});
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Selected);
+  Press({500, 300});  // a press on nothing clears the selection
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
+}
+
+TEST_F(UITest, TwoTouchesPressTwoButtonsEachWithItsPointerId) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* left = MakeImage("Left", canvas, {-300, 0}, {200, 200});
+  Image* right = MakeImage("Right", canvas, {300, 0}, {200, 200});
+  left->gameObject()->AddComponent<PointerProbe>();
+  right->gameObject()->AddComponent<PointerProbe>();
+
+  Input::QueueTouch(3, TouchPhase::Began, In({-300, 0}));
+  Input::QueueTouch(7, TouchPhase::Began, In({300, 0}));
+  Frame();
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(3));
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(7));
+  Input::QueueTouch(3, TouchPhase::Ended, In({-300, 0}));
+  Input::QueueTouch(7, TouchPhase::Ended, In({300, 0}));
+  Frame();
+  EXPECT_EQ(EventLog(),
+            (std::vector<std::string>{"Left enter 3", "Left down 3", "Right enter 7", "Right down 7", "Left up 3",
+                                      "Left click 3", "Left exit 3", "Right up 7", "Right click 7", "Right exit 7"}));
+
+  // A tap within one frame still presses and clicks; a finger lifted over the other button does not.
+  EventLog().clear();
+  Input::QueueTouch(1, TouchPhase::Began, In({300, 0}));
+  Input::QueueTouch(1, TouchPhase::Ended, In({300, 0}));
+  Input::QueueTouch(2, TouchPhase::Began, In({-300, 0}));
+  Frame();
+  Frame();
+  Input::QueueTouch(2, TouchPhase::Moved, In({300, 0}));
+  Input::QueueTouch(2, TouchPhase::Ended, In({300, 0}));
+  Frame();
+  EXPECT_EQ(EventLog(),
+            (std::vector<std::string>{"Right enter 1", "Right down 1", "Right up 1", "Right click 1", "Right exit 1",
+                                      "Left enter 2", "Left down 2", "Left exit 2", "Right enter 2", "Left begin 2",
+                                      "Left drag 2", "Left up 2", "Left end 2", "Right exit 2"}));
+  Frame();
+  EXPECT_EQ(EventSystem::current()->GetPointerData(2), nullptr) << "a finger is forgotten a frame after it lifts";
+}
+
+// ------------------------------------------------------------------ drags
+
+TEST_F(UITest, DragsBeginPastTheThresholdAndGoToTheObjectThatBeganThem) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* area = MakeImage("Area", canvas, {0, 0}, {800, 400});
+  auto* probe = area->gameObject()->AddComponent<PointerProbe>();
+  Press({0, 0});
+  Mouse({6, 0});  // under the 10-point threshold
+  Frame();
+  Mouse({30, 0});
+  Frame();
+  Mouse({500, 0});  // off the area: the drag stays with it
+  Frame();
+  Release({500, 0});
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"Area enter -1", "Area down -1", "Area begin -1", "Area drag -1",
+                                                  "Area exit -1", "Area drag -1", "Area up -1", "Area end -1"}));
+  EXPECT_EQ(probe->lastPressPosition, (Vec2{960, 540}));
+  ASSERT_EQ(probe->dragDeltas.size(), 2u);
+  EXPECT_EQ(probe->dragDeltas[0], (Vec2{24, 0}));
+  EXPECT_EQ(probe->dragDeltas[1], (Vec2{470, 0}));
+}
+
+TEST_F(UITest, DraggingAListFromOneOfItsButtonsReleasesTheButtonWithoutAClick) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* list = MakeImage("List", canvas, {0, 0}, {800, 400});
+  list->gameObject()->AddComponent<PointerProbe>();
+  auto* item = MakeImage("Item", list->gameObject(), {0, 0}, {200, 100})->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  item->onClick.AddListener([&] { ++clicks; });
+  Press({0, 0});
+  EXPECT_TRUE(item->isPointerDown());
+  Mouse({0, 40});
+  Frame();
+  EXPECT_FALSE(item->isPointerDown()) << "the item let go when the list took the drag";
+  Release({0, 0});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"List enter -1", "List begin -1", "List drag -1", "List drag -1",
+                                                  "List end -1"}));
+}
+
+// ------------------------------------------------------------------ listeners
+
+TEST_F(UITest, PersistentListenersCallTheNamedMethodWithTheirArgument) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* button = MakeImage("Button", canvas, {0, 0}, {200, 100})->gameObject()->AddComponent<Button>();
+  GameObject* target = scene->CreateObject("Target");
+  auto* probe = target->AddComponent<ListenerProbe>();
+  GameObject* panel = scene->CreateObject("Panel");
+
+  auto call = [&](GameObject* t, std::string component, std::string method, ListenerArgument arg) {
+    PersistentCall c;
+    c.target = t;
+    c.component = std::move(component);
+    c.method = std::move(method);
+    c.argument = arg;
+    return c;
+  };
+  button->onClick.persistentCalls.push_back(call(target, "ListenerProbe", "Ping", ListenerArgument::None));
+  button->onClick.persistentCalls.push_back(call(target, "ListenerProbe", "Add", ListenerArgument::Int));
+  button->onClick.persistentCalls.back().intArgument = 7;
+  button->onClick.persistentCalls.push_back(call(target, "ListenerProbe", "Ratio", ListenerArgument::Float));
+  button->onClick.persistentCalls.back().floatArgument = 0.25f;
+  button->onClick.persistentCalls.push_back(call(target, "", "Say", ListenerArgument::String));  // every component
+  button->onClick.persistentCalls.back().stringArgument = "你好";
+  button->onClick.persistentCalls.push_back(call(target, "ListenerProbe", "Take", ListenerArgument::Object));
+  button->onClick.persistentCalls.back().objectArgument = panel;
+  button->onClick.persistentCalls.push_back(call(panel, "GameObject", "SetActive", ListenerArgument::Bool));
+  button->onClick.AddListener([&] { probe->calls.push_back("runtime"); });
+
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_EQ(probe->calls,
+            (std::vector<std::string>{"Ping", "Add 7", "Ratio 0.25", "Say 你好", "Take Panel", "runtime"}));
+  EXPECT_FALSE(panel->activeSelf());
+
+  // A gone target does nothing; an unknown method is logged once and skipped.
+  Log::ResetOnce();
+  Log::Capture log;
+  probe->calls.clear();
+  button->onClick.persistentCalls.push_back(call(target, "ListenerProbe", "NoSuchMethod", ListenerArgument::None));
+  Destroy(panel);
+  Frame();
+  button->Press();
+  button->Press();
+  EXPECT_TRUE(log.Contains("NoSuchMethod"));
+  ASSERT_EQ(probe->calls.size(), 12u);
+  EXPECT_EQ(probe->calls[4], "Take null");
+
+  button->onClick.RemoveAllListeners();
+  probe->calls.clear();
+  button->Press();
+  EXPECT_TRUE(probe->calls.empty()) << "remove-all drops the scene's listeners too";
+}
+
+TEST_F(UITest, ListenersLoadFromContentAndFollowTheirTargetIntoCopies) {
+  GameObject* root = MakeCanvas("Widget");
+  auto* button = MakeImage("Button", root, {0, 0}, {200, 100})->gameObject()->AddComponent<Button>();
+  GameObject* target = scene->CreateObject("Target", root);
+  target->AddComponent<ListenerProbe>();
+
+  LoadContext ctx("widget.json");
+  FieldCodec<UIEvent<>>::Load(button->onClick,
+                              Json::parse(R"([{"target": "Target", "component": "ListenerProbe", "method": "Add",
+                                               "argument": "Int", "int": 3}])"),
+                              ctx, "onClick");
+  ctx.ResolveReferences({root});
+  ASSERT_EQ(button->onClick.GetPersistentEventCount(), 1u);
+  EXPECT_EQ(button->onClick.GetPersistentMethodName(0), "Add");
+
+  GameObject* copy = Instantiate(root);
+  copy->GetComponentInChildren<Button>()->Press();
+  EXPECT_EQ(copy->FindChild("Target")->GetComponent<ListenerProbe>()->calls, std::vector<std::string>{"Add 3"});
+  EXPECT_TRUE(target->GetComponent<ListenerProbe>()->calls.empty()) << "the copy calls its own target";
+
+  LoadContext bad("widget.json");
+  EXPECT_THROW(FieldCodec<UIEvent<>>::Load(button->onClick, Json::parse(R"({"method": "Add"})"), bad, "onClick"),
+               ContentError);
+}
+
+TEST_F(UITest, AnEventTriggerRunsTheListenersOfTheMatchingEntry) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* pad = MakeImage("AttackButton", canvas, {0, 0}, {200, 200});
+  auto* trigger = pad->gameObject()->AddComponent<EventTrigger>();
+  auto* probe = canvas->AddComponent<ListenerProbe>();
+  for (auto [type, method] :
+       {std::pair{EventTriggerType::PointerDown, "Ping"}, std::pair{EventTriggerType::PointerUp, "Say"}}) {
+    PersistentCall c;
+    c.target = canvas;
+    c.component = "ListenerProbe";
+    c.method = method;
+    c.argument = ListenerArgument::String;
+    c.stringArgument = "up";
+    trigger->Entry(type).callback.persistentCalls.push_back(c);
+  }
+  Press({0, 0});
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Ping"});
+  Release({300, 0});
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Ping", "Say up"}));
+}
+
+// ------------------------------------------------------------------ slider and toggle
+
+TEST_F(UITest, ASliderClampsRoundsAndFollowsThePointer) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* bg = MakeImage("Slider", canvas, {0, 0}, {400, 40});
+  auto* slider = bg->gameObject()->AddComponent<Slider>();
+  RectTransform* fillArea = MakeRect("Fill Area", bg->gameObject());
+  fillArea->SetAnchorMin({0, 0});
+  fillArea->SetAnchorMax({1, 1});
+  fillArea->SetSizeDelta({0, 0});
+  RectTransform* fill = MakeImage("Fill", fillArea->gameObject())->rectTransform();
+  fill->SetAnchorMin({0, 0});
+  fill->SetAnchorMax({1, 1});
+  fill->SetSizeDelta({0, 0});
+  slider->fillRect = fill;
+  std::vector<float> seen;
+  slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+
+  struct Case {
+    float min, max;
+    bool whole;
+    float set, expected;
+  };
+  for (const Case& c : {Case{0, 1, false, 1.5f, 1}, Case{0, 1, false, -2, 0}, Case{0, 10, true, 3.6f, 4},
+                        Case{-5, 5, false, NAN, -5}, Case{2, 8, true, 5.4f, 5}}) {
+    slider->SetMinValue(c.min);
+    slider->SetMaxValue(c.max);
+    slider->SetWholeNumbers(c.whole);
+    slider->SetValue(c.set);
+    EXPECT_EQ(slider->value(), c.expected) << c.set;
+  }
+  slider->SetMinValue(0);
+  slider->SetMaxValue(1);
+  slider->SetWholeNumbers(false);
+  slider->SetValueWithoutNotify(0.5f);
+  seen.clear();
+  Press({-100, 0});  // a quarter of the way along
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
+  ExpectRectNear(WorldRect(fill), Rect::MinMax(760, 520, 860, 560), "fill at a quarter");
+  Mouse({100, 0});
+  Frame();
+  Release({100, 0});
+  EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0], 0.25f, 1e-4f);
+  EXPECT_NEAR(seen[1], 0.75f, 1e-4f);
+}
+
+TEST_F(UITest, ASliderPassesItsValueToADynamicListener) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* slider = MakeImage("Volume", canvas, {0, 0}, {400, 40})->gameObject()->AddComponent<Slider>();
+  auto* probe = canvas->AddComponent<ListenerProbe>();
+  PersistentCall c;
+  c.target = canvas;
+  c.component = "ListenerProbe";
+  c.method = "Ratio";
+  c.argument = ListenerArgument::Dynamic;
+  slider->onValueChanged.persistentCalls.push_back(c);
+  slider->SetValue(0.4f);
+  slider->SetValue(0.4f);  // no change, no call
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Ratio 0.40"});
+}
+
+TEST_F(UITest, AToggleFlipsOnClickAndShowsItsCheckMark) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* toggle = MakeImage("Toggle", canvas, {0, 0}, {60, 60})->gameObject()->AddComponent<Toggle>();
+  Image* check = MakeImage("Checkmark", toggle->gameObject(), {0, 0}, {40, 40});
+  toggle->graphic = check;
+  toggle->SetIsOnWithoutNotify(true);
+  std::vector<bool> seen;
+  toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(check->drawColor().a, 0);
+  Press({0, 0});
+  Release({0, 0});
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(check->drawColor().a, 1);
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+// ------------------------------------------------------------------ images
+
+float Area(const std::vector<UIQuad>& quads) {
+  float a = 0;
+  for (const UIQuad& q : quads) {
+    // Shoelace over the four corners (a triangle repeats its last one).
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 p = q.corners[i], n = q.corners[(i + 1) % 4];
+      a += 0.5f * (p.x * n.y - n.x * p.y);
+    }
+  }
+  return std::fabs(a);
+}
+
+Rect BoundsOf(const std::vector<UIQuad>& quads) {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const UIQuad& q : quads)
+    for (const Vec3& c : q.corners) {
+      x0 = std::min(x0, c.x);
+      y0 = std::min(y0, c.y);
+      x1 = std::max(x1, c.x);
+      y1 = std::max(y1, c.y);
+    }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
+TEST_F(UITest, ImageFillAmountStaysBetweenZeroAndOne) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* img = MakeImage("Bar", canvas);
+  for (auto [set, expected] :
+       {std::pair{1.5f, 1.0f}, std::pair{-0.25f, 0.0f}, std::pair{0.4f, 0.4f}, std::pair{NAN, 0.0f}}) {
+    img->SetFillAmount(set);
+    EXPECT_EQ(img->fillAmount(), expected) << set;
+  }
+  // A value loaded from content out of range is clamped where it is used.
+  LoadContext ctx("bar.json");
+  LoadFields({&Image::StaticType().fields}, img, Json::parse(R"({"fillAmount": 3})"), ctx, "Image");
+  EXPECT_EQ(img->fillAmount(), 1.0f);
+}
+
+struct FillCase {
+  const char* what;
+  FillMethod method;
+  int origin;
+  bool clockwise;
+  float amount;
+  Rect covered;  // bounds of what is drawn, in a 0..100 square
+  float area;
+};
+
+TEST_F(UITest, FillsCoverTheRightPartOfTheRect) {
+  const FillCase cases[] = {
+      {"horizontal from the left", FillMethod::Horizontal, 0, true, 0.25f, Rect::MinMax(0, 0, 25, 100), 2500},
+      {"horizontal from the right", FillMethod::Horizontal, 1, true, 0.25f, Rect::MinMax(75, 0, 100, 100), 2500},
+      {"vertical from the top", FillMethod::Vertical, 1, true, 0.5f, Rect::MinMax(0, 50, 100, 100), 5000},
+      {"radial 360 from the bottom, clockwise", FillMethod::Radial360, 0, true, 0.25f, Rect::MinMax(0, 0, 50, 50),
+       2500},
+      {"radial 360 from the bottom, counter-clockwise", FillMethod::Radial360, 0, false, 0.25f,
+       Rect::MinMax(50, 0, 100, 50), 2500},
+      {"radial 360 from the top, clockwise", FillMethod::Radial360, 2, true, 0.5f, Rect::MinMax(50, 0, 100, 100), 5000},
+      {"radial 180 from the bottom, clockwise", FillMethod::Radial180, 0, true, 0.5f, Rect::MinMax(0, 0, 50, 100),
+       5000},
+      {"radial 180 from the left, counter-clockwise", FillMethod::Radial180, 1, false, 0.5f,
+       Rect::MinMax(0, 0, 100, 50), 5000},
+      {"radial 90 from the bottom-left, clockwise", FillMethod::Radial90, 0, true, 0.5f, Rect::MinMax(0, 0, 100, 100),
+       5000},
+      {"radial 90 from the top-right, counter-clockwise", FillMethod::Radial90, 2, false, 0.25f,
+       Rect::MinMax(0, 58.57864f, 100, 100), 2071.068f},
+      {"nothing", FillMethod::Radial360, 0, true, 0, Rect::MinMax(INFINITY, INFINITY, -INFINITY, -INFINITY), 0},
+  };
+  for (const FillCase& c : cases) {
+    std::vector<UIQuad> quads;
+    BuildFillMesh(quads, nullptr, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::White(), c.method, c.origin, c.clockwise,
+                  c.amount);
+    if (c.area > 0) ExpectRectNear(BoundsOf(quads), c.covered, c.what);
+    EXPECT_NEAR(Area(quads), c.area, 0.05f) << c.what;
+  }
+  // Every origin and direction sweeps the same share: a 360 fill of a square covers k/8 of it at
+  // k eighths of a turn; a 90 fill from a corner covers the triangle (or square minus triangle)
+  // its edge cuts off.
+  for (int origin = 0; origin < 4; ++origin) {
+    for (bool cw : {true, false}) {
+      for (int k = 0; k <= 8; ++k) {
+        std::vector<UIQuad> quads;
+        BuildFillMesh(quads, nullptr, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::White(), FillMethod::Radial360, origin, cw,
+                      k / 8.0f);
+        EXPECT_NEAR(Area(quads), 10000.0f * float(k) / 8, 0.05f)
+            << "360, origin " << origin << " cw " << cw << " k " << k;
+      }
+      for (float amount : {0.2f, 0.5f, 0.8f}) {
+        std::vector<UIQuad> quads;
+        BuildFillMesh(quads, nullptr, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::White(), FillMethod::Radial90, origin, cw,
+                      amount);
+        const float phi = 90 * amount * kDeg2Rad;
+        const float expected = amount <= 0.5f ? 5000 * std::tan(phi) : 10000 - 5000 * std::tan(kPi / 2 - phi);
+        EXPECT_NEAR(Area(quads), expected, 0.1f) << "90, origin " << origin << " cw " << cw << " amount " << amount;
+      }
+    }
+  }
+  // uvs follow the part drawn.
+  std::vector<UIQuad> part;
+  BuildFillMesh(part, nullptr, {0, 0, 100, 100}, {0.5f, 0, 1, 0.5f}, Color::White(), FillMethod::Horizontal, 0, true,
+                0.5f);
+  ASSERT_EQ(part.size(), 1u);
+  EXPECT_EQ(part[0].uv[1], (Vec2{0.75f, 0}));
+  EXPECT_EQ(part[0].uv[2], (Vec2{0.75f, 0.5f}));
+}
+
+// ------------------------------------------------------------------ text
+
+struct RichCase {
+  const char* text;
+  std::vector<std::vector<TextRun>> lines;
+};
+
+TextRun R(std::string t, std::optional<Color> c = std::nullopt, int size = 0, bool bold = false) {
+  TextRun r;
+  r.text = std::move(t);
+  r.color = c;
+  r.size = size;
+  r.bold = bold;
+  return r;
+}
+
+TEST_F(UITest, RichTextColourTagsSplitTheTextIntoColouredRuns) {
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  const RichCase cases[] = {
+      {"plain", {{R("plain")}}},
+      {"a<color=#ff0000>b</color>c", {{R("a"), R("b", red), R("c")}}},
+      {"<color=#0000FF80>x</color>", {{R("x", Color{0, 0, 1, 128 / 255.0f})}}},
+      {"<color=red>r<color=#0000ff>b</color>r</color>", {{R("r", red), R("b", blue), R("r", red)}}},
+      {"<color=\"#ff0000\">q</color>", {{R("q", red)}}},
+      {"<color=#ff0000>open to the end", {{R("open to the end", red)}}},
+      {"<color=#zzzzzz>x</color>", {{R("<color=#zzzzzz>x</color>")}}},
+      {"</color>x", {{R("</color>x")}}},
+      {"1 < 2 > 0", {{R("1 < 2 > 0")}}},
+      {"<size=40>大</size>字", {{R("大", std::nullopt, 40), R("字")}}},
+      {"<b>粗</b>", {{R("粗", std::nullopt, 0, true)}}},
+      {"第一行\r\n<color=red>第二</color>行", {{R("第一行")}, {R("第二", red), R("行")}}},
+      {"a\n\nb", {{R("a")}, {}, {R("b")}}},
+  };
+  for (const RichCase& c : cases) {
+    const std::vector<TextLine> lines = ParseRichText(c.text);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.text;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].runs, c.lines[i]) << c.text << " line " << i;
+  }
+  EXPECT_EQ(ParseRichText("<color=red>x</color>", false)[0].runs, std::vector<TextRun>{R("<color=red>x</color>")});
+  EXPECT_EQ(StripRichText("a<color=red>b</color>\n<b>c</b> <q>"), "ab\nc <q>");
+}
+
+TEST_F(UITest, ALabelDrawsChineseRunsInTheirColoursWhereItIsAligned) {
+  if (Font::Path().empty()) GTEST_SKIP() << "no font installed";
+  ASSERT_TRUE(Font::HasGlyphs("能量测试"));
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* rt = MakeRect("Energy", canvas, {0, 0}, {600, 200});
+  auto* label = rt->gameObject()->AddComponent<Text>();
+  label->text = "能量<color=#ff0000>测试</color>";
+  label->fontSize = 40;
+  label->color = {1, 1, 1, 0.5f};
+  label->alignment = TextAnchor::MiddleCenter;
+
+  UIDrawList list;
+  list.Build();
+  auto quads = list.QuadsOf(label);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0]->color, (Color{1, 1, 1, 0.5f}));
+  EXPECT_EQ(quads[1]->color, (Color{1, 0, 0, 0.5f})) << "the tag's colour, the label's fade";
+  // The two runs sit side by side, centred in the rect.
+  EXPECT_NEAR(quads[0]->corners[1].x, quads[1]->corners[0].x, 1e-3f);
+  EXPECT_NEAR((quads[0]->corners[0].x + quads[1]->corners[1].x) / 2, 960, 1.0f);
+  EXPECT_NEAR((quads[0]->corners[0].y + quads[0]->corners[3].y) / 2, 540, 1.0f);
+  // The glyphs are really there.
+  const Texture* tex = quads[1]->texture;
+  ASSERT_NE(tex, nullptr);
+  int inked = 0;
+  for (size_t i = 3; i < tex->pixels().size(); i += 4) inked += tex->pixels()[i] > 128;
+  EXPECT_GT(inked, 50);
+
+  // On a half-size screen the runs rasterise at half the pixels and cover half the points.
+  const float widthBefore = quads[1]->corners[1].x - quads[1]->corners[0].x;
+  const int pixelsBefore = tex->height();
+  Screen::SetSize(960, 540);
+  list.Build();
+  quads = list.QuadsOf(label);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_NEAR(quads[1]->corners[1].x - quads[1]->corners[0].x, widthBefore / 2, 2.0f);
+  EXPECT_LT(quads[1]->texture->height(), pixelsBefore * 0.6f);
+}
+
+// ------------------------------------------------------------------ draw list
+
+TEST_F(UITest, TheDrawListFollowsSortingGroupsAndMasks) {
+  GameObject* top = MakeCanvas("Top", 10);
+  GameObject* bottom = MakeCanvas("Bottom", 0);
+  Image* a = MakeImage("A", bottom, {0, 0}, {100, 100});
+  Image* b = MakeImage("B", top, {0, 0}, {100, 100});
+  MakeImage("Gone", bottom)->gameObject()->SetActive(false);
+  auto* group = bottom->AddComponent<CanvasGroup>();
+  group->alpha = 0.5f;
+  a->color = {1, 1, 1, 0.5f};
+
+  RectTransform* viewport = MakeRect("Viewport", bottom, {300, 0}, {100, 100});
+  viewport->gameObject()->AddComponent<RectMask2D>();
+  Image* wide = MakeImage("Wide", viewport->gameObject(), {0, 0}, {300, 100});
+  MakeImage("Outside", viewport->gameObject(), {400, 0}, {100, 100});
+
+  UIDrawList list;
+  list.Build();
+  ASSERT_EQ(list.batches().size(), 2u);
+  EXPECT_EQ(list.batches()[0].canvas.Get(), bottom->GetComponent<Canvas>());
+  EXPECT_EQ(list.batches()[1].canvas.Get(), top->GetComponent<Canvas>());
+  ASSERT_EQ(list.batches()[0].quads.size(), 2u) << "A and the clipped part of Wide";
+  EXPECT_FLOAT_EQ(list.batches()[0].quads[0].color.a, 0.25f);
+  ASSERT_EQ(list.QuadsOf(b).size(), 1u);
+
+  // The wide image is cut at the mask's edges and its uvs with it.
+  auto cut = list.QuadsOf(wide);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_NEAR(cut[0]->corners[0].x, 1210, 1e-3f);
+  EXPECT_NEAR(cut[0]->corners[1].x, 1310, 1e-3f);
+  EXPECT_NEAR(cut[0]->uv[0].x, 1 / 3.0f, 1e-5f);
+  EXPECT_NEAR(cut[0]->uv[1].x, 2 / 3.0f, 1e-5f);
+  EXPECT_NEAR(cut[0]->uv[2].y, 1, 1e-5f);
+  EXPECT_FALSE(cut[0]->clipped);
+}
+
+}  // namespace
