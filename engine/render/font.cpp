@@ -107,19 +107,24 @@ void Blend(std::vector<uint8_t>& canvas, int canvasW, SDL_Surface* line, int ox,
   SDL_FreeSurface(rgba);
 }
 
+int LineWidth(TTF_Font* font, const std::string& line) {
+  int w = 0, h = 0;
+  if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+  return w;
+}
+
+int WidestLine(TTF_Font* font, const std::vector<std::string>& lines) {
+  int widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, LineWidth(font, l));
+  return widest;
+}
+
 std::shared_ptr<Texture> Render(const std::string& text, int size, TextAlignment align) {
   TTF_Font* font = FontAt(size);
   if (!font) return nullptr;
   const std::vector<std::string> lines = SplitLines(text);
   const int lineH = TTF_FontLineSkip(font);
-  std::vector<int> widths;
-  int maxW = 1;
-  for (const auto& l : lines) {
-    int w = 0, h = 0;
-    if (!l.empty()) TTF_SizeUTF8(font, l.c_str(), &w, &h);
-    widths.push_back(w);
-    maxW = std::max(maxW, w);
-  }
+  const int maxW = std::max(1, WidestLine(font, lines));
   const int totalH = std::max(1, lineH * int(lines.size()));
   std::vector<uint8_t> canvas(size_t(maxW) * totalH * 4, 0);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -186,6 +191,12 @@ bool Font::HasGlyphs(const std::string& utf8) {
     if (!TTF_GlyphIsProvided32(font, cp)) return false;
   }
   return true;
+}
+
+int Font::MeasureWidth(const std::string& utf8, int pixelSize) {
+  if (utf8.empty() || pixelSize <= 0) return 0;
+  TTF_Font* f = FontAt(pixelSize);
+  return f ? WidestLine(f, SplitLines(utf8)) : 0;
 }
 
 int Font::LineHeight(int pixelSize) {

@@ -24,6 +24,9 @@ class Font {
   static std::shared_ptr<Texture> Rasterize(const std::string& utf8, int pixelSize, TextAlignment alignment);
   // True when the font has a glyph for every character of the text.
   [[nodiscard]] static bool HasGlyphs(const std::string& utf8);
+  // Width in pixels of the widest line at a size: the width Rasterize gives the text's texture
+  // (0 for empty text, a size below 1 or without a font). Word wrap measures candidate lines so.
+  [[nodiscard]] static int MeasureWidth(const std::string& utf8, int pixelSize);
   // Line height in pixels at a size (0 without a font).
   [[nodiscard]] static int LineHeight(int pixelSize);
   static void ClearCache();

@@ -4,13 +4,17 @@
 //
 // Lifecycle: the window backend makes a GL 3.3 core context current and calls InitContext; from
 // then on the render system calls RenderFrame once per frame (every camera into its target, then
-// the screen target blitted to the window); ShutdownContext runs before the context goes.
+// afterCamerasRendered over the screen target, then the screen target blitted to the window);
+// ShutdownContext runs before the context goes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -19,6 +23,21 @@ class Camera;
 class Material;
 class RenderTexture;
 class Texture;
+
+// One corner of a TexturedQuad: a position in the space the draw's view-projection maps, a uv with
+// v = 0 at the bottom of the texture, and a colour the texture is multiplied by.
+struct TexturedVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color color = Color::White();
+};
+
+// A quad with explicit corners (two triangles: 0-1-2 and 2-3-0), for draws that are not renderers
+// (the UI). A null texture draws the vertex colours on white.
+struct TexturedQuad {
+  const Texture* texture = nullptr;
+  std::array<TexturedVertex, 4> vertices{};
+};
 
 class Graphics {
  public:
@@ -45,6 +64,13 @@ class Graphics {
   // Draws `source` over the whole of `dest` (nullptr: the screen target) with the material's shader
   // ("Hidden/Blit" without one), `source` bound as _MainTex. False headless.
   static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr);
+  // Draws quads into whatever target and viewport are bound now (inside a camera event: that
+  // camera's target and viewport), in order, blended, both faces, with the material's shader (the
+  // default sprite material without one); consecutive quads with one texture go out in one draw.
+  // `scissorPixels` (x, y, width, height from the bottom-left, in pixels of the bound target)
+  // limits the draw when given. False headless or when the material has no shader.
+  static bool DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewProjection, const Material* material = nullptr,
+                        const Vec4* scissorPixels = nullptr);
   // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
   // rows bottom first. False headless or outside the target.
   static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);
@@ -55,6 +81,12 @@ class Graphics {
   [[nodiscard]] static std::string apiName();
   // Draw calls of the last RenderFrame (batching checks).
   [[nodiscard]] static int drawCallsLastFrame();
+
+  // Raised by RenderFrame before the first camera draws (build what the frame's passes will draw).
+  static inline Event<> beforeCamerasRendered;
+  // Raised by RenderFrame after every camera has drawn and before the blit to the window, with the
+  // screen target bound over its whole size: overlays (the screen-space UI) draw here.
+  static inline Event<> afterCamerasRendered;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -167,7 +168,12 @@ void Graphics::RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   Camera::GetAllCameras(s.cameras);
+  beforeCamerasRendered.Raise();
   for (Camera* cam : s.cameras) RenderInto(*cam);
+  if (BindTarget(nullptr)) {
+    afterCamerasRendered.Raise();
+    BindTarget(s.active);
+  }
   BlitToWindow();
   s.drawCallsLastFrame = s.batch.drawCalls();
   gl::CheckError("frame");
@@ -220,6 +226,31 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
   glEnable(GL_BLEND);
   BindTarget(s.active);
   gl::CheckError("blit");
+  return true;
+}
+
+bool Graphics::DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewProjection, const Material* material,
+                         const Vec4* scissorPixels) {
+  DeviceState& s = State();
+  if (!s.alive) return false;
+  if (!material) material = Material::DefaultSprite().get();
+  if (!material || !material->shader()) return false;
+  if (quads.empty()) return true;
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (scissorPixels) {
+    const Vec4& r = *scissorPixels;
+    const GLint x = GLint(std::lround(r.x)), y = GLint(std::lround(r.y));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max<GLsizei>(0, GLsizei(std::lround(r.x + r.z)) - x), std::max<GLsizei>(0, GLsizei(std::lround(r.y + r.w)) - y));
+  }
+  s.batch.Begin(FrameFor(viewProjection, viewport[2], viewport[3]));
+  for (const TexturedQuad& q : quads) s.batch.Add(q, material);
+  s.batch.Flush();
+  if (scissorPixels) glDisable(GL_SCISSOR_TEST);
+  gl::CheckError("draw quads");
   return true;
 }
 

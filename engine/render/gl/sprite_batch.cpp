@@ -58,17 +58,32 @@ void SpriteBatch::Begin(const FrameUniforms& frame) {
   frame_ = frame;
 }
 
-void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material) {
-  if (!material || !material->shader()) return;
-  if (!vertices_.empty() && (q.texture != texture_ || material != material_)) Flush();
-  texture_ = q.texture;
+bool SpriteBatch::Switch(const Texture* texture, const Material* material) {
+  if (!material || !material->shader()) return false;
+  if (!vertices_.empty() && (texture != texture_ || material != material_)) Flush();
+  texture_ = texture;
   material_ = material;
+  return true;
+}
+
+void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material) {
+  if (!Switch(q.texture, material)) return;
   const Vec3 corners[4] = {{q.local.x, q.local.y, 0}, {q.local.z, q.local.y, 0}, {q.local.z, q.local.w, 0}, {q.local.x, q.local.w, 0}};
   const float us[4] = {q.uv.x, q.uv.z, q.uv.z, q.uv.x};
   const float vs[4] = {q.uv.y, q.uv.y, q.uv.w, q.uv.w};
   for (int i = 0; i < 4; ++i) {
     const Vec3 w = model.MultiplyPoint(corners[i]);
     vertices_.push_back({w.x, w.y, w.z, us[i], vs[i], q.color.r, q.color.g, q.color.b, q.color.a, origin.x, origin.y, origin.z});
+  }
+}
+
+void SpriteBatch::Add(const TexturedQuad& q, const Material* material) {
+  if (!Switch(q.texture, material)) return;
+  Vec3 centre;
+  for (const TexturedVertex& v : q.vertices) centre = centre + v.position * 0.25f;
+  for (const TexturedVertex& v : q.vertices) {
+    const Color& c = v.color;
+    vertices_.push_back({v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a, centre.x, centre.y, centre.z});
   }
 }
 

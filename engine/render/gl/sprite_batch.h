@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 
 namespace engine::gl {
@@ -18,6 +19,8 @@ class SpriteBatch {
   void Begin(const FrameUniforms& frame);
   // A quad in local space, placed by `model`; `origin` reaches shaders as vel_Origin.
   void Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material);
+  // A quad with its corners already in the space of the view-projection; its centre is vel_Origin.
+  void Add(const TexturedQuad& q, const Material* material);
   void Flush();
   [[nodiscard]] int drawCalls() const { return drawCalls_; }
   void ResetCounters() { drawCalls_ = 0; }
@@ -27,6 +30,8 @@ class SpriteBatch {
     float x, y, z, u, v, r, g, b, a, ox, oy, oz;
   };
   void EnsureIndices(size_t quads);
+  // Flushes when the texture or material changes; false when the material cannot draw.
+  bool Switch(const Texture* texture, const Material* material);
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t indexQuads_ = 0, vertexCapacity_ = 0;
   std::vector<Vertex> vertices_;
