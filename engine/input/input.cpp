@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 namespace {
@@ -243,7 +244,9 @@ bool Input::anyKeyDown() {
 }
 
 Vec2 Input::mousePosition() { return S().mouse; }
-Vec2 Input::mousePositionBottomUp() { return {S().mouse.x, kReferenceHeight - S().mouse.y}; }
+// Flipped against the screen game code measures (what the UI and cameras use), so the two agree
+// when a test or a setting changes the screen size.
+Vec2 Input::mousePositionBottomUp() { return {S().mouse.x, float(Screen::height()) - S().mouse.y}; }
 Vec2 Input::mouseScrollDelta() { return S().wheel; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }

@@ -12,7 +12,7 @@ VEL_REGISTER_COMPONENT(Image);
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::sprite_)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)  // "type" names the component in content
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillAmount", &Image::fillAmount_)

@@ -1,19 +1,127 @@
 #include "engine/ui/ui_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/render/graphics.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 
 namespace engine {
 
+namespace {
+
+TexturedQuad ToTextured(const UIDrawQuad& q) {
+  TexturedQuad t;
+  t.texture = q.texture;
+  for (size_t i = 0; i < 4; ++i) t.vertices[i] = {q.corners[i], q.uv[i], q.color};
+  return t;
+}
+
+bool SameClip(const UIDrawQuad& a, const UIDrawQuad& b) {
+  return a.clipped == b.clipped && (!a.clipped || a.clipRect == b.clipRect);
+}
+
+Vec4 OutwardBox(float x0, float y0, float x1, float y1) {
+  x0 = std::floor(x0);
+  y0 = std::floor(y0);
+  return {x0, y0, std::ceil(x1) - x0, std::ceil(y1) - y0};
+}
+
+}  // namespace
+
+// The events are statics that may be destroyed before the world (and its UI system) at exit, so
+// the renderer never unsubscribes: handlers made once forward to the renderer alive now.
+UIRenderer*& UIRenderer::Current() {
+  static UIRenderer* current = nullptr;
+  return current;
+}
+
+UIRenderer::UIRenderer() {
+  static const bool subscribed = [] {
+    Graphics::beforeCamerasRendered.Subscribe([] {
+      if (UIRenderer* r = Current()) r->BeforeCameras();
+    });
+    Graphics::afterCamerasRendered.Subscribe([] {
+      if (UIRenderer* r = Current()) r->AfterCameras();
+    });
+    Camera::endCameraRendering.Subscribe([](Camera* c) {
+      if (UIRenderer* r = Current()) r->AfterCamera(c);
+    });
+    return true;
+  }();
+  (void)subscribed;
+  Current() = this;
+}
+
+UIRenderer::~UIRenderer() {
+  if (Current() == this) Current() = nullptr;
+}
+
 void UIRenderer::Render() {
-  if (!Graphics::available()) return;
+  if (!Graphics::available() || drawnFrame_ == Time::frameCount()) return;
   list_.Build();
-  if (list_.batches().empty()) return;
-  Log::Once(LogLevel::Warning, "ui-renderer-no-quads",
-            "the UI is laid out but not drawn: engine/render has no entry point for textured UI quads yet");
+  builtFrame_ = Time::frameCount();
+}
+
+void UIRenderer::BeforeCameras() {
+  inFrame_ = true;
+  if (builtFrame_ != Time::frameCount()) list_.Build();
+  builtFrame_ = kNoFrame;  // used up: a second frame drawn in the same tick builds again
+}
+
+void UIRenderer::AfterCameras() {
+  DrawScreenBatches();
+  inFrame_ = false;
+  drawnFrame_ = Time::frameCount();
+}
+
+void UIRenderer::AfterCamera(Camera* camera) {
+  if (!camera) return;
+  if (!inFrame_) list_.Build();  // a render request between frames shows the UI as it is now
+  DrawWorldBatches(*camera);
+}
+
+template <class ScissorOf>
+void UIRenderer::DrawBatch(const UIDrawBatch& batch, const Mat4& viewProjection, ScissorOf scissorOf) {
+  const std::vector<UIDrawQuad>& quads = batch.quads;
+  for (size_t begin = 0; begin < quads.size();) {
+    size_t end = begin + 1;
+    while (end < quads.size() && SameClip(quads[begin], quads[end])) ++end;
+    scratch_.clear();
+    for (size_t i = begin; i < end; ++i) scratch_.push_back(ToTextured(quads[i]));
+    const UIDrawQuad& first = quads[begin];
+    if (first.clipped) {
+      const Vec4 box = scissorOf(first.clipRect, first.corners[0].z);
+      Graphics::DrawQuads(scratch_, viewProjection, nullptr, &box);
+    } else {
+      Graphics::DrawQuads(scratch_, viewProjection);
+    }
+    begin = end;
+  }
+}
+
+void UIRenderer::DrawScreenBatches() {
+  const RenderTexture* screen = Graphics::screenTarget();
+  if (!screen) return;
+  const int w = screen->width(), h = screen->height();
+  const Mat4 vp = OverlayProjection();
+  for (const UIDrawBatch& batch : list_.batches())
+    if (batch.screenSpace) DrawBatch(batch, vp, [w, h](const Rect& clip, float) { return ScissorPixels(clip, w, h); });
+}
+
+void UIRenderer::DrawWorldBatches(const Camera& camera) {
+  bool any = false;
+  for (const UIDrawBatch& batch : list_.batches()) any = any || !batch.screenSpace;
+  if (!any) return;
+  const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  for (const UIDrawBatch& batch : list_.batches()) {
+    const Canvas* canvas = batch.canvas.Get();
+    if (batch.screenSpace || !canvas || !camera.Sees(canvas->gameObject()->layer())) continue;
+    DrawBatch(batch, vp, [&camera](const Rect& clip, float z) { return WorldScissorPixels(clip, z, camera); });
+  }
 }
 
 Mat4 UIRenderer::OverlayProjection() {
@@ -23,9 +131,24 @@ Mat4 UIRenderer::OverlayProjection() {
 Vec4 UIRenderer::ScissorPixels(const Rect& clip, int targetWidth, int targetHeight) {
   const float sx = float(targetWidth) / float(Screen::width());
   const float sy = float(targetHeight) / float(Screen::height());
-  const float x0 = std::floor(clip.xMin() * sx), y0 = std::floor(clip.yMin() * sy);
-  const float x1 = std::ceil(clip.xMax() * sx), y1 = std::ceil(clip.yMax() * sy);
-  return {x0, y0, x1 - x0, y1 - y0};
+  return OutwardBox(clip.xMin() * sx, clip.yMin() * sy, clip.xMax() * sx, clip.yMax() * sy);
+}
+
+Vec4 UIRenderer::WorldScissorPixels(const Rect& clip, float z, const Camera& camera) {
+  const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  const Vec4 view = camera.pixelRect();
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const Vec2 corner : {clip.min(), Vec2{clip.xMax(), clip.yMin()}, clip.max(), Vec2{clip.xMin(), clip.yMax()}}) {
+    const Vec3 p = vp.MultiplyPoint({corner.x, corner.y, z});
+    const float w = vp.At(3, 0) * corner.x + vp.At(3, 1) * corner.y + vp.At(3, 2) * z + vp.At(3, 3);
+    const float nx = w != 0 ? p.x / w : p.x, ny = w != 0 ? p.y / w : p.y;
+    const float px = view.x + (nx + 1) * 0.5f * view.z, py = view.y + (ny + 1) * 0.5f * view.w;
+    x0 = std::min(x0, px);
+    y0 = std::min(y0, py);
+    x1 = std::max(x1, px);
+    y1 = std::max(y1, py);
+  }
+  return OutwardBox(x0, y0, x1, y1);
 }
 
 }  // namespace engine

@@ -1,23 +1,44 @@
-// Turns the UI draw list into draws of the render module, once per rendered frame.
+// Turns the UI draw list into draws of the render module (Graphics::DrawQuads), once per rendered
+// frame.
 //
-// Screen-space batches are drawn after every camera, over the whole screen target, with an
-// orthographic projection of the screen points (OverlayProjection). World-space batches belong to
-// the cameras that see their canvas's layer and are drawn in those cameras' passes.
+// - Screen-space batches draw in Graphics::afterCamerasRendered: after every camera, over the
+//   whole screen target, with an orthographic projection of the screen points (OverlayProjection),
+//   so the overlay covers the window whatever its real size.
+// - World-space batches draw in Camera::endCameraRendering, with that camera's view-projection,
+//   for the cameras whose culling mask holds the canvas's layer; for now they land above every
+//   sprite of that camera.
+// - Quads that kept a clip rectangle (not axis-aligned under a RectMask2D) draw with that
+//   rectangle as a scissor box in target pixels.
 //
-// Headless runs never reach the GL: Render() does nothing without a graphics context. The GL
-// submission itself needs an entry point of engine/render that draws a list of textured quads
-// with explicit corners and an optional scissor in a given projection; until that exists Render()
-// builds the list and logs once that the UI is not drawn.
+// The list is built once per rendered frame, before the first camera: in the UI system's Render
+// hook when it runs before the render system's, else in Graphics::beforeCamerasRendered. A camera
+// rendered on request outside the frame builds a fresh list for itself.
+//
+// Lifecycle: the UI system owns the renderer; from its construction to its destruction it is the
+// one those events reach (a later renderer takes over from an earlier one). Headless runs never
+// raise them, so nothing here reaches the GL.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/math.h"
+#include "engine/render/graphics.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
+class Camera;
+
 class UIRenderer {
  public:
-  // Called by the UI system's Render hook.
+  UIRenderer();
+  ~UIRenderer();
+  UIRenderer(const UIRenderer&) = delete;
+  UIRenderer& operator=(const UIRenderer&) = delete;
+
+  // Called by the UI system's Render hook: builds this frame's list if the render step has not
+  // drawn it yet. Nothing headless.
   void Render();
 
   [[nodiscard]] const UIDrawList& drawList() const { return list_; }
@@ -26,9 +47,29 @@ class UIRenderer {
   // A clip rectangle in screen points as a scissor box (x, y, width, height) in target pixels of
   // the given size, rounded outwards.
   [[nodiscard]] static Vec4 ScissorPixels(const Rect& clip, int targetWidth, int targetHeight);
+  // A clip rectangle of a world canvas (in the plane z = `z`) as a scissor box in the pixels of
+  // the camera's target, rounded outwards: the bounds of its projected corners.
+  [[nodiscard]] static Vec4 WorldScissorPixels(const Rect& clip, float z, const Camera& camera);
 
  private:
+  void BeforeCameras();
+  void AfterCameras();
+  void AfterCamera(Camera* camera);
+  void DrawScreenBatches();
+  void DrawWorldBatches(const Camera& camera);
+  // Draws a batch's quads in runs that share a clip state; `scissorOf` maps a clip rect (and the
+  // plane it lies in) to target pixels.
+  template <class ScissorOf>
+  void DrawBatch(const UIDrawBatch& batch, const Mat4& viewProjection, ScissorOf scissorOf);
+
+  static UIRenderer*& Current();
+
+  static constexpr int64_t kNoFrame = INT64_MIN;
   UIDrawList list_;
+  std::vector<TexturedQuad> scratch_;
+  int64_t builtFrame_ = kNoFrame;  // the frame whose list is built and not yet drawn
+  int64_t drawnFrame_ = kNoFrame;  // the last frame the render step drew
+  bool inFrame_ = false;           // between beforeCamerasRendered and afterCamerasRendered
 };
 
 }  // namespace engine

@@ -706,6 +706,26 @@ TEST(Text, AnchorPlacesTheBoxOnTheObject) {
   }
 }
 
+TEST(Text, MeasuredWidthIsTheWidthOfTheRasterisedText) {
+  Content::SetRoot(kSourceContent);
+  ASSERT_FALSE(Font::Path().empty()) << "no font: install fonts-wqy-microhei";
+  // What word wrap relies on: the measure is the texture's width, per line, at every size.
+  for (const char* text : {"免疫", "a", "引擎演示 EngineDemo", "短\n长长的一行文字", "两行\n"}) {
+    for (int size : {12, 32, 61}) {
+      SCOPED_TRACE(std::string(text) + " @" + std::to_string(size));
+      auto t = Font::Rasterize(text, size, TextAlignment::Left);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(Font::MeasureWidth(text, size), t->width());
+    }
+  }
+  EXPECT_EQ(Font::MeasureWidth("短\n长长的一行文字", 32), Font::MeasureWidth("长长的一行文字", 32)) << "the widest line";
+  EXPECT_GT(Font::MeasureWidth("免疫免疫", 32), Font::MeasureWidth("免疫", 32) * 3 / 2) << "longer text is wider";
+  EXPECT_GT(Font::MeasureWidth("免疫", 64), Font::MeasureWidth("免疫", 32) * 3 / 2) << "a bigger size is wider";
+  EXPECT_EQ(Font::MeasureWidth("", 32), 0);
+  EXPECT_EQ(Font::MeasureWidth("\n", 32), 0);
+  EXPECT_EQ(Font::MeasureWidth("免疫", 0), 0);
+}
+
 // ------------------------------------------------------------------ headless
 
 TEST_F(SceneTest, HeadlessRunsMakeNoGlCall) {
@@ -732,6 +752,8 @@ TEST_F(SceneTest, HeadlessRunsMakeNoGlCall) {
   EXPECT_FALSE(rt->Create());
   EXPECT_FALSE(rt->IsCreated());
   EXPECT_FALSE(Graphics::Blit(sheet.get(), rt.get()));
+  const TexturedQuad quad;
+  EXPECT_FALSE(Graphics::DrawQuads({&quad, 1}, Mat4{}));
   std::vector<uint8_t> px;
   EXPECT_FALSE(Graphics::ReadPixels(rt.get(), 0, 0, 1, 1, px));
   EXPECT_EQ(Graphics::screenTarget(), nullptr);
@@ -1030,6 +1052,123 @@ TEST_F(GlTest, RenderTexturesFeedMaterialsAndBlits) {
   EXPECT_FALSE(dest->IsCreated());
   EXPECT_TRUE(dest->Create());
   EXPECT_TRUE(dest->IsCreated());
+}
+
+// Quads in target pixels: corners (x0, y0)-(x1, y1), counter-clockwise from the bottom-left, with
+// the whole texture.
+TexturedQuad PixelQuad(float x0, float y0, float x1, float y1, Color c, const Texture* tex = nullptr) {
+  TexturedQuad q;
+  q.texture = tex;
+  q.vertices = {TexturedVertex{{x0, y0, 0}, {0, 0}, c}, TexturedVertex{{x1, y0, 0}, {1, 0}, c},
+                TexturedVertex{{x1, y1, 0}, {1, 1}, c}, TexturedVertex{{x0, y1, 0}, {0, 1}, c}};
+  return q;
+}
+
+// Counts the pixels of a block that are near a colour.
+int CountNear(const std::vector<uint8_t>& rgba, int stride, int x0, int y0, int x1, int y1, Color c) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+      n += Near({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}, c);
+    }
+  return n;
+}
+
+TEST_F(GlTest, DrawQuadsPutPixelsAtTheirCornersWithUvsScissorAndBlending) {
+  auto rt = RenderTexture::Create(64, 64, 24, RenderTextureFormat::RGBA8, "quads");
+  Graphics::SetRenderTarget(rt.get());
+  Graphics::Clear(kBack);
+  const Mat4 pixels = Mat4::Ortho(0, 64, 0, 64, -1, 1);
+  // PNG-order rows: the top half green, the bottom half blue.
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (uint8_t v : y < 8 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255}) rows.push_back(v);
+  auto split = Texture::FromRgba(16, 16, std::move(rows), "split");
+  split->filterMode = FilterMode::Point;
+
+  TexturedQuad clockwise = PixelQuad(44, 4, 60, 20, Color::White(), split.get());
+  std::swap(clockwise.vertices[1], clockwise.vertices[3]);  // the other winding: still drawn
+  const TexturedQuad quads[] = {
+      PixelQuad(4, 4, 20, 20, kRed),                          // no texture: the vertex colour
+      PixelQuad(24, 4, 40, 20, Color::White(), split.get()),  // v = 0 is the texture's bottom
+      clockwise,
+      PixelQuad(4, 24, 20, 40, {1, 1, 1, 0.5f}),  // blends over the background
+  };
+  ASSERT_TRUE(Graphics::DrawQuads(quads, pixels));
+  // A scissor box keeps a big quad to its 10 x 10 pixels.
+  const Vec4 box{30, 30, 10, 10};
+  const TexturedQuad big = PixelQuad(24, 24, 60, 60, kGreen);
+  ASSERT_TRUE(Graphics::DrawQuads({&big, 1}, pixels, nullptr, &box));
+  // A material's _Color multiplies, as it does for sprites.
+  Material tinted(*Material::DefaultSprite());
+  tinted.SetColor(kBlue);
+  const TexturedQuad white = PixelQuad(4, 44, 20, 60, Color::White());
+  ASSERT_TRUE(Graphics::DrawQuads({&white, 1}, pixels, &tinted));
+  Graphics::SetRenderTarget(nullptr);
+
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(Graphics::ReadPixels(rt.get(), 0, 0, 64, 64, px));
+  struct Case {
+    const char* what;
+    int x0, y0, x1, y1;
+    Color colour;
+    int count;
+  };
+  const Case cases[] = {
+      {"plain quad, exactly its pixels", 0, 0, 22, 22, kRed, 256},
+      {"textured top", 24, 12, 40, 20, kGreen, 128},
+      {"textured bottom", 24, 4, 40, 12, kBlue, 128},
+      {"other winding top", 44, 12, 60, 20, kGreen, 128},
+      {"other winding bottom", 44, 4, 60, 12, kBlue, 128},
+      {"blended", 4, 24, 20, 40, {0.55f, 0.6f, 0.65f, 1}, 256},
+      {"scissored", 22, 22, 62, 62, kGreen, 100},
+      {"inside the box", 30, 30, 40, 40, kGreen, 100},
+      {"material colour", 4, 44, 20, 60, kBlue, 256},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountNear(px, 64, c.x0, c.y0, c.x1, c.y1, c.colour), c.count) << c.what;
+}
+
+// Unsubscribes a test's handlers whatever way the test ends.
+struct HookGuard {
+  ~HookGuard() {
+    Graphics::beforeCamerasRendered.UnsubscribeOwner(this);
+    Graphics::afterCamerasRendered.UnsubscribeOwner(this);
+    Camera::beginCameraRendering.UnsubscribeOwner(this);
+  }
+};
+
+TEST_F(GlTest, ScreenOverlayHooksWrapTheCamerasAndBatchPerTexture) {
+  Camera* cam = AddCamera("main", {0, 0, -10}, 5);
+  cam->backgroundColor = kBlue;
+  World::Get().RunFrames(1);
+  const int cameraDraws = Graphics::drawCallsLastFrame();
+
+  HookGuard guard;
+  std::vector<std::string> order;
+  auto red = Texture::FromRgba(1, 1, {255, 0, 0, 255}, "red");
+  auto green = Texture::FromRgba(1, 1, {0, 255, 0, 255}, "green");
+  Graphics::beforeCamerasRendered.Subscribe([&] { order.push_back("before"); }, &guard);
+  Camera::beginCameraRendering.Subscribe([&](Camera*) { order.push_back("camera"); }, &guard);
+  Graphics::afterCamerasRendered.Subscribe(
+      [&] {
+        order.push_back("after");
+        // Clip space straight through: the left half of whatever is bound, red below green.
+        const TexturedQuad quads[] = {PixelQuad(-1, -1, 0, -0.5f, Color::White(), red.get()),
+                                      PixelQuad(-1, -0.5f, 0, 0, Color::White(), red.get()),
+                                      PixelQuad(-1, 0, 0, 1, Color::White(), green.get())};
+        Graphics::DrawQuads(quads, Mat4{});
+      },
+      &guard);
+  World::Get().RunFrames(1);
+
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "camera", "after"}));
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), cameraDraws + 2) << "the two red quads go out together";
+  const int w = Graphics::screenTarget()->width(), h = Graphics::screenTarget()->height();
+  EXPECT_TRUE(Near(Graphics::ReadPixel(nullptr, w / 4, h / 8), kRed)) << "over the whole screen target, after the camera";
+  EXPECT_TRUE(Near(Graphics::ReadPixel(nullptr, w / 4, h * 7 / 8), kGreen));
+  EXPECT_TRUE(Near(Graphics::ReadPixel(nullptr, w * 3 / 4, h / 2), kBlue));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // UI toolkit: rect layout against the canvas scaler, pointer routing through the real frame loop
 // (mouse and touches queued on the input module), widgets, persistent listeners, image fills, rich
-// text and the draw list, all headless.
+// text and the draw list, all headless; and (with a display) the pixels the UI renderer draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,14 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/window_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -963,6 +969,224 @@ TEST_F(UITest, TheDrawListFollowsSortingGroupsAndMasks) {
   EXPECT_NEAR(cut[0]->uv[1].x, 2 / 3.0f, 1e-5f);
   EXPECT_NEAR(cut[0]->uv[2].y, 1, 1e-5f);
   EXPECT_FALSE(cut[0]->clipped);
+}
+
+// ------------------------------------------------------------------ pointer positions
+
+TEST_F(UITest, PointerPositionsFollowTheScreenSize) {
+  // On a half-size screen the scaler halves the layout; the mouse is reported in the same points.
+  Screen::SetSize(960, 540);
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* corner = MakeRect("Corner", canvas, {-380, 170}, {100, 100});  // centred on (290, 355)
+  corner->gameObject()->AddComponent<Image>();
+  Input::QueueMouseMove({290, 540 - 355});
+  Frame();
+  EXPECT_EQ(Input::mousePositionBottomUp(), Vec2(290, 355));
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(corner, Input::mousePositionBottomUp(), nullptr));
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject()) << "the UI's own reading of the same mouse";
+}
+
+// ------------------------------------------------------------------ pixels (needs a display)
+
+constexpr Color kBack{0.1f, 0.2f, 0.3f, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1},
+    kMagenta{1, 0, 1, 1};
+
+bool Near(Color a, Color b, float tol = 0.02f) {
+  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+
+// One read of a whole target, for looking at blocks of pixels (x, y from the bottom-left).
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool Read(const RenderTexture* target, int w, int h) {
+    width = w;
+    height = h;
+    return Graphics::ReadPixels(target, 0, 0, w, h, rgba);
+  }
+  [[nodiscard]] Color At(int x, int y) const {
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  }
+  // Pixels of [x0, x1) x [y0, y1) that pass a test.
+  template <class Fn>
+  [[nodiscard]] int Count(int x0, int y0, int x1, int y1, Fn pass) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x) n += pass(At(x, y));
+    return n;
+  }
+  [[nodiscard]] int Count(int x0, int y0, int x1, int y1, Color c) const {
+    return Count(x0, y0, x1, y1, [c](Color p) { return Near(p, c); });
+  }
+};
+
+// The UI drawn into a real window (hidden) of 1280x720 pixels, while layout and input keep the
+// 1920x1080 screen points: every point is 2/3 of a pixel.
+class UIRender : public UITest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UITest::SetUp();
+    ready = true;
+    platform::BackendOptions o;
+    o.hidden = true;
+    o.width = 1280;
+    o.height = 720;
+    ASSERT_EQ(backend.Init(o), "");
+    ASSERT_EQ(Screen::pixelWidth(), 1280);
+    ASSERT_EQ(Screen::pixelHeight(), 720);
+    ASSERT_EQ(Screen::width(), 1920);
+  }
+  void TearDown() override {
+    if (!ready) return;
+    UITest::TearDown();
+    backend.Shutdown();
+    Screen::SetPixelSize(Screen::width(), Screen::height());
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  Camera* MakeCamera(const std::string& name, Vec3 at, float size) {
+    GameObject* o = scene->CreateObject(name);
+    o->transform()->SetPosition(at);
+    auto* c = o->AddComponent<Camera>();
+    c->orthographicSize = size;
+    c->backgroundColor = kBack;
+    return c;
+  }
+  static bool Yellow(Color c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.3f; }
+
+  platform::WindowBackend backend;
+  bool ready = false;
+};
+
+TEST_F(UIRender, PixelsOfAnImageTextFillAndMaskLandWhereTheLayoutPutsThem) {
+  MakeCamera("Main", {0, 0, -10}, 5);
+  GameObject* canvas = MakeCanvas("HUD");
+  // Centred on point (360, 840), 240 x 120 points: pixels [160, 320) x [520, 600).
+  MakeImage("Red", canvas, {-600, 300}, {240, 120})->color = kRed;
+  // Points [810, 1110) x [780, 900), half filled from the left: pixels [540, 640) x [520, 600).
+  Image* fill = MakeImage("Fill", canvas, {0, 300}, {300, 120});
+  fill->color = kGreen;
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->fillOrigin = 0;
+  fill->SetFillAmount(0.5f);
+  // A label in points [1320, 1800) x [720, 960): pixels [880, 1200) x [480, 640).
+  auto* label = MakeRect("Label", canvas, {600, 300}, {480, 240})->gameObject()->AddComponent<Text>();
+  label->text = "免疫";
+  label->fontSize = 96;
+  label->color = {1, 1, 0, 1};
+  label->alignment = TextAnchor::MiddleCenter;
+  // A mask over points [240, 480) x [180, 420): pixels [160, 320) x [120, 280). One bar inside it
+  // is axis-aligned (cut on the CPU), the other turned (cut by the scissor).
+  RectTransform* viewport = MakeRect("Viewport", canvas, {-600, -240}, {240, 240});
+  viewport->gameObject()->AddComponent<RectMask2D>();
+  MakeImage("Wide", viewport->gameObject(), {0, 60}, {600, 60})->color = kBlue;
+  Image* tilted = MakeImage("Tilted", viewport->gameObject(), {0, -60}, {600, 40});
+  tilted->color = kMagenta;
+  tilted->transform()->SetLocalEulerAngles({0, 0, 15});
+  World::Get().RunFrames(2);
+
+  Pixels px;
+  ASSERT_TRUE(px.Read(nullptr, 1280, 720));
+  struct Case {
+    const char* what;
+    int x0, y0, x1, y1;
+    Color colour;
+    int count;
+  };
+  const Case cases[] = {
+      {"the image covers exactly its rect", 150, 510, 330, 610, kRed, 160 * 80},
+      {"the camera's background around it", 150, 510, 330, 610, kBack, 180 * 100 - 160 * 80},
+      {"the fill covers the left half", 540, 520, 640, 600, kGreen, 100 * 80},
+      {"and nothing of the right half", 640, 510, 750, 610, kGreen, 0},
+      {"the axis-aligned bar stays inside the mask", 0, 0, 160, 720, kBlue, 0},
+      {"on the right too", 320, 0, 1280, 720, kBlue, 0},
+      {"the mask's full width of it", 160, 220, 320, 260, kBlue, 160 * 40},
+      {"the turned bar stays left of the mask", 0, 0, 160, 720, kMagenta, 0},
+      {"right of it", 320, 0, 1280, 720, kMagenta, 0},
+      {"below it", 0, 0, 1280, 120, kMagenta, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(px.Count(c.x0, c.y0, c.x1, c.y1, c.colour), c.count) << c.what;
+  // The turned bar is cut at the mask's edges, not missing: it reaches both.
+  EXPECT_GT(px.Count(160, 120, 162, 280, kMagenta), 0);
+  EXPECT_GT(px.Count(318, 120, 320, 280, kMagenta), 0);
+
+  // The label's glyphs: inside its rect, centred in it, none elsewhere.
+  const int inked = px.Count(880, 480, 1200, 640, Yellow);
+  EXPECT_GT(inked, 800) << "two 64-pixel glyphs";
+  EXPECT_EQ(px.Count(0, 0, 1280, 720, Yellow), inked);
+  int left = 1280, right = 0, bottom = 720, top = 0;
+  for (int y = 480; y < 640; ++y)
+    for (int x = 880; x < 1200; ++x)
+      if (Yellow(px.At(x, y))) {
+        left = std::min(left, x), right = std::max(right, x);
+        bottom = std::min(bottom, y), top = std::max(top, y);
+      }
+  EXPECT_NEAR((left + right) / 2.0f, 1040, 6);
+  EXPECT_NEAR((bottom + top) / 2.0f, 560, 12);
+  EXPECT_GT(right - left, 100) << "two glyphs side by side at 64 pixels";
+}
+
+TEST_F(UIRender, PixelsOfAWorldCanvasFollowItsCameraAndCullingMask) {
+  // 16 pixels per unit in a 160x90 target, the view centred on the origin.
+  Camera* cam = MakeCamera("World", {0, 0, -10}, 45.0f / 16);
+  auto target = RenderTexture::Create(160, 90, 24, RenderTextureFormat::RGBA8, "world-ui");
+  cam->SetTargetTexture(target);
+  // A green sprite behind the bar: the canvas draws over the camera's sprites.
+  std::vector<uint8_t> white(16 * 16 * 4, 255);
+  GameObject* back = scene->CreateObject("Back");
+  back->transform()->SetPosition({2, 1, 0});
+  back->transform()->SetLocalScale({3, 3, 1});
+  auto* sprite = back->AddComponent<SpriteRenderer>();
+  sprite->SetSprite(Sprite::Create(Texture::FromRgba(16, 16, std::move(white), "white"), 0, 0, 16, 16, {0.5f, 0.5f}, 16));
+  sprite->color = kGreen;
+  // A 2 x 1 unit bar at (2, 1): pixels [96, 128) x [53, 69).
+  GameObject* bar = MakeCanvas("Bar", 0, false);
+  bar->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  bar->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
+  bar->transform()->SetPosition({2, 1, 0});
+  bar->transform()->SetLocalScale({0.01f, 0.01f, 1});
+  MakeImage("Fill", bar, {0, 0}, {200, 100})->color = kRed;
+  // A 1 x 1 unit mask at (-3, 0) with a turned bar: pixels [24, 40) x [37, 53).
+  GameObject* panel = MakeCanvas("Panel", 0, false);
+  panel->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  panel->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+  panel->transform()->SetPosition({-3, 0, 0});
+  panel->transform()->SetLocalScale({0.01f, 0.01f, 1});
+  RectTransform* window = MakeRect("Window", panel, {0, 0}, {100, 100});
+  window->gameObject()->AddComponent<RectMask2D>();
+  Image* tilted = MakeImage("Tilted", window->gameObject(), {0, 0}, {300, 20});
+  tilted->color = kBlue;
+  tilted->transform()->SetLocalEulerAngles({0, 0, 30});
+  World::Get().RunFrames(1);
+
+  Pixels px;
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  EXPECT_EQ(px.Count(0, 0, 160, 90, kRed), 32 * 16);
+  EXPECT_EQ(px.Count(96, 53, 128, 69, kRed), 32 * 16) << "exactly where the camera shows (2, 1)";
+  EXPECT_GT(px.Count(80, 40, 96, 80, kGreen), 0) << "the sprite shows around the bar";
+  EXPECT_EQ(px.Count(0, 0, 24, 90, kBlue) + px.Count(40, 0, 160, 90, kBlue), 0) << "cut at the mask's sides";
+  EXPECT_EQ(px.Count(24, 0, 40, 37, kBlue) + px.Count(24, 53, 40, 90, kBlue), 0);
+  EXPECT_GT(px.Count(24, 37, 26, 53, kBlue), 0) << "and reaching them";
+  EXPECT_GT(px.Count(38, 37, 40, 53, kBlue), 0);
+  EXPECT_EQ(px.Count(0, 0, 160, 90, kMagenta), 0);
+
+  // A camera that does not see the canvas's layer draws none of it; a render request then shows
+  // the UI as it is at that moment.
+  bar->SetLayer(9);
+  cam->cullingMask.value &= ~(1 << 9);
+  bar->GetComponentInChildren<Image>()->color = kMagenta;
+  ASSERT_TRUE(cam->Render());
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  EXPECT_EQ(px.Count(0, 0, 160, 90, kRed) + px.Count(0, 0, 160, 90, kMagenta), 0);
+  EXPECT_GT(px.Count(24, 37, 40, 53, kBlue), 0) << "the other canvas's layer is still seen";
+  cam->cullingMask.value |= 1 << 9;
+  ASSERT_TRUE(cam->Render());
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  EXPECT_EQ(px.Count(96, 53, 128, 69, kMagenta), 32 * 16);
 }
 
 }  // namespace
