@@ -5,8 +5,17 @@
 
 #include "engine/physics/collider2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "heroes/controlable.h"
 
 VEL_REGISTER_COMPONENT(attackarea);
+
+namespace {
+// The owner's hero body, which hooks the outgoing damage and hears of every hit; none for others.
+Controlable* HeroOf(const engine::Ref<engine::GameObject>& owner) {
+  engine::GameObject* o = owner.Get();
+  return o ? o->GetComponent<Controlable>() : nullptr;
+}
+}  // namespace
 
 void attackarea::Reflect(engine::TypeBuilder<attackarea>& t) {
   t.Field("touching", &attackarea::touching)
@@ -85,7 +94,7 @@ bool attackarea::SweepOne(engine::GameObject* candidate) {
   if (target->isInvincible) return false;
   Enemyname.push_back(candidate->name());
   hitenemy = true;
-  // The owning hero body's hit report (its OnHitTarget) is raised here once hero bodies exist.
+  if (Controlable* hero = HeroOf(owner)) hero->OnHitEnemy(data, target);
   return true;
 }
 
@@ -171,7 +180,10 @@ Mainbehavier* attackarea::OwnerBody() const {
   return o ? o->GetComponent<Mainbehavier>() : nullptr;
 }
 
-float attackarea::OutgoingDamage(float dam) const { return dam; }
+float attackarea::OutgoingDamage(float dam) const {
+  const Controlable* hero = HeroOf(owner);
+  return hero ? hero->ModifyOutgoingMeleeDamage(dam) : dam;
+}
 
 bool attackarea::AlreadyHit(const std::string& name) const {
   return std::find(Enemyname.begin(), Enemyname.end(), name) != Enemyname.end();

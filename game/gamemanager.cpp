@@ -1,27 +1,109 @@
+// The game manager's creation, start-up hooks, per-frame and per-step work and small accessors.
+// Team building and play start are in gamemanager_team.cpp, switching and death in
+// gamemanager_switch.cpp.
 #include "game/gamemanager.h"
 
+#include "combat/attacksense.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "game/gamemanager_services.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/gameplaypanelvisibilitylock.h"
+#include "heroes/playerinput.h"
+#include "heroes/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(gamemanager);
 
+VEL_STARTUP_HOOK(BeforeSceneLoad, gamemanager::ResetPlayModeState);
+VEL_STARTUP_HOOK(AfterSceneLoad, gamemanager::RestorePlayModeStateAfterSceneLoad);
+
+gamemanager::gamemanager() : character(3), UI(3) {}
+
 void gamemanager::Reflect(engine::TypeBuilder<gamemanager>& t) {
-  t.Field("ElementReaction", &gamemanager::ElementReaction)
+  t.Field("HeroSelectUI", &gamemanager::HeroSelectUI)
+      .Field("passstory", &gamemanager::passstory)
+      .Field("Inventory", &gamemanager::Inventory)
+      .Field("Money", &gamemanager::Money)
+      .Field("characterdatas", &gamemanager::characterdatas)
+      .Field("EP", &gamemanager::EP)
+      .Field("character", &gamemanager::character)
+      .Field("Team", &gamemanager::Team)
+      .Field("UI", &gamemanager::UI)
+      .Field("ElementReaction", &gamemanager::ElementReaction)
       .Field("Particle", &gamemanager::Particle)
       .Field("sounds", &gamemanager::sounds)
-      .Field("ice", &gamemanager::ice)
-      .Field("colliders", &gamemanager::colliders)
+      .Field("Deadcharacter", &gamemanager::Deadcharacter)
+      .Field("cameraposition", &gamemanager::cameraposition)
       .Field("player", &gamemanager::player)
+      .Field("Camera2", &gamemanager::Camera2)
+      .Field("_camera", &gamemanager::_camera)
+      .Field("gamestart", &gamemanager::gamestart)
+      .Field("hascamerapoint", &gamemanager::hascamerapoint)
+      .Field("characterindex", &gamemanager::characterindex)
+      .Field("cd", &gamemanager::cd)
       .Field("changecharacterable", &gamemanager::changecharacterable)
+      .Field("ice", &gamemanager::ice)
+      .Field("camerapoint", &gamemanager::camerapoint)
+      .Field("px", &gamemanager::px)
+      .Field("py", &gamemanager::py)
+      .Field("colliders", &gamemanager::colliders)
+      .Field("elementsprite", &gamemanager::elementsprite)
+      .Field("MousePosition", &gamemanager::MousePosition)
       .Field("gethitcount", &gamemanager::gethitcount)
       .Field("damagedeal", &gamemanager::damagedeal)
       .Field("timecost", &gamemanager::timecost)
       .Field("avoidhitcount", &gamemanager::avoidhitcount)
       .Field("gameStatus", &gamemanager::gameStatus)
-      .Field("gameMode", &gamemanager::gameMode);
-  t.Method("changecharacter", &gamemanager::changecharacter);
-  t.Method("ShowBattleSummary", &gamemanager::ShowBattleSummary);
+      .Field("ISTesting", &gamemanager::ISTesting)
+      .Field("gameMode", &gamemanager::gameMode)
+      .Field("BattleSummaryTemplate", &gamemanager::BattleSummaryTemplate)
+      .Field("BattleSummary", &gamemanager::BattleSummary)
+      .Field("ClipDuration", &gamemanager::ClipDuration)
+      .Field("refreshscene", &gamemanager::refreshscene)
+      .Field("bossRewardGranted", &gamemanager::bossRewardGranted)
+      .Field("useHeroSelectionTeam", &gamemanager::useHeroSelectionTeam)
+      .Field("PlayerDataTemplate", &gamemanager::PlayerDataTemplate)
+      .Field("PlayerData", &gamemanager::PlayerData);
+  t.Method("StartGame", &gamemanager::StartGame)
+      .Method("NewScene", &gamemanager::NewScene)
+      .Method("NewGame", &gamemanager::NewGame)
+      .Method("respawnPlayer", &gamemanager::respawnPlayer)
+      .Method("Restart", &gamemanager::Restart)
+      .Method("adjustplayer", &gamemanager::adjustplayer)
+      .Method("changecharacter", &gamemanager::changecharacter)
+      .Method("OpenTeamList", &gamemanager::OpenTeamList)
+      .Method("CloseTeamList", &gamemanager::CloseTeamList)
+      .Method("SetCharacterIndex", &gamemanager::SetCharacterIndex)
+      .Method("PauseGame", &gamemanager::PauseGame)
+      .Method("ResumeGame", &gamemanager::ResumeGame)
+      .Method("ShowBattleSummary", &gamemanager::ShowBattleSummary);
 }
+
+// ------------------------------------------------------------------ start-up hooks
+
+// Before the first scene of a run: the training zone may be reloaded once again, at normal speed.
+void gamemanager::ResetPlayModeState() {
+  startupReloadHandled = false;
+  engine::Time::SetTimeScale(1);
+}
+
+// After the first scene is built and awake, before anything in it starts: the scene's manager is
+// adopted even when it sits on an inactive object, and play begins unpaused with no panel holding
+// the input and nothing pressed.
+void gamemanager::RestorePlayModeStateAfterSceneLoad() {
+  GameplayPanelInputLock::ForceResetForPlayMode();
+  if (!instance) instance = engine::FindObjectOfType<gamemanager>(true);
+  if (gamemanager* gm = instance.Get()) gm->gameStatus = false;
+  PlayerInput::ClearPressedInput();
+  engine::Time::SetTimeScale(1);
+  GameplayPanelInputLock::RefreshCursorState();
+}
+
+// ------------------------------------------------------------------ pause and time scale
 
 bool gamemanager::IsGameplayPaused() {
   gamemanager* gm = instance.Get();
@@ -32,24 +114,153 @@ void gamemanager::SetGameplayTimeScale(float value) {
   engine::Time::SetTimeScale(IsGameplayPaused() || value < 0 ? 0.0f : value);
 }
 
+void gamemanager::PauseGame() {
+  if (gameStatus) return;
+  gameStatus = true;
+  GameplayPanelInputLock::Acquire();
+  PlayerInput::ClearPressedInput();
+  if (AttackSense* sense = AttackSense::Instance()) sense->CancelTimeEffectsForPause();
+  engine::Time::SetTimeScale(0);
+  GameplayPanelInputLock::RefreshCursorState();
+}
+
+// Safe when not paused: the time scale still returns to 1 and pressed input is still dropped.
+void gamemanager::ResumeGame() {
+  const bool wasPaused = gameStatus;
+  gameStatus = false;
+  if (wasPaused) GameplayPanelInputLock::Release();
+  PlayerInput::ClearPressedInput();
+  engine::Time::SetTimeScale(1);
+  GameplayPanelInputLock::RefreshCursorState();
+}
+
+// ------------------------------------------------------------------ creation
+
 void gamemanager::Awake() {
-  // The newest manager wins: the older one's object goes.
   gamemanager* older = instance.Get();
   if (older && older != this) {
+    AdoptTeamFrom(older);
     if (older->gameObject() != gameObject()) engine::Destroy(older->gameObject());
   }
   instance = this;
+  // A committed team always replaces the roster of scene data.
+  if (!useHeroSelectionTeam) AdoptCommittedTeam();
+
   if (gameObject()->parent()) gameObject()->SetParent(nullptr, true);
   engine::DontDestroyOnLoad(gameObject());
   gameMode = GameMode::Normal;
   engine::Time::SetTargetFrameRate(60);
+  CreateSceneCopies();
+  Team.assign(character.size(), engine::Ref<engine::GameObject>());
 }
 
-void gamemanager::FixedUpdate() { timecost += engine::Time::fixedDeltaTime(); }
+// The newest manager carries the team on: the committed team first, else the older manager's
+// roster when it names any hero. An older roster of empty slots (a menu's manager) never replaces
+// the heroes this scene names.
+void gamemanager::AdoptTeamFrom(const gamemanager* older) {
+  if (AdoptCommittedTeam()) return;
+  for (const auto& hero : older->character)
+    if (!hero.Empty()) {
+      character = older->character;
+      return;
+    }
+}
 
-// The hero team and its switching are not part of this manager yet: a hero's death has no next
-// hero to switch to, so the request is only recorded in the developer log.
-void gamemanager::changecharacter() { engine::Log::Debug("gamemanager: changecharacter with no hero team"); }
+bool gamemanager::AdoptCommittedTeam() {
+  std::vector<engine::AssetRef<engine::Template>> team;
+  if (!gm_services::TryGetSelectedTeam(team)) return false;
+  character = std::move(team);
+  useHeroSelectionTeam = true;
+  return true;
+}
 
-// The battle summary panel and the boss reward come with the game flow; a boss death reaches here.
-void gamemanager::ShowBattleSummary() { engine::Log::Debug("gamemanager: ShowBattleSummary with no summary panel"); }
+// The battle summary starts hidden; the save-data copy loads the save file as it wakes.
+void gamemanager::CreateSceneCopies() {
+  if (engine::Template* summary = BattleSummaryTemplate.Get()) {
+    engine::InstantiateParams p;
+    p.active = false;
+    BattleSummary = engine::Instantiate(summary, p);
+  }
+  if (engine::Template* data = PlayerDataTemplate.Get()) PlayerData = engine::Instantiate(data);
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void gamemanager::Start() {
+  StartGame();
+  if (ISTesting) NewScene();
+  if (startupReloadHandled) return;
+  startupReloadHandled = true;
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  if (scene && scene->name() == TrainingZoneScene) StartRoutine(ReloadInitialSimulationScene());
+}
+
+void gamemanager::Update() {
+  if (gameStatus || GameplayPanelInputLock::IsLocked()) return;
+  UpdateTeamPassiveEnergyRecovery();
+  if (cd > 0) cd -= engine::Time::deltaTime();
+  if (changecharacterable) ReadSwitchControls();
+}
+
+void gamemanager::FixedUpdate() {
+  const float step = engine::Time::fixedDeltaTime();
+  if (gamemanager* gm = instance.Get()) gm->timecost += step;
+
+  if (engine::Camera* cam = _camera.Get()) {
+    if (PlayerKeyBindings::GetKey(PlayerKeyBindings::Action::Attack)) {
+      const engine::Vec2 mouse = engine::Input::mousePositionBottomUp();
+      MousePosition = cam->ScreenToWorldPoint({mouse.x, mouse.y, cam->nearClipPlane});
+    }
+  } else if (engine::GameObject* tagged = engine::FindWithTag("Camera")) {
+    _camera = tagged->GetComponent<engine::Camera>();
+  }
+
+  gm_services::RunDownOverloadCooldown(step);
+
+  engine::GameObject* hero = player.Get();
+  if (!gamestart || !hero) return;
+  engine::GameObject* point = hascamerapoint ? camerapoint.Get() : nullptr;
+  const engine::Vec3 p = (point ? point : hero)->transform()->position();
+  px = p.x;
+  py = p.y - 2;
+}
+
+void gamemanager::LateUpdate() {
+  if (gameStatus && engine::Time::timeScale() != 0) engine::Time::SetTimeScale(0);
+}
+
+void gamemanager::OnApplicationFocus(bool focused) { GameplayPanelInputLock::SetApplicationFocus(focused); }
+
+// ------------------------------------------------------------------ accessors and small services
+
+engine::GameObject* gamemanager::GetUI(int index) const {
+  if (index < 0 || index >= static_cast<int>(UI.size())) return nullptr;
+  return UI[index].Get();
+}
+
+Cameramain* gamemanager::GetCameraController() const { return gm_services::CameraControllerOn(GetUI(2)); }
+
+void gamemanager::UpdateCharacterUI(engine::GameObject* member) { gm_services::UpdateFrame(member); }
+
+void gamemanager::RefreshCharacterUI() { gm_services::RefreshFrames(); }
+
+void gamemanager::OpenTeamList() {
+  engine::GameObject* list = UI.size() > 10 ? GetUI(10) : nullptr;
+  if (!list) return;
+  GameplayPanelVisibilityLock::AttachTo(list);
+  list->SetActive(true);
+}
+
+void gamemanager::CloseTeamList() {
+  if (engine::GameObject* list = UI.size() > 10 ? GetUI(10) : nullptr) list->SetActive(false);
+}
+
+void gamemanager::SetCharacterIndex(int n) { characterindex = n < 8 ? n : 1; }
+
+void gamemanager::ActivateUI(int index) const {
+  if (engine::GameObject* o = GetUI(index)) o->SetActive(true);
+}
+
+// The battle summary itself (the reward, the animated text, the saved result) comes with the
+// scene-result work; a boss death reaches here.
+void gamemanager::ShowBattleSummary() { engine::Log::Debug("gamemanager: ShowBattleSummary with no summary text yet"); }

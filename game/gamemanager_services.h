@@ -1,0 +1,161 @@
+// The game manager's calls into services that other modules own and that may not be part of the
+// build yet: the hero-team frames, the team picker, the camera controller, the shared overload
+// cooldown and the two roster kits the switch looks up. Each call is made only when its service is
+// there, so a scene without one still plays; this file is the one place that knows how to reach
+// them. Internal to the game manager's source files.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/scene.h"
+
+#if __has_include("heroes/playercontroller.h")
+#include "heroes/playercontroller.h"
+#define VEL_GM_HAS_PLAYERCONTROLLER 1
+#endif
+#if __has_include("heroes/heromanager.h")
+#include "heroes/heromanager.h"
+#define VEL_GM_HAS_HEROMANAGER 1
+#endif
+#if __has_include("game/cameramain.h")
+#include "game/cameramain.h"
+#define VEL_GM_HAS_CAMERAMAIN 1
+#endif
+#if __has_include("combat/globle.h")
+#include "combat/globle.h"
+#define VEL_GM_HAS_GLOBLE 1
+#endif
+#if __has_include("roster/selvaran/selvaran.h")
+#include "roster/selvaran/selvaran.h"
+#define VEL_GM_HAS_SELVARAN 1
+#endif
+#if __has_include("roster/tolvane/tolvane.h")
+#include "roster/tolvane/tolvane.h"
+#define VEL_GM_HAS_TOLVANE 1
+#endif
+
+namespace gm_services {
+
+// --- the hero-team frames
+
+// The object that carries the team frames, handed to every hero that comes in.
+inline engine::GameObject* TeamFramesObject() {
+#ifdef VEL_GM_HAS_PLAYERCONTROLLER
+  if (PlayerController* pc = PlayerController::instance.Get()) return pc->gameObject();
+#endif
+  return nullptr;
+}
+
+// Keeps the leaving hero's health and energy on its frame.
+inline void ReportLeavingHero(engine::GameObject* hero) {
+#ifdef VEL_GM_HAS_PLAYERCONTROLLER
+  if (PlayerController* pc = PlayerController::instance.Get(); pc && hero) {
+    pc->ReportCharacterHealth(hero);
+    pc->CaptureCurrentEnergy(hero);
+  }
+#endif
+  (void)hero;
+}
+
+inline void UpdateFrame(engine::GameObject* member) {
+#ifdef VEL_GM_HAS_PLAYERCONTROLLER
+  if (PlayerController* pc = PlayerController::instance.Get(); pc && member) pc->UpdateCharacterFrame(member);
+#endif
+  (void)member;
+}
+
+inline void RefreshFrames() {
+#ifdef VEL_GM_HAS_PLAYERCONTROLLER
+  if (PlayerController* pc = PlayerController::instance.Get()) pc->RefreshTeamFrames(true);
+#endif
+}
+
+// --- the team picker: the committed team of hero templates, in slot order
+
+inline bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& team) {
+#ifdef VEL_GM_HAS_HEROMANAGER
+  return HeroManager::TryGetSelectedTeam(team);
+#else
+  (void)team;
+  return false;
+#endif
+}
+
+// --- the shared overload-reaction cooldown
+
+inline void SetOverloadCooldown(float value) {
+#ifdef VEL_GM_HAS_GLOBLE
+  Globle::globles = value;
+#endif
+  (void)value;
+}
+
+inline void RunDownOverloadCooldown(float step) {
+#ifdef VEL_GM_HAS_GLOBLE
+  if (Globle::globles >= 0) Globle::globles -= step;
+#endif
+  (void)step;
+}
+
+// --- the camera controller
+
+inline Cameramain* CameraControllerOn(engine::GameObject* o) {
+#ifdef VEL_GM_HAS_CAMERAMAIN
+  if (o)
+    if (Cameramain* c = o->GetComponent<Cameramain>()) return c;
+  return Cameramain::instance.Get();
+#else
+  (void)o;
+  return nullptr;
+#endif
+}
+
+inline void InitializeCamera(Cameramain* c) {
+#ifdef VEL_GM_HAS_CAMERAMAIN
+  if (c) c->Inistialize();
+#endif
+  (void)c;
+}
+
+inline void SnapCamera(Cameramain* c) {
+#ifdef VEL_GM_HAS_CAMERAMAIN
+  if (c) c->setPosition();
+#endif
+  (void)c;
+}
+
+// The camera follows the incoming hero: the front of its follow stack is replaced.
+inline void FollowFirst(engine::Transform* t) {
+#ifdef VEL_GM_HAS_CAMERAMAIN
+  if (Cameramain* c = Cameramain::instance.Get()) {
+    if (!c->Tlist.empty()) c->Tlist.erase(c->Tlist.begin());
+    c->Tlist.insert(c->Tlist.begin(), t);
+  }
+#endif
+  (void)t;
+}
+
+// --- roster kits the switch looks up on the hero's object
+
+inline void PlayFinisherBeforeSwitchOut(engine::GameObject* outgoing) {
+#ifdef VEL_GM_HAS_SELVARAN
+  if (outgoing)
+    if (Selvaran* kit = outgoing->GetComponent<Selvaran>()) kit->PlayMieBeforeSwitchOut();
+#endif
+  (void)outgoing;
+}
+
+// True when the incoming hero's own kit took the switch-parry.
+inline bool StartKitSwitchParry(engine::GameObject* incoming) {
+#ifdef VEL_GM_HAS_TOLVANE
+  if (incoming)
+    if (Tolvane* kit = incoming->GetComponent<Tolvane>()) {
+      kit->StartSwitchParry();
+      return true;
+    }
+#endif
+  (void)incoming;
+  return false;
+}
+
+}  // namespace gm_services

@@ -1,0 +1,145 @@
+// The training arena "实战演练" from content with its hero team: two kit-less training heroes from
+// the roster, the persistent HUD with a portrait per slot and the energy-bar styles, and the
+// committed run tests/runs/switching.json played against it — keys 1 and 2 and the wheel switch,
+// the cooldown holds a second switch, and the team falling to the sparring partner restarts the
+// scene with a fresh team.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+#include "game/gamemanager.h"
+#include "heroes/controlable.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playerkeybindings.h"
+#include "ui/ingameui.h"
+
+namespace {
+
+using nlohmann::json;
+
+class TrainingTeamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::World::Get().Reset();
+    engine::EnsureInputSystem();
+    dataDir = (std::filesystem::temp_directory_path() /
+               ("vellorin-training-team-" + std::to_string(::getpid()))).string();
+    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
+    PlayerKeyBindings::Load();
+    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
+    engine::GameEvents::ClearRecent();
+    engine::World::Get().LoadSceneNow("实战演练");
+    engine::World::Get().Frame(1.0f / 60);
+    gm = gamemanager::instance.Get();
+    ASSERT_NE(gm, nullptr);
+  }
+  void TearDown() override {
+    engine::World::Get().Reset();
+    GameplayPanelInputLock::ResetPlayModeState();
+    engine::DataFolder::ClearPath();
+    std::filesystem::remove_all(dataDir);
+  }
+  static Controlable* Hero(const gamemanager* g, int slot) {
+    engine::GameObject* o = g->Team[slot - 1].Get();
+    return o ? o->GetComponent<Controlable>() : nullptr;
+  }
+  static std::vector<json> Lines(const std::string& event) {
+    std::vector<json> out;
+    for (const auto& e : engine::GameEvents::Recent())
+      if (e["event"] == event) out.push_back(e);
+    return out;
+  }
+
+  std::string dataDir;
+  gamemanager* gm = nullptr;
+};
+
+TEST_F(TrainingTeamTest, TheArenaPlaysATeamOfTwoFromTheRosterWithItsHud) {
+  ASSERT_EQ(gm->Team.size(), 2u);
+  Controlable* first = Hero(gm, 1);
+  Controlable* second = Hero(gm, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->gameObject()->name(), "TrainingHero(Clone)");
+  EXPECT_EQ(second->gameObject()->name(), "TrainingHero2(Clone)");
+  EXPECT_EQ(gm->player.Get(), first->gameObject());
+  EXPECT_TRUE(first->isControlable);
+  EXPECT_FALSE(second->gameObject()->activeSelf()) << "benched until switched in";
+  EXPECT_FLOAT_EQ(first->transform()->position().x, -7) << "at the manager's place";
+
+  InGameUI* hud = InGameUI::instance.Get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->gameObject(), gm->GetUI(4)) << "the manager holds the HUD as its UI entry 4";
+  ASSERT_GE(hud->Portrait.size(), 4u);
+  for (const auto& p : hud->Portrait) EXPECT_TRUE(p);
+  ASSERT_GE(hud->EBarimage.size(), 6u);
+  for (int style = 0; style < 6; ++style) EXPECT_NE(hud->GetEbarSprite(style), nullptr) << style;
+  EXPECT_TRUE(hud->Ebar);
+  ASSERT_GE(hud->MobileControllers.size(), 2u);
+  EXPECT_TRUE(hud->MobileControllers[0] && hud->MobileControllers[1]);
+  EXPECT_FALSE(hud->MobileControllers[1]->activeSelf()) << "the interact button waits for a zone";
+  EXPECT_TRUE(gm->BattleSummary);
+  EXPECT_FALSE(gm->BattleSummary->activeSelf()) << "the battle summary is made hidden";
+
+  engine::Input::QueueKey(engine::KeyCode::Alpha2, true);
+  engine::World::Get().Frame(1.0f / 60);
+  EXPECT_EQ(gm->player.Get(), second->gameObject());
+  EXPECT_TRUE(second->isControlable);
+  EXPECT_FALSE(first->isControlable);
+  EXPECT_FLOAT_EQ(second->health, 80) << "set up as it came in";
+}
+
+TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLostTeam) {
+  engine::World::Get().Reset();
+  engine::GameEvents::ClearRecent();
+  engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/switching.json"));
+  engine::World::Get().LoadSceneNow("实战演练");
+  for (int frame = 0; frame < 600; ++frame) engine::World::Get().Frame(1.0f / 60);
+
+  const auto switches = Lines("switch");
+  ASSERT_GE(switches.size(), 5u);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {30, "TrainingHero2(Clone)"}, {80, "TrainingHero(Clone)"}, {120, "TrainingHero2(Clone)"},
+      {160, "TrainingHero(Clone)"}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(switches[i]["frame"], expected[i].first) << i;
+    EXPECT_EQ(switches[i]["to"], expected[i].second) << i;
+  }
+  for (const auto& s : switches) EXPECT_NE(s["frame"], 40) << "key 1 at frame 40 falls in the cooldown";
+
+  const auto deaths = Lines("death");
+  ASSERT_EQ(deaths.size(), 2u);
+  EXPECT_EQ(deaths[0]["target"], "TrainingHero(Clone)");
+  EXPECT_EQ(deaths[1]["target"], "TrainingHero2(Clone)");
+  EXPECT_EQ(switches[4]["from"], "TrainingHero(Clone)") << "the fallen hero is replaced";
+  EXPECT_EQ(switches[4]["to"], "TrainingHero2(Clone)");
+  EXPECT_GT(switches[4]["frame"].get<int>(), deaths[0]["frame"].get<int>());
+
+  const auto loads = Lines("scene_load");
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_GT(loads[1]["frame"].get<int>(), deaths[1]["frame"].get<int>()) << "the lost team restarts the scene";
+
+  // What the dump shows at the end: a fresh manager with a fresh team on the field.
+  gamemanager* fresh = gamemanager::instance.Get();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->Deadcharacter.empty());
+  EXPECT_EQ(fresh->characterindex, 1);
+  EXPECT_TRUE(fresh->gamestart);
+  Controlable* first = Hero(fresh, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->health, 80);
+  EXPECT_TRUE(first->isControlable);
+}
+
+}  // namespace

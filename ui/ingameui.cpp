@@ -1,0 +1,198 @@
+#include "ui/ingameui.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/input/input.h"
+#include "game/gamemanager.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playerinput.h"
+
+#if __has_include("heroes/playercontroller.h")
+#include "heroes/playercontroller.h"
+#define VEL_HUD_HAS_PLAYERCONTROLLER 1
+#endif
+
+VEL_REGISTER_COMPONENT(InGameUI);
+
+VEL_STARTUP_HOOK(AfterSceneLoad, InGameUI::RestorePlayModeUIState);
+
+void InGameUI::Reflect(engine::TypeBuilder<InGameUI>& t) {
+  t.Field("UIList", &InGameUI::UIList)
+      .Field("Portrait", &InGameUI::Portrait)
+      .Field("EBarimage", &InGameUI::EBarimage)
+      .Field("Ebar", &InGameUI::Ebar)
+      .Field("MobileControllers", &InGameUI::MobileControllers)
+      .Field("ButtonSize", &InGameUI::ButtonSize)
+      .Field("scaler", &InGameUI::scaler)
+      .Field("UISizeSlider", &InGameUI::UISizeSlider)
+      .Field("VolumeSlider", &InGameUI::VolumeSlider)
+      .Field("PixelationToggleLabel", &InGameUI::PixelationToggleLabel)
+      .Field("pausePanel", &InGameUI::pausePanel);
+  t.Method("SetPortrait", &InGameUI::SetPortrait)
+      .Method("SetEbar", &InGameUI::SetEbar)
+      .Method("InteractButton", &InGameUI::InteractButton)
+      .Method("CloseInteractButton", &InGameUI::CloseInteractButton)
+      .Method("OpenPauseMenu", &InGameUI::OpenPauseMenu)
+      .Method("ClosePauseMenu", &InGameUI::ClosePauseMenu);
+}
+
+namespace {
+
+// "Exists" for a scene reference: set and not on its way out.
+engine::GameObject* Live(const engine::Ref<engine::GameObject>& r) {
+  engine::GameObject* o = r.Get();
+  return o && !o->destroyed() ? o : nullptr;
+}
+
+// The pause panel sits two levels above the UI-size slider.
+engine::GameObject* PausePanelAbove(const engine::Slider* slider) {
+  engine::GameObject* parent = slider ? slider->gameObject()->parent() : nullptr;
+  return parent ? parent->parent() : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ creation
+
+void InGameUI::Awake() {
+  engine::GameObject* self = gameObject();
+  if (self->parent()) self->SetParent(nullptr, true);
+  InGameUI* older = instance.Get();
+  if (older && older != this) TakeOverFrom(older);
+  instance = this;
+  engine::DontDestroyOnLoad(self);
+  if (auto* canvas = GetComponent<engine::Canvas>()) canvas->SetEnabled(true);
+  const engine::Vec3 s = transform()->localScale();
+  if (s.x * s.x + s.y * s.y + s.z * s.z < 1e-10f) transform()->SetLocalScale({1, 1, 1});
+  scaler = GetComponent<engine::CanvasScaler>();
+}
+
+// The newest HUD wins: the older one stops at once and goes with its widgets.
+void InGameUI::TakeOverFrom(InGameUI* older) {
+  older->SetEnabled(false);
+  engine::GameObject* o = older->gameObject();
+  if (o == gameObject()) return;
+  o->SetActive(false);
+  engine::Destroy(o);
+}
+
+void InGameUI::RestorePlayModeUIState() {
+  InGameUI* hud = engine::FindObjectOfType<InGameUI>(true);
+  if (!hud) return;
+  instance = hud;
+  if (!hud->pausePanel && hud->UISizeSlider) hud->pausePanel = PausePanelAbove(hud->UISizeSlider.Get());
+  if (engine::GameObject* panel = hud->pausePanel.Get()) panel->SetActive(false);
+}
+
+// ------------------------------------------------------------------ portraits and the energy bar
+
+void InGameUI::SetPortrait(int index) {
+  for (size_t i = 0; i < Portrait.size(); ++i) {
+    engine::GameObject* p = Portrait[i].Get();
+    if (!p) continue;
+    p->SetActive(false);
+    if (static_cast<int>(i) == index) p->SetActive(true);
+  }
+}
+
+void InGameUI::SetEbar(int index) {
+  engine::Image* bar = Ebar.Get();
+  std::shared_ptr<engine::Sprite> sprite = GetEbarSprite(index);
+  if (!bar || index < 0 || index >= static_cast<int>(EBarimage.size())) return;
+  bar->SetSprite(sprite);
+#ifdef VEL_HUD_HAS_PLAYERCONTROLLER
+  gamemanager* gm = gamemanager::instance.Get();
+  if (PlayerController* frames = PlayerController::instance.Get(); frames && gm)
+    frames->ReportCharacterEnergySprite(gm->player.Get(), sprite);
+#endif
+}
+
+std::shared_ptr<engine::Sprite> InGameUI::GetEbarSprite(int index) const {
+  if (index < 0 || index >= static_cast<int>(EBarimage.size())) return nullptr;
+  return EBarimage[index].Shared();
+}
+
+bool InGameUI::OwnsUIObject(const engine::Transform* candidate) const {
+  if (!candidate || candidate->destroyed()) return false;
+  return candidate->gameObject()->IsChildOf(gameObject());
+}
+
+// ------------------------------------------------------------------ resource widgets
+
+engine::Transform* InGameUI::GetOrCreateCharacterResource(const engine::GameObject* widgetTemplate,
+                                                          std::string instanceName) {
+  if (!widgetTemplate) return nullptr;
+  if (instanceName.empty()) instanceName = widgetTemplate->name() + "(Clone)";
+  if (engine::GameObject* found = FindWidget(instanceName)) return found->transform();
+  return CreateWidget(widgetTemplate, instanceName);
+}
+
+engine::Transform* InGameUI::GetOrCreateCharacterResource(const engine::Transform* widgetTemplate,
+                                                          std::string instanceName) {
+  return widgetTemplate ? GetOrCreateCharacterResource(widgetTemplate->gameObject(), std::move(instanceName)) : nullptr;
+}
+
+// A widget template from content goes by its asset name, as every copy made from it does.
+engine::Transform* InGameUI::GetOrCreateCharacterResource(const engine::Template* widgetTemplate,
+                                                          std::string instanceName) {
+  if (!widgetTemplate || !widgetTemplate->root()) return nullptr;
+  if (instanceName.empty()) instanceName = widgetTemplate->name() + "(Clone)";
+  return GetOrCreateCharacterResource(widgetTemplate->root(), std::move(instanceName));
+}
+
+// Depth first in sibling order, inactive widgets included; the HUD's own object never matches.
+engine::GameObject* InGameUI::FindWidget(const std::string& name) const { return gameObject()->FindDescendant(name); }
+
+// The copy keeps the template's pose relative to the HUD and the template's active state.
+engine::Transform* InGameUI::CreateWidget(const engine::GameObject* original, const std::string& name) {
+  engine::InstantiateParams p;
+  p.parent = gameObject();
+  p.worldPositionStays = true;
+  p.name = name;
+  engine::GameObject* copy = engine::Instantiate(original, p);
+  return copy ? copy->transform() : nullptr;
+}
+
+// ------------------------------------------------------------------ the interact button
+
+void InGameUI::InteractButton() {
+  if (PlayerInput* hub = PlayerInput::instance.Get()) hub->attackPressed = false;
+  if (engine::GameObject* button = MobileControllers.size() > 1 ? Live(MobileControllers[1]) : nullptr)
+    button->SetActive(true);
+}
+
+void InGameUI::CloseInteractButton() {
+  if (MobileControllers.empty() || !Live(MobileControllers[0])) return;
+  if (PlayerInput* hub = PlayerInput::instance.Get()) hub->interactPressed = false;
+  if (engine::GameObject* button = MobileControllers.size() > 1 ? Live(MobileControllers[1]) : nullptr)
+    button->SetActive(false);
+}
+
+// ------------------------------------------------------------------ the pause menu
+
+void InGameUI::Update() {
+  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  engine::GameObject* panel = pausePanel.Get();
+  if (!panel || !gamemanager::instance) return;
+  if (panel->activeSelf()) ClosePauseMenu();
+  else if (!gamemanager::IsGameplayPaused() && !GameplayPanelInputLock::IsLocked()) OpenPauseMenu();
+}
+
+void InGameUI::OpenPauseMenu() {
+  engine::GameObject* panel = pausePanel.Get();
+  gamemanager* gm = gamemanager::instance.Get();
+  if (!panel || !gm) return;
+  panel->SetActive(true);
+  panel->SetAsLastSibling();
+  gm->PauseGame();
+}
+
+void InGameUI::ClosePauseMenu() {
+  engine::GameObject* panel = pausePanel.Get();
+  gamemanager* gm = gamemanager::instance.Get();
+  if (!panel || !gm) return;
+  panel->SetActive(false);
+  gm->ResumeGame();
+}
