@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_hero_sprites  # noqa: E402
-from make_combat_sprites import rgba, write_sheet  # noqa: E402
+from pixelsheet import rgba, write_sheet  # noqa: E402
 
 PALETTE = {"skin": rgba("e8c0a0"), "hair": rgba("d8dce8"), "hair_dark": rgba("8c92a8"),
            "coat": rgba("2a3a8c"), "coat_light": rgba("4a68d0"), "coat_dark": rgba("18204e"),

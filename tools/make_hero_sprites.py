@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_combat_sprites import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 CELL = 48
 PIVOT = (20.0 / CELL, 8.0 / CELL)  # feet at x 20, y 40 of the cell

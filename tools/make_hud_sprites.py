@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_combat_sprites import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 RIM = rgba("d8a640")
 RIM_LIGHT = rgba("ffe08a")

@@ -6,60 +6,12 @@
 Only the standard library is used (zlib + struct for the PNG), and every pixel comes from the
 drawing code below, so running it again gives byte-identical files.
 """
-import json
 import os
-import struct
 import sys
-import zlib
 
-PIXELS_PER_UNIT = 16
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-
-class Sheet:
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = [(0, 0, 0, 0)] * (width * height)
-        self.slices = {}
-
-    def put(self, x, y, rgba):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y * self.width + x] = rgba
-
-    def rect(self, x, y, w, h, rgba):
-        for yy in range(y, y + h):
-            for xx in range(x, x + w):
-                self.put(xx, yy, rgba)
-
-    def outline(self, x, y, w, h, rgba):
-        for xx in range(x, x + w):
-            self.put(xx, y, rgba)
-            self.put(xx, y + h - 1, rgba)
-        for yy in range(y, y + h):
-            self.put(x, yy, rgba)
-            self.put(x + w - 1, yy, rgba)
-
-    def slice(self, name, x, y, w, h, pivot):
-        self.slices[name] = {"rect": [x, y, w, h], "pivot": list(pivot)}
-
-    def png(self):
-        raw = bytearray()
-        for y in range(self.height):
-            raw.append(0)  # filter: none
-            for x in range(self.width):
-                raw.extend(self.pixels[y * self.width + x])
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def hex_rgba(h, a=255):
-    return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), a)
+from pixelsheet import Sheet, rgba as hex_rgba, write_sheet  # noqa: E402
 
 
 def draw_ground(s, ox, oy):
@@ -123,19 +75,6 @@ def build_demo():
         draw_hero(s, f * 16, 16, f)
         s.slice("hero_idle_%d" % f, f * 16, 16, 16, 32, (0.5, 0.0))
     return s
-
-
-def write_sheet(out_dir, name, sheet):
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, name + ".png"), "wb") as f:
-        f.write(sheet.png())
-    # One slice per line keeps the table readable and its diffs small.
-    lines = ['    %s: %s' % (json.dumps(k), json.dumps(sheet.slices[k], sort_keys=True))
-             for k in sorted(sheet.slices)]
-    text = '{\n  "pixelsPerUnit": %d,\n  "slices": {\n%s\n  }\n}\n' % (PIXELS_PER_UNIT, ",\n".join(lines))
-    json.loads(text)  # the table must stay valid JSON
-    with open(os.path.join(out_dir, name + ".json"), "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def main():
