@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -79,7 +80,7 @@ bool GameEvents::IsOpen() { return E().file.is_open(); }
 
 void GameEvents::Emit(const std::string& event, nlohmann::json fields) {
   nlohmann::json line = nlohmann::json::object();
-  line["frame"] = Time::frameCount();
+  line["frame"] = std::max<int64_t>(0, Time::frameCount());  // a load before the first frame counts as frame 0
   line["event"] = event;
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) line[k] = v;
