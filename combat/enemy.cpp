@@ -5,6 +5,7 @@
 #include "combat/healthbar.h"
 #include "combat/parryproperty.h"
 #include "engine/physics/rigidbody2d.h"
+#include "heroes/playerinput.h"
 
 VEL_REGISTER_COMPONENT(Enemy);
 
@@ -100,9 +101,11 @@ void Enemy::gethit2(float dam, float direction, float strength, Element element,
 void Enemy::ParryWarning(float time) {
   const engine::Vec3 p = transform()->position();
   ParryProperty::CreateParryProperty({p.x + direction * 4, p.y}, {p.x, p.y}, 10, transform(), 0.4f);
-  // Effect 6 tells the hero the parry meter can answer, 7 that it cannot. Until the input hub
-  // with its meter exists the meter counts as short.
-  const int effect = 7;
+  // Effect 6 tells the hero the parry meter can answer, 7 that it cannot. Without an input hub
+  // there is no meter to read, and no warning to give.
+  const PlayerInput* hub = PlayerInput::instance.Get();
+  if (!hub) return;
+  const int effect = hub->ParryTime >= PlayerInput::kParryCost ? 6 : 7;
   FXManager* fx = FXManager::instance.Get();
   engine::Transform* firstChild = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
   if (!fx || !firstChild) return;

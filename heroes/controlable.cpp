@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable_services.h"
+#include "ui/ingameui.h"
 
 VEL_REGISTER_COMPONENT(Controlable);
 
@@ -54,7 +55,9 @@ void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
       .Field("dashSpeed", &C::dashSpeed)
       .Field("dashTime", &C::dashTime)
       .Field("dashCooldown", &C::dashCooldown)
-      .Field("dashtimer", &C::dashtimer);
+      .Field("dashtimer", &C::dashtimer)
+      .Field("portraitIndex", &C::portraitIndex)
+      .Field("ebarIndex", &C::ebarIndex);
 
   t.Method("StartAttacking", static_cast<void (C::*)()>(&C::StartAttacking))
       .Method("KeeepAttacking", &C::KeeepAttacking)
@@ -160,10 +163,15 @@ void Controlable::reset() {
     controlable_services::UpdatePlayer(playerController.Get(), gameObject(), SelfElement);
   }
   OnReset.Raise();
-  if (CanUpdateCombatUI()) TintCombatButtons();
+  if (CanUpdateCombatUI()) {
+    TintCombatButtons();
+    if (drivesItself) ShowOnHud();
+  }
   ShowHealthBar();
   isInvincible = false;
   walkable = attackable = jumpable = true;
+  // A kit reopens turning and abilities when its hero comes in; the built-in move set has no kit.
+  if (drivesItself) turnaroundable = abilityable = true;
   attacking = false;
 }
 
@@ -173,12 +181,23 @@ void Controlable::returntoIdle() {
   isInvincible = false;
   isControlable = false;
   ShowResource(false);
+  if (drivesItself) LeaveField();
 }
 
 void Controlable::setactivefalse() { isControlable = false; }
 
 void Controlable::ShowResource(bool shown) {
   if (engine::Transform* r = Resource.Get()) r->gameObject()->SetActive(shown);
+}
+
+// What a kit does for its hero on switch-in, for a hero without one: the HUD shows this hero's
+// portrait and energy-bar style, and the bar redraws with this hero's team energy.
+void Controlable::ShowOnHud() {
+  if (InGameUI* hud = InGameUI::instance.Get()) {
+    hud->SetPortrait(portraitIndex);
+    hud->SetEbar(ebarIndex);
+  }
+  ChangeEnergy(0, teamEnergyMaximum);
 }
 
 void Controlable::TintCombatButtons() {

@@ -22,7 +22,9 @@
 //
 // A hero without a kit can set `drivesItself`: the body then runs a plain move set of its own
 // (walk, jump, dash, attack, the parry pose and the hurt pose; controlable_moves.cpp), which is what
-// the training hero uses.
+// the training heroes use. Such a body also does the kit's part of the switch: coming in it puts its
+// portrait and energy-bar style (`portraitIndex`, `ebarIndex`) on the HUD; going out it ends its
+// moves and deactivates its object, so a benched hero never stands on the field.
 //
 // The class is split by concern: controlable.cpp (set-up, frame step, switch, energy, HUD buttons),
 // controlable_input.cpp (queries, axes, hold timers, drop-through), controlable_combat.cpp (melee,
@@ -99,6 +101,8 @@ class Controlable : public Mainbehavier, public PlayerScript {
   float dashTime = 0.13f;   // game seconds a dash lasts
   float dashCooldown = 0.5f;
   float dashtimer = 0;      // cooldown left, frame time
+  int portraitIndex = 0;    // the HUD portrait and energy-bar style shown while this hero is active
+  int ebarIndex = 0;
 
   // ---------------------------------------------------------------- input queries
   [[nodiscard]] bool IsAttacking() const;
@@ -174,6 +178,8 @@ class Controlable : public Mainbehavier, public PlayerScript {
   // --- switch-in parts
   void ShowResource(bool shown);
   void TintCombatButtons();
+  void ShowOnHud();
+  void LeaveField();
   // --- the move set of a hero without a kit
   void RunOwnMoves();
   [[nodiscard]] bool InState(const char* state) const;

@@ -149,6 +149,25 @@ void Controlable::PlayMoveAnimation() {
   }
 }
 
+// ------------------------------------------------------------------ leaving the field
+
+// A benched hero without a kit has nothing to park it, so it leaves the field. Deactivating the
+// object stops its routines where they wait, so what a dash or the parry pose would undo at its end
+// is undone here; otherwise the hero would come back stuck mid-dash, weightless or posing.
+void Controlable::LeaveField() {
+  StopRoutine(dashRoutine_);
+  StopRoutine(parryRoutine_);
+  Dashing = false;
+  inParryPose_ = false;
+  attacking = false;
+  WalkForce = 0;
+  if (engine::Rigidbody2D* body = rb.Get()) {
+    body->SetVelocity({0, 0});
+    body->SetGravityScale(kGravityScale);
+  }
+  gameObject()->SetActive(false);
+}
+
 // ------------------------------------------------------------------ the parry pose
 
 void Controlable::StartParryPose(const Attackdata& data) {

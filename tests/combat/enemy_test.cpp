@@ -1,6 +1,7 @@
 // The enemy body and the enemy-attack window: the opponent tag an enemy derives from its own tag
 // and hands to its areas, the window's lifetime on the game clock, which strike clears it, and the
-// warning that ends quietly without an effect service or an input hub.
+// warning effect chosen by the parry meter, which ends quietly without an effect service or an
+// input hub.
 #include <gtest/gtest.h>
 
 #include "combat/attackarea.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/gamemanager.h"
+#include "heroes/playerinput.h"
 
 namespace {
 
@@ -102,16 +104,48 @@ TEST_F(EnemyTest, WindowLastsItsDurationOfGameTimeAndOnlyItsOwnStrikeClearsIt) {
   EXPECT_NE(ParryProperty::currentInstance, nullptr) << "an expired window stays stored, unreturned";
 }
 
-TEST_F(EnemyTest, WarningWithoutTheParryMeterPlaysTheShortMeterEffectOnTheFirstChild) {
-  GameObject* services = scene->CreateObject("Services");
-  auto* fx = services->AddComponent<FXManager>();
-  fx->Fxlist.resize(8);
-  engine::World::Get().RunFrames(1);
-  Enemy* e = MakeEnemy("Caster", "enemy", 0);
-  engine::World::Get().RunFrames(1);
-  e->ParryWarning(0.5f);
-  EXPECT_TRUE(ParryProperty::HasParryProperty());
-  EXPECT_TRUE(fx->CurrentFxlist.empty()) << "entries without templates spawn nothing and do not fail";
+// The warning tells the hero whether the parry meter can answer the coming strike: effect 6 from
+// one parry's worth (10) on, 7 below it, and no warning at all without an input hub to read.
+TEST_F(EnemyTest, TheWarningEffectFollowsTheParryMeterAndNeedsAnInputHub) {
+  struct Case {
+    const char* name;
+    bool hub;
+    float meter;
+    const char* effect;  // the spawned effect's name, or nullptr for none
+  };
+  const Case cases[] = {
+      {"full meter", true, 60, "DemoBox(Clone)"},
+      {"exactly one parry", true, 10, "DemoBox(Clone)"},
+      {"just short", true, 9.9f, "DamageNumber(Clone)"},
+      {"empty meter", true, 0, "DamageNumber(Clone)"},
+      {"no input hub", false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto* fx = scene->CreateObject("Services")->AddComponent<FXManager>();
+    fx->Fxlist.resize(8);
+    fx->Fxlist[6].gameObject = engine::AssetRef<engine::Template>("DemoBox");
+    fx->Fxlist[7].gameObject = engine::AssetRef<engine::Template>("DamageNumber");
+    if (c.hub) scene->CreateObject("Hub")->AddComponent<PlayerInput>()->ParryTime = c.meter;
+    Enemy* e = MakeEnemy("Caster", "enemy", 0);
+    engine::World::Get().RunFrames(1);
+    ASSERT_EQ(PlayerInput::instance.Get() != nullptr, c.hub);
+
+    e->ParryWarning(0);
+    EXPECT_TRUE(ParryProperty::HasParryProperty()) << "the window opens whatever the warning";
+    if (!c.effect) {
+      EXPECT_TRUE(fx->CurrentFxlist.empty());
+      continue;
+    }
+    ASSERT_EQ(fx->CurrentFxlist.size(), 1u);
+    engine::Ref<GameObject> warning = fx->CurrentFxlist[0];
+    EXPECT_EQ(warning->name(), c.effect);
+    engine::World::Get().RunFrames(15);  // 0.25 s
+    EXPECT_TRUE(warning) << "a warning for time 0 shows 0.3 s";
+    engine::World::Get().RunFrames(6);
+    EXPECT_FALSE(warning);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the roster, the persistent HUD with a portrait per slot and the energy-bar styles, and the
 // committed run tests/runs/switching.json played against it — keys 1 and 2 and the wheel switch,
 // the cooldown holds a second switch, and the team falling to the sparring partner restarts the
-// scene with a fresh team.
+// scene with a fresh team — and what a switch does to the HUD and to the benched hero.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "game/gamemanager.h"
@@ -98,6 +99,90 @@ TEST_F(TrainingTeamTest, TheArenaPlaysATeamOfTwoFromTheRosterWithItsHud) {
   EXPECT_TRUE(second->isControlable);
   EXPECT_FALSE(first->isControlable);
   EXPECT_FLOAT_EQ(second->health, 80) << "set up as it came in";
+}
+
+// The HUD shows the active hero: its portrait alone and its energy-bar style, after every switch.
+TEST_F(TrainingTeamTest, TheHudShowsThePortraitAndEnergyBarOfTheHeroOnTheField) {
+  InGameUI* hud = InGameUI::instance.Get();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->Ebar);
+  auto shown = [&] {
+    std::vector<int> out;
+    for (size_t i = 0; i < hud->Portrait.size(); ++i)
+      if (hud->Portrait[i] && hud->Portrait[i]->activeSelf()) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  struct Step {
+    engine::KeyCode key;
+    int slot;      // the hero on the field afterwards
+    int portrait;  // the one portrait shown, also the energy-bar style
+  };
+  const Step steps[] = {{engine::KeyCode::Alpha2, 2, 1}, {engine::KeyCode::Alpha1, 1, 0}, {engine::KeyCode::Alpha2, 2, 1}};
+  EXPECT_EQ(shown(), std::vector<int>{0}) << "slot 1's hero as play starts";
+  EXPECT_EQ(hud->Ebar->sprite(), hud->GetEbarSprite(0).get());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.slot);
+    engine::Input::QueueKey(s.key, true);
+    engine::World::Get().Frame(1.0f / 60);
+    engine::Input::QueueKey(s.key, false);
+    ASSERT_EQ(gm->player.Get(), Hero(gm, s.slot)->gameObject());
+    EXPECT_EQ(shown(), std::vector<int>{s.portrait});
+    EXPECT_EQ(hud->Ebar->sprite(), hud->GetEbarSprite(s.portrait).get());
+    for (int f = 0; f < 40; ++f) engine::World::Get().Frame(1.0f / 60);  // past the switch cooldown
+  }
+}
+
+// A benched hero leaves the field, so the two never stand on one spot; one benched in the middle of
+// a dash comes back whole, with its weight back and able to walk.
+TEST_F(TrainingTeamTest, ABenchedHeroLeavesTheFieldAndComesBackFromADashWhole) {
+  Controlable* first = Hero(gm, 1);
+  Controlable* second = Hero(gm, 2);
+  ASSERT_TRUE(first && second);
+  auto frames = [](int n) {
+    for (int f = 0; f < n; ++f) engine::World::Get().Frame(1.0f / 60);
+  };
+  auto tap = [&](engine::KeyCode k) {
+    engine::Input::QueueKey(k, true);
+    frames(1);
+    engine::Input::QueueKey(k, false);
+  };
+
+  tap(engine::KeyCode::LeftShift);
+  ASSERT_TRUE(first->Dashing) << "the dash runs when the switch comes";
+  const float at = first->transform()->position().x;
+  tap(engine::KeyCode::Alpha2);
+  ASSERT_EQ(gm->player.Get(), second->gameObject());
+  EXPECT_FALSE(first->gameObject()->activeSelf()) << "benched, off the field";
+  EXPECT_TRUE(second->gameObject()->activeSelf());
+  EXPECT_NEAR(second->transform()->position().x, at, 1.5f) << "at the outgoing hero's place";
+
+  frames(40);
+  const float secondAt = second->transform()->position().x;
+  tap(engine::KeyCode::Alpha1);
+  ASSERT_EQ(gm->player.Get(), first->gameObject());
+  EXPECT_FALSE(second->gameObject()->activeSelf());
+  EXPECT_TRUE(first->gameObject()->activeSelf());
+  EXPECT_NEAR(first->transform()->position().x, secondAt, 0.01f);
+  EXPECT_FALSE(first->Dashing);
+  EXPECT_FALSE(first->isInvincible);
+  ASSERT_NE(first->rb.Get(), nullptr);
+  EXPECT_FLOAT_EQ(first->rb->gravityScale(), 7);
+
+  frames(20);
+  const float before = first->transform()->position().x;
+  engine::Input::QueueKey(engine::KeyCode::D, true);
+  frames(20);
+  engine::Input::QueueKey(engine::KeyCode::D, false);
+  EXPECT_GT(first->transform()->position().x, before + 1) << "it walks again";
+  EXPECT_TRUE(first->OnGround);
+
+  // And it turns: a hero back on the field faces the way it walks.
+  const float facingRight = first->transform()->localScale().x;
+  engine::Input::QueueKey(engine::KeyCode::A, true);
+  frames(10);
+  engine::Input::QueueKey(engine::KeyCode::A, false);
+  frames(1);
+  EXPECT_LT(first->transform()->localScale().x * facingRight, 0) << "walking left turns it round";
 }
 
 TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLostTeam) {
