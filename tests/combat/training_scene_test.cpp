@@ -80,7 +80,7 @@ TEST_F(TrainingSceneTest, SwingsLandAndTheLogAddsUpToTheHealthLeft) {
     EXPECT_EQ(h["attacker"], "Swordsman");
     EXPECT_EQ(h["element"], "无");
     const float damage = h["damage"].get<float>();
-    EXPECT_GT(damage, 0);
+    EXPECT_GE(damage, 0) << "a blow the shield takes whole logs 0";
     EXPECT_FLOAT_EQ(h["health"].get<float>(), previous - damage) << "each line carries the health after it";
     previous = h["health"].get<float>();
     logged += damage;
@@ -104,10 +104,10 @@ TEST_F(TrainingSceneTest, SwingsLandAndTheLogAddsUpToTheHealthLeft) {
   EXPECT_GT(seen.goblinHighestX - seen.goblinLowestX, 0.2f) << "knockback moves it toward the wall";
 }
 
-TEST_F(TrainingSceneTest, AShieldTakesTheFirstBlowsBeforeHealthDoes) {
-  engine::World::Get().RunFrames(1);
+TEST_F(TrainingSceneTest, TheGoblinsShieldTakesTheFirstBlowsBeforeHealthDoes) {
   auto* body = goblin->GetComponent<Enemy>();
-  body->addShield(30, Mainbehavier::Element::无, 60);
+  engine::World::Get().RunFrames(1);
+  ASSERT_EQ(body->AllShield.size(), 1u) << "the arena gives the goblin a 30-point shield";
   engine::World::Get().RunFrames(240);
 
   const auto hits = HitsOn("Goblin");
