@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,7 @@ class Event {
 
   Token Subscribe(Handler h, const void* owner = nullptr) {
     Token t = ++next_;
-    handlers_.push_back({t, owner, std::move(h)});
+    handlers_.push_back({t, owner, std::make_shared<Handler>(std::move(h))});
     return t;
   }
   Token operator+=(Handler h) { return Subscribe(std::move(h)); }
@@ -48,8 +49,9 @@ class Event {
     const size_t n = handlers_.size();
     for (size_t i = 0; i < n; ++i) {
       if (handlers_[i].token == 0) continue;
-      Handler h = handlers_[i].fn;  // the vector may grow inside the call
-      h(args...);
+      // Hold the handler, not the slot: the vector may grow (and move) inside the call.
+      std::shared_ptr<Handler> h = handlers_[i].fn;
+      (*h)(args...);
     }
     --depth_;
     Compact();
@@ -60,7 +62,7 @@ class Event {
   struct Entry {
     Token token;
     const void* owner;
-    Handler fn;
+    std::shared_ptr<Handler> fn;  // shared, so a raise copies no function object
   };
   void Compact() {
     if (depth_ > 0) return;

@@ -441,7 +441,6 @@ void World::FixedStep() {
 }
 
 void World::Frame(float realDelta) {
-  inFrame_ = true;
   Time::BeginFrame(realDelta);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameBegin();
   RunPendingStarts();
@@ -478,7 +477,6 @@ void World::Frame(float realDelta) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   EndFrame();
-  inFrame_ = false;
 }
 
 void World::EndFrame() {
@@ -556,7 +554,6 @@ void World::UnloadScene(std::unique_ptr<Scene>& s) {
 void World::RequestLoad(const std::string& name, std::shared_ptr<AsyncOperation> op) {
   if (!SceneManager::SceneExists(name)) {
     Log::Error("LoadScene: there is no scene named \"" + name + "\"");
-    if (op) op->done_ = false;
     return;
   }
   pendingLoad_ = name;

@@ -152,7 +152,6 @@ class World {
   uint64_t nextRoutineId_ = 0;
   double fixedAccumulator_ = 0;
   bool startupRan_ = false;
-  bool inFrame_ = false;
   std::string pendingLoad_;
   std::shared_ptr<AsyncOperation> pendingOp_;
   int pendingLoadDelayFrames_ = 0;

@@ -60,22 +60,14 @@ UIRenderer::~UIRenderer() {
   if (Current() == this) Current() = nullptr;
 }
 
-void UIRenderer::Render() {
-  if (!Graphics::available() || drawnFrame_ == Time::frameCount()) return;
-  list_.Build();
-  builtFrame_ = Time::frameCount();
-}
-
 void UIRenderer::BeforeCameras() {
   inFrame_ = true;
-  if (builtFrame_ != Time::frameCount()) list_.Build();
-  builtFrame_ = kNoFrame;  // used up: a second frame drawn in the same tick builds again
+  list_.Build();
 }
 
 void UIRenderer::AfterCameras() {
   DrawScreenBatches();
   inFrame_ = false;
-  drawnFrame_ = Time::frameCount();
 }
 
 void UIRenderer::AfterCamera(Camera* camera) {

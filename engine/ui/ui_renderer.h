@@ -10,9 +10,8 @@
 // - Quads that kept a clip rectangle (not axis-aligned under a RectMask2D) draw with that
 //   rectangle as a scissor box in target pixels.
 //
-// The list is built once per rendered frame, before the first camera: in the UI system's Render
-// hook when it runs before the render system's, else in Graphics::beforeCamerasRendered. A camera
-// rendered on request outside the frame builds a fresh list for itself.
+// The list is built once per rendered frame, in Graphics::beforeCamerasRendered. A camera rendered
+// on request outside the frame builds a fresh list for itself.
 //
 // Lifecycle: the UI system owns the renderer; from its construction to its destruction it is the
 // one those events reach (a later renderer takes over from an earlier one). Headless runs never
@@ -37,10 +36,6 @@ class UIRenderer {
   UIRenderer(const UIRenderer&) = delete;
   UIRenderer& operator=(const UIRenderer&) = delete;
 
-  // Called by the UI system's Render hook: builds this frame's list if the render step has not
-  // drawn it yet. Nothing headless.
-  void Render();
-
   [[nodiscard]] const UIDrawList& drawList() const { return list_; }
   // Maps screen points (Screen::width() x height(), y up) to GL clip space.
   [[nodiscard]] static Mat4 OverlayProjection();
@@ -64,11 +59,8 @@ class UIRenderer {
 
   static UIRenderer*& Current();
 
-  static constexpr int64_t kNoFrame = INT64_MIN;
   UIDrawList list_;
   std::vector<TexturedQuad> scratch_;
-  int64_t builtFrame_ = kNoFrame;  // the frame whose list is built and not yet drawn
-  int64_t drawnFrame_ = kNoFrame;  // the last frame the render step drew
   bool inFrame_ = false;           // between beforeCamerasRendered and afterCamerasRendered
 };
 

@@ -12,7 +12,6 @@ void UISystem::FrameBegin() {
 
 void UISystem::LateFrame() { Canvas::ForceUpdateCanvases(); }
 
-void UISystem::Render() { renderer_.Render(); }
 
 void UISystem::Reset() { events_.Reset(); }
 

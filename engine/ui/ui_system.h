@@ -19,7 +19,6 @@ class UISystem final : public EngineSystem {
   [[nodiscard]] const char* Name() const override { return "ui"; }
   void FrameBegin() override;
   void LateFrame() override;
-  void Render() override;
   void Reset() override;
 
   [[nodiscard]] EventSystem& eventSystem() { return events_; }

@@ -27,7 +27,10 @@ class Recorder : public Component {
   Ref<GameObject> target;
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); }
+  void Start() override {
+    valueAtStart = value;
+    Note("Start");
+  }
   void FixedUpdate() override { if (logSteps) Note("FixedUpdate"); }
   void Update() override { if (logSteps) Note("Update"); }
   void OnDisable() override { Note("OnDisable"); }
@@ -36,6 +39,7 @@ class Recorder : public Component {
   void Add(int n) { value += n; }
   void Note(const std::string& what) { Journal().push_back(gameObject()->name() + "." + what); }
   bool logSteps = false;
+  int valueAtStart = -1;
   static void Reflect(TypeBuilder<Recorder>& t) {
     t.Field("value", &Recorder::value).Field("target", &Recorder::target).Method("Ping", &Recorder::Ping).Method("Add", &Recorder::Add);
   }
@@ -108,9 +112,9 @@ TEST_F(CoreTest, StartIsDeferredUntilTheSpawnerHasArmedTheCopy) {
   GameObject* copy = Instantiate(proto, ip);
   auto* r = copy->GetComponent<Recorder>();
   r->value = 42;  // armed after Awake, before Start
-  int valueAtStart = -1;
+  EXPECT_EQ(r->valueAtStart, -1) << "Start waits for the spawner's call to finish";
   Frames(1);
-  (void)valueAtStart;
+  EXPECT_EQ(r->valueAtStart, 42) << "Start sees what the spawner armed";
   const auto& j = Journal();
   auto awake = std::find(j.begin(), j.end(), "p(Clone).Awake");
   auto start = std::find(j.begin(), j.end(), "p(Clone).Start");
@@ -373,12 +377,10 @@ TEST_F(ContentTest, DeferredSceneLoadHappensAtEndOfFrameAndAsyncReportsDone) {
   Write("scenes/One.json", R"({"objects": [{"name": "first"}]})");
   Write("scenes/Two.json", R"({"objects": [{"name": "second"}]})");
   World::Get().LoadSceneNow("One");
-  GameObject* kept = FindObjectByName("first");
   auto* keeper = World::Get().activeScene()->CreateObject("keeper");
   DontDestroyOnLoad(keeper);
   SceneManager::LoadScene("Two");
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
-  (void)kept;
   Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
   EXPECT_NE(FindObjectByName("keeper"), nullptr);

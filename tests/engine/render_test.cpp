@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/platform/window_backend.h"
+#include "tests/support/hidden_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
@@ -766,25 +767,16 @@ TEST_F(SceneTest, HeadlessRunsMakeNoGlCall) {
 class GlTest : public SceneTest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
-    // ctest runs everything with the dummy video driver; these tests need the real one.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
     SceneTest::SetUp();
     sceneReady = true;
-    platform::BackendOptions o;
-    o.hidden = true;
-    o.width = 320;
-    o.height = 180;
-    const std::string err = backend.Init(o);
-    ASSERT_EQ(err, "");
+    ASSERT_EQ(testsupport::OpenHiddenWindow(backend, 320, 180), "");
     ASSERT_TRUE(Graphics::available());
   }
   void TearDown() override {
     if (!sceneReady) return;  // skipped: nothing was set up
     SceneTest::TearDown();
-    backend.Shutdown();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testsupport::CloseHiddenWindow(backend);
   }
   // A 16x16 sprite (1 unit at 16 px per unit) of one colour, or split left / right (or, with
   // `vertical`, top / bottom as the PNG rows run).

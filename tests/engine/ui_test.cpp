@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/window_backend.h"
+#include "tests/support/hidden_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/graphics.h"
@@ -1026,16 +1027,10 @@ struct Pixels {
 class UIRender : public UITest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
     UITest::SetUp();
     ready = true;
-    platform::BackendOptions o;
-    o.hidden = true;
-    o.width = 1280;
-    o.height = 720;
-    ASSERT_EQ(backend.Init(o), "");
+    ASSERT_EQ(testsupport::OpenHiddenWindow(backend, 1280, 720), "");
     ASSERT_EQ(Screen::pixelWidth(), 1280);
     ASSERT_EQ(Screen::pixelHeight(), 720);
     ASSERT_EQ(Screen::width(), 1920);
@@ -1043,9 +1038,8 @@ class UIRender : public UITest {
   void TearDown() override {
     if (!ready) return;
     UITest::TearDown();
-    backend.Shutdown();
+    testsupport::CloseHiddenWindow(backend);
     Screen::SetPixelSize(Screen::width(), Screen::height());
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
   }
   Camera* MakeCamera(const std::string& name, Vec3 at, float size) {
     GameObject* o = scene->CreateObject(name);
