@@ -132,30 +132,35 @@ std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
 }
 
 namespace {
-GameObject* FindActiveByName(const std::vector<std::unique_ptr<GameObject>>& list, const std::string& n) {
+// The earliest-created active object of that name in the trees of `list`, or `best` when none is
+// earlier. Instance ids are the creation order, so a child made before its parent's later sibling
+// wins over that sibling however deep it sits.
+GameObject* EarliestActiveByName(const std::vector<std::unique_ptr<GameObject>>& list, const std::string& n,
+                                 GameObject* best) {
   for (const auto& o : list) {
     if (o->destroyed() || !o->activeSelf()) continue;
-    if (o->name() == n) return o.get();
-    if (GameObject* f = FindActiveByName(o->children(), n)) return f;
+    if (o->name() == n && (!best || o->GetInstanceID() < best->GetInstanceID())) best = o.get();
+    best = EarliestActiveByName(o->children(), n, best);
   }
-  return nullptr;
+  return best;
 }
 }  // namespace
 
 GameObject* FindObjectByName(const std::string& nameOrPath) {
   World& w = World::Get();
+  const size_t slash = nameOrPath.find('/');
+  GameObject* best = nullptr;
   for (Scene* s : {w.activeScene(), w.persistentScene()}) {
     if (!s) continue;
-    if (nameOrPath.find('/') != std::string::npos) {
-      const size_t slash = nameOrPath.find('/');
+    if (slash != std::string::npos) {
       for (const auto& r : s->roots())
         if (r->name() == nameOrPath.substr(0, slash) && r->activeInHierarchy())
           if (GameObject* f = r->FindChild(nameOrPath.substr(slash + 1)); f && f->activeInHierarchy()) return f;
       continue;
     }
-    if (GameObject* f = FindActiveByName(s->roots(), nameOrPath)) return f;
+    best = EarliestActiveByName(s->roots(), nameOrPath, best);
   }
-  return nullptr;
+  return best;
 }
 
 std::vector<Component*> FindComponentsOfType(const TypeInfo* type, bool includeInactive) {

@@ -109,7 +109,8 @@ void DontDestroyOnLoad(GameObject* o);
 // --- lookups. Tag and name lookups see active objects only; all results are in creation order.
 GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
-// A name, or a path "a/b" from a root object.
+// A name: the first active object of that name in creation order, whatever its depth; or a path
+// "a/b" from a root object.
 GameObject* FindObjectByName(const std::string& nameOrPath);
 std::vector<Component*> FindComponentsOfType(const TypeInfo* type, bool includeInactive);
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);

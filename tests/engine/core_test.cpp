@@ -269,6 +269,26 @@ TEST_F(CoreTest, FindByTagSeesActiveObjectsInCreationOrder) {
   EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
 }
 
+// A name search answers with the earliest-made active object, not the first one a walk of the
+// tree meets: a later root's early child must not hide behind an earlier root's late child.
+TEST_F(CoreTest, FindByNameReturnsTheFirstActiveMatchInCreationOrder) {
+  GameObject* rootA = scene->CreateObject("rootA");
+  GameObject* rootB = scene->CreateObject("rootB");
+  GameObject* early = scene->CreateObject("twin", rootB);
+  GameObject* late = scene->CreateObject("twin", rootA);
+  GameObject* deep = scene->CreateObject("deep", late);
+  GameObject* lateRoot = scene->CreateObject("twin");
+  EXPECT_EQ(FindObjectByName("twin"), early);
+  early->SetActive(false);
+  EXPECT_EQ(FindObjectByName("twin"), late);
+  rootA->SetActive(false);  // an inactive parent hides its children
+  EXPECT_EQ(FindObjectByName("twin"), lateRoot);
+  EXPECT_EQ(FindObjectByName("deep"), nullptr);
+  rootA->SetActive(true);
+  EXPECT_EQ(FindObjectByName("deep"), deep);
+  EXPECT_EQ(FindObjectByName("rootB/twin"), nullptr);  // the path names the inactive child
+}
+
 TEST_F(CoreTest, TransformsComposeThroughParentsWithMirrorAndZeroScale) {
   GameObject* p = scene->CreateObject("p");
   GameObject* c = scene->CreateObject("c", p);
