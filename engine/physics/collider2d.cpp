@@ -153,4 +153,14 @@ int Collider2D::Cast(Vec2 direction, const ContactFilter2D& filter, std::vector<
   return s->CastCollider(this, direction, filter, results, distance);
 }
 
+int Collider2D::Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results,
+                     float distance) const {
+  static std::vector<RaycastHit2D> all;  // every hit of the sweep; its capacity is kept
+  const int found = Cast(direction, filter, all, distance);
+  const int kept = std::min(found, static_cast<int>(results.size()));
+  std::copy_n(all.begin(), kept, results.begin());
+  all.clear();
+  return kept;
+}
+
 }  // namespace engine

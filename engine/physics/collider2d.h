@@ -19,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -76,6 +77,10 @@ class Collider2D : public Component {
   int Cast(Vec2 direction, std::vector<RaycastHit2D>& results, float distance = kInfinity) const {
     return Cast(direction, ContactFilter2D::NoFilter(), results, distance);
   }
+  // The same sweep into a caller's fixed buffer: the nearest results.size() hits, in order; the
+  // farther ones are dropped. Returns how many were written. Allocates nothing once warmed up.
+  int Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results,
+           float distance = kInfinity) const;
 
   void Awake() override;
   void OnEnable() override;

@@ -543,6 +543,7 @@ void PhysicsScene::Step(float dt) {
   CheckLayerMatrix();
   CheckEffectors();
   PushTransforms();
+  RememberPoses();
   BeginMoves(dt);
   const int n = SubStepCount(dt);
   stepping_ = true;

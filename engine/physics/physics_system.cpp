@@ -1,5 +1,7 @@
 #include "engine/physics/physics_system.h"
 
+#include <algorithm>
+
 #include "engine/physics/internal/physics_scene.h"
 
 namespace engine {
@@ -12,6 +14,15 @@ void PhysicsSystem::FixedStep() {
   for (Scene* s : {w.activeScene(), w.persistentScene()})
     if (PhysicsScene* ps = s ? s->GetExtension<PhysicsScene>() : nullptr) ps->Step(Time::fixedDeltaTime());
   ++stepCount_;
+}
+
+void PhysicsSystem::Animate() {
+  const float step = Time::fixedDeltaTime();
+  const double since = Time::timeAsDouble() - static_cast<double>(Time::fixedTime());
+  const float alpha = step > 0 ? std::clamp(static_cast<float>(since / step), 0.0f, 1.0f) : 1.0f;
+  World& w = World::Get();
+  for (Scene* s : {w.activeScene(), w.persistentScene()})
+    if (PhysicsScene* ps = s ? s->GetExtension<PhysicsScene>() : nullptr) ps->Interpolate(alpha);
 }
 
 void PhysicsSystem::SceneUnloading(Scene* scene) {

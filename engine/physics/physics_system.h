@@ -11,6 +11,8 @@ class PhysicsSystem final : public EngineSystem {
  public:
   [[nodiscard]] const char* Name() const override { return "physics"; }
   void FixedStep() override;
+  // After the frame step: bodies that interpolate show their pose between steps.
+  void Animate() override;
   void SceneUnloading(Scene* scene) override;
   void Reset() override;
 

@@ -31,7 +31,12 @@ class PhysicsScene;
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 enum class CollisionDetectionMode2D { Discrete, Continuous };
-// Stored for renderers that smooth poses between steps; the simulation ignores it.
+// How the transform shows the body between physics steps (the simulation itself ignores it):
+// None jumps at each step; Interpolate shows the pose between the last two steps (one step
+// behind), Extrapolate the last pose carried on by its velocity. A kinematic body with a pending
+// MovePosition is shown at its target at once, so code that moves it every frame from its
+// transform's position (and casts its colliders from there) adds its moves up between steps. Only the position is smoothed; rotation shows the
+// stepped value. Applied after the frame step, so late steps and the render see it.
 enum class RigidbodyInterpolation2D { None, Interpolate, Extrapolate };
 
 class Rigidbody2D : public Component {

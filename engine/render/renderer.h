@@ -1,5 +1,7 @@
-// The base of everything the camera pass draws (sprites, world text, later particles and lines):
-// a sorting layer and order, and a material. Draw order within a camera: sorting layer (in
+// The base of everything the camera pass draws (sprites, world text, lines, trails): a sorting
+// layer and order, and a material. Most renderers draw one quad in their object's space
+// (BuildQuad); strip renderers (lines, trails) build any number of quads in world space instead
+// (BuildWorldQuads), all drawn with the renderer's material in the order given. Draw order within a camera: sorting layer (in
 // project.json's order), then sortingOrder, then distance from the camera (far first), then
 // creation order.
 //
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -54,6 +57,11 @@ class Renderer : public Component {
   [[nodiscard]] virtual bool HasContent() const = 0;
   // Fills the quad to draw this frame; false when there is nothing. Runs in the render pass only.
   virtual bool BuildQuad(RenderQuad& out) = 0;
+  // True for renderers whose geometry is a strip of world-space quads; the pass then calls
+  // BuildWorldQuads instead of BuildQuad.
+  [[nodiscard]] virtual bool drawsWorldQuads() const { return false; }
+  // Appends this frame's quads, corners in world space. Headless safe: no GL is touched.
+  virtual void BuildWorldQuads(std::vector<TexturedQuad>& out) {}
 
   // Every live renderer, in construction order (templates' included: the draw list filters).
   [[nodiscard]] static const std::vector<Renderer*>& All();

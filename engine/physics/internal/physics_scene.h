@@ -117,6 +117,7 @@ struct BodyRecord {
   float moveAngle = 0;
   b2Vec2 savedVelocity{0, 0};
   float savedAngularVelocity = 0;
+  b2Vec2 previousPosition{0, 0};  // the pose before the last step, for interpolation
 };
 
 // A collider's link to its world, body and fixtures.
@@ -220,6 +221,9 @@ class PhysicsScene final : public SceneExtension {
   // --- the step
   void Step(float dt);
   void SyncTransforms();
+  // Shows interpolated bodies between steps (physics_interpolation.cpp): `alpha` is how far the
+  // frame has gone from the last step toward the next, 0..1.
+  void Interpolate(float alpha);
 
   // --- platform effectors: a change of their settings wakes the bodies they hold
   void AddEffector(PlatformEffector2D* e);
@@ -267,6 +271,8 @@ class PhysicsScene final : public SceneExtension {
   void EndMoves();
   [[nodiscard]] int SubStepCount(float dt) const;
   void PullTransforms();
+  void RememberPoses();
+  void ShowPose(BodyRecord& r, b2Vec2 position);
   void CheckLayerMatrix();
   void CheckEffectors();
   // contacts (physics_contacts.cpp)

@@ -26,6 +26,7 @@ struct DeviceState {
   RenderTexture* active = nullptr;  // nullptr: the screen target
   gl::SpriteBatch batch;
   std::vector<DrawItem> items;
+  std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
   int drawCallsLastFrame = 0;
@@ -79,6 +80,12 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
   RenderQuad q;
   for (const DrawItem& item : s.items) {
     Renderer* r = item.renderer;
+    if (r->drawsWorldQuads()) {
+      s.worldQuads.clear();
+      r->BuildWorldQuads(s.worldQuads);
+      for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, r->drawMaterial());
+      continue;
+    }
     if (!r->BuildQuad(q)) continue;
     const Transform* t = r->transform();
     s.batch.Add(q, t->localToWorldMatrix(), t->position(), r->drawMaterial());
