@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_input.h"
@@ -64,6 +66,10 @@ std::string WindowBackend::Init(const BackendOptions& options) {
   UpdateDrawableSize();
   ResetSdlInputState();
   EnsureRenderSystem();
+  // A window plays sound; without a device the run goes on silent, as a headless one does.
+  // Hidden windows serve rendering checks and stay silent.
+  if (!options.hidden)
+    if (std::string audioErr = audio_output::Open(); !audioErr.empty()) Log::Warning("vellorin: no sound: " + audioErr);
   quit_ = false;
   firstFrame_ = true;
   return "";
@@ -140,6 +146,7 @@ void WindowBackend::Present() {
 std::string WindowBackend::SaveScreenshot(const std::string& path) { return platform::SaveScreenshot(path); }
 
 void WindowBackend::Shutdown() {
+  audio_output::Close();
   if (context_) {
     Graphics::ShutdownContext();
     SDL_GL_DeleteContext(context_);
