@@ -6,10 +6,17 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/playable_director.h"
 
 namespace engine {
 
 void AnimSystem::Animate() {
+  directorScratch_.clear();
+  for (const DirectorEntry& e : directors_) directorScratch_.push_back(e.director);
+  for (const Ref<PlayableDirector>& r : directorScratch_)
+    if (PlayableDirector* d = r.Get()) d->Tick();
+  std::erase_if(directors_, [](const DirectorEntry& e) { return e.director.IsNull(); });
+
   scratch_.clear();
   for (const Entry& e : entries_) scratch_.push_back(e.animator);
   for (const Ref<Animator>& r : scratch_)
@@ -20,8 +27,11 @@ void AnimSystem::Animate() {
 void AnimSystem::Reset() {
   entries_.clear();
   scratch_.clear();
+  directors_.clear();
+  directorScratch_.clear();
   AnimatorController::ClearCache();
   AnimationClip::ClearCache();
+  TimelineAsset::ClearCache();
 }
 
 void AnimSystem::Register(Animator* a) {
@@ -35,6 +45,21 @@ void AnimSystem::Unregister(Animator* a) {
   const int64_t id = a->GetInstanceID();
   auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
   if (it != entries_.end() && it->id == id) entries_.erase(it);
+}
+
+void AnimSystem::Register(PlayableDirector* d) {
+  const int64_t id = d->GetInstanceID();
+  auto it = std::lower_bound(directors_.begin(), directors_.end(), id,
+                             [](const DirectorEntry& e, int64_t v) { return e.id < v; });
+  if (it != directors_.end() && it->id == id) return;
+  directors_.insert(it, DirectorEntry{id, Ref<PlayableDirector>(d)});
+}
+
+void AnimSystem::Unregister(PlayableDirector* d) {
+  const int64_t id = d->GetInstanceID();
+  auto it = std::lower_bound(directors_.begin(), directors_.end(), id,
+                             [](const DirectorEntry& e, int64_t v) { return e.id < v; });
+  if (it != directors_.end() && it->id == id) directors_.erase(it);
 }
 
 AnimSystem& EnsureAnimSystem() {

@@ -1,5 +1,6 @@
-// The "anim" engine system: in the frame's animation phase it advances every enabled Animator on an
-// active object, in creation order. Animators register themselves when enabled and leave when
+// The "anim" engine system: in the frame's animation phase it first moves every enabled
+// PlayableDirector (timelines, whose animation tracks ask animators for states), then advances
+// every enabled Animator on an active object, each in creation order. Animators register themselves when enabled and leave when
 // disabled or destroyed, so a frame never scans the world. The system is added to the World the first
 // time an Animator wakes (EnsureAnimSystem).
 #pragma once
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Animator;
+class PlayableDirector;
 
 class AnimSystem final : public EngineSystem {
  public:
@@ -24,14 +26,22 @@ class AnimSystem final : public EngineSystem {
   void Register(Animator* a);
   void Unregister(Animator* a);
   [[nodiscard]] size_t registeredCount() const { return entries_.size(); }
+  void Register(PlayableDirector* d);
+  void Unregister(PlayableDirector* d);
 
  private:
   struct Entry {
     int64_t id;  // creation order
     Ref<Animator> animator;
   };
+  struct DirectorEntry {
+    int64_t id;
+    Ref<PlayableDirector> director;
+  };
   std::vector<Entry> entries_;
   std::vector<Ref<Animator>> scratch_;  // this frame's list: callbacks may register or leave
+  std::vector<DirectorEntry> directors_;
+  std::vector<Ref<PlayableDirector>> directorScratch_;
 };
 
 // The World's AnimSystem, added on first use.

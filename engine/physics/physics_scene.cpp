@@ -3,6 +3,7 @@
 #include "engine/physics/internal/physics_scene.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -348,6 +349,31 @@ void PhysicsScene::Teleport(BodyRecord& r, b2Vec2 position, float angle) {
 void PhysicsScene::WakeAround(BodyRecord& r) {
   if (!r.body->IsEnabled()) return;
   for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  // A body of many fixtures (a tilemap's thousands of boxes) would query the tree once per
+  // fixture; instead the sleeping dynamic bodies are tested against the box around all of them.
+  constexpr int kManyFixtures = 16;
+  int count = 0;
+  b2AABB all = {b2Vec2(FLT_MAX, FLT_MAX), b2Vec2(-FLT_MAX, -FLT_MAX)};
+  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, r.body->GetTransform(), 0);
+    all.Combine(box);
+    ++count;
+  }
+  if (count > kManyFixtures) {
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+      if (b->GetType() != b2_dynamicBody || b->IsAwake()) continue;
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+        if (b2TestOverlap(box, all)) {
+          b->SetAwake(true);
+          break;
+        }
+      }
+    }
+    return;
+  }
   WakeCallback wake;
   for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
     b2AABB box;
@@ -504,7 +530,9 @@ void PhysicsScene::DestroyFixturesOf(Collider2D* c) {
   ColliderBinding& b = *c->binding_;
   if (!b.body || b.fixtures.empty()) return;
   if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
-  for (b2Fixture* f : b.fixtures) b.body->body->DestroyFixture(f);
+  // Newest first: Box2D keeps a body's fixtures newest first and searches that list for each one,
+  // so this order makes every removal immediate (a tilemap may carry thousands of boxes).
+  for (auto it = b.fixtures.rbegin(); it != b.fixtures.rend(); ++it) b.body->body->DestroyFixture(*it);
   b.fixtures.clear();
   if (b.body->rigidbody) b.body->massDirty = true;
   if (b.body->body->GetType() != b2_staticBody) b.body->body->SetAwake(true);

@@ -71,6 +71,14 @@ const std::shared_ptr<Material>& Renderer::material() {
   return instance_;
 }
 
+bool Renderer::BuildQuads(const Camera&, std::vector<RenderQuad>& out) {
+  out.clear();
+  RenderQuad q;
+  if (!BuildQuad(q)) return false;
+  out.push_back(q);
+  return true;
+}
+
 void Renderer::SetMaterial(std::shared_ptr<Material> m) { instance_ = std::move(m); }
 
 }  // namespace engine

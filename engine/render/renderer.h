@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/graphics.h"
@@ -21,6 +22,7 @@
 
 namespace engine {
 
+class Camera;
 class Texture;
 
 // One textured quad in the renderer's local space, ready for the batch.
@@ -62,6 +64,9 @@ class Renderer : public Component {
   [[nodiscard]] virtual bool drawsWorldQuads() const { return false; }
   // Appends this frame's quads, corners in world space. Headless safe: no GL is touched.
   virtual void BuildWorldQuads(std::vector<TexturedQuad>& out) {}
+  // Fills `out` (cleared first) with every quad to draw for `camera`, in drawing order; false when
+  // there is nothing. One quad from BuildQuad unless a renderer draws many (a tilemap).
+  virtual bool BuildQuads(const Camera& camera, std::vector<RenderQuad>& out);
 
   // Every live renderer, in construction order (templates' included: the draw list filters).
   [[nodiscard]] static const std::vector<Renderer*>& All();

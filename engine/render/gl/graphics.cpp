@@ -27,6 +27,7 @@ struct DeviceState {
   gl::SpriteBatch batch;
   std::vector<DrawItem> items;
   std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
+  std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
   int drawCallsLastFrame = 0;
@@ -77,7 +78,6 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
   DeviceState& s = State();
   BuildDrawList(cam, s.items);
   s.batch.Begin(FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height()));
-  RenderQuad q;
   for (const DrawItem& item : s.items) {
     Renderer* r = item.renderer;
     if (r->drawsWorldQuads()) {
@@ -86,9 +86,10 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
       for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, r->drawMaterial());
       continue;
     }
-    if (!r->BuildQuad(q)) continue;
+    if (!r->BuildQuads(cam, s.quads)) continue;
     const Transform* t = r->transform();
-    s.batch.Add(q, t->localToWorldMatrix(), t->position(), r->drawMaterial());
+    const Mat4 model = t->localToWorldMatrix();
+    for (const RenderQuad& q : s.quads) s.batch.Add(q, model, t->position(), r->drawMaterial());
   }
   s.batch.Flush();
 }
