@@ -1,9 +1,20 @@
 #include "combat/attacksense.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "combat/fxmanager.h"
+#include "combat/mainbehavier.h"
+#include "combat/parryproperty.h"
 #include "engine/core/time.h"
 #include "game/gamemanager.h"
+
+// The camera controller and its rig are the camera's; the zoom and the shake reach them here.
+#if __has_include("game/cameramain.h") && __has_include("engine/camera/virtual_camera.h")
+#include "engine/camera/virtual_camera.h"
+#include "game/cameramain.h"
+#define VEL_SENSE_HAS_CAMERA_RIG 1
+#endif
 
 VEL_REGISTER_COMPONENT(AttackSense);
 
@@ -20,6 +31,39 @@ void AttackSense::Reflect(engine::TypeBuilder<AttackSense>& t) {
   t.Method("CMChangetoSlowMotionmode", &AttackSense::CMChangetoSlowMotionmode);
   t.Method("CMChangetoDefaultmode", &AttackSense::CMChangetoDefaultmode);
 }
+
+namespace {
+
+// The noise channel of the rig named by the camera controller on the object tagged "MainCamera";
+// nullptr when any link is missing. `rigObject` gets the rig's object when there is one.
+engine::Component* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) {
+#ifdef VEL_SENSE_HAS_CAMERA_RIG
+  engine::GameObject* cam = engine::FindWithTag("MainCamera");
+  Cameramain* controller = cam ? cam->GetComponent<Cameramain>() : nullptr;
+  engine::GameObject* rig = controller ? controller->cameraRig.Get() : nullptr;
+  rigObject = rig;
+  if (!rig || !rig->GetComponent<engine::VirtualCamera>()) return nullptr;
+  return rig->GetComponent<engine::CameraNoise>();
+#else
+  (void)rigObject;
+  return nullptr;
+#endif
+}
+
+// Zooms the camera in to two thirds of its base size; it eases back by itself.
+void ZoomForBulletTime() {
+#ifdef VEL_SENSE_HAS_CAMERA_RIG
+  if (Cameramain* c = Cameramain::instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / 1.5f);
+#endif
+}
+
+Mainbehavier* BodyOn(engine::Transform* t) {
+  for (engine::Transform* p = t; p; p = p->parent())
+    if (auto* b = p->gameObject()->GetComponent<Mainbehavier>()) return b;
+  return nullptr;
+}
+
+}  // namespace
 
 AttackSense* AttackSense::Instance() {
   if (AttackSense* s = instance.Get()) return s;
@@ -55,18 +99,31 @@ engine::Routine AttackSense::shake(float duration, float strength) {
   isshake = true;
   isshaking = true;
   gameManager = engine::FindWithTag("GameController");
-  amplitudeGain = 4 * strength;
-  frequencyGain = 200 * strength;
+  engine::Ref<engine::Component> noise = FindNoiseChannel(camera2);
+  SetShakeGains(noise.Get(), 4 * strength, 200 * strength);
   // Scaled frame time: a hit-stop or a slow motion stretches the shake, a pause holds it.
   while (duration > 0) {
     duration -= engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
-  amplitudeGain = 0;
-  frequencyGain = 0;
+  // Whichever shake ends first quiets the camera and clears the flags for all of them.
+  SetShakeGains(noise.Get(), 0, 0);
   isshake = false;
   isshaking = false;
   nowlevel = 0;
+}
+
+void AttackSense::SetShakeGains(engine::Component* noise, float amplitude, float frequency) {
+  amplitudeGain = amplitude;
+  frequencyGain = frequency;
+#ifdef VEL_SENSE_HAS_CAMERA_RIG
+  if (auto* n = static_cast<engine::CameraNoise*>(noise)) {
+    n->amplitudeGain = amplitude;
+    n->frequencyGain = frequency;
+  }
+#else
+  (void)noise;
+#endif
 }
 
 void AttackSense::CMChangetoSlowMotionmode() {
@@ -78,6 +135,30 @@ void AttackSense::CMChangetoSlowMotionmode() {
 void AttackSense::CMChangetoDefaultmode() {
   gamemanager::SetGameplayTimeScale(1);
   isslow = false;
+}
+
+void AttackSense::PlayBulletTime(engine::Transform* self, float slowScale, float holdTime, float recoverTime) {
+  if (gamemanager::IsGameplayPaused()) return;
+  // The protection covers the whole slow-down and a quarter of a second more, in real time.
+  GrantDodgedEnemyDamageImmunity(self, std::max(holdTime, 0.0f) + 0.15f + std::max(recoverTime, 0.0f) + 0.1f);
+  ZoomForBulletTime();
+  if (FXManager* fx = FXManager::instance.Get()) {
+    const engine::Vec3 at = self ? self->position() : engine::Vec3{};
+    fx->PlayFX(2, at);
+    fx->PlayFX(13, at);
+  }
+  if (bulletTimeRoutine) StopRoutine(bulletTimeRoutine);
+  bulletTimeRoutine = StartRoutine(BulletTimeRamp(slowScale, holdTime, recoverTime, 0.15f));
+}
+
+void AttackSense::GrantDodgedEnemyDamageImmunity(engine::Transform* self, float duration) {
+  const ParryProperty* window = ParryProperty::GetCurrentParryProperty();
+  engine::Transform* attacker = window ? window->t.Get() : nullptr;
+  if (!self || !attacker) return;
+  if (engine::Vec2::Distance(attacker->position().xy(), self->position().xy()) > kDodgeReach) return;
+  Mainbehavier* dodger = BodyOn(self);
+  Mainbehavier* source = BodyOn(attacker);
+  if (dodger && source) dodger->GrantDodgeDamageImmunity(source, duration);
 }
 
 void AttackSense::PlayRecoveringSlowMotion(float slowScale, float recoverTime) {

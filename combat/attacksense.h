@@ -1,13 +1,17 @@
 // The combat-feel service of a scene: hit-stop, camera shake with a priority level, the dash slow
-// motion and a slow motion that recovers by itself. It never writes the time scale itself: every
-// change goes through gamemanager::SetGameplayTimeScale, which holds the scale at 0 while paused.
+// motion, the bullet time of a perfect dodge (with the dodge immunity against the attacker, the zoom
+// and the two effects that go with it) and a slow motion that recovers by itself. It never writes
+// the time scale itself: every change goes through gamemanager::SetGameplayTimeScale, which holds
+// the scale at 0 while paused.
 //
 // Lifecycle: one component on a scene object; callers reach it through Instance(), which finds the
 // scene's service on first use (and again after a scene change). Its state is its running routines:
-// any number of hit-stops and shakes, at most one slow-motion ramp.
+// any number of hit-stops and shakes, at most one slow-motion ramp (`bulletTimeRoutine`).
 //
-// The shake keeps its flags, level and countdown, but the scene has no camera rig with a noise
-// channel to drive yet; bullet time (perfect dodge) arrives with the hero bodies.
+// A shake drives the noise channel of the camera rig that the camera controller on the object
+// tagged "MainCamera" names. A scene without that rig still runs the shake's countdown, so the
+// priority rules hold, and the flags are cleared when it ends: a missing rig never leaves a shake
+// "running" for ever.
 #pragma once
 
 #include "engine/core/scene.h"
@@ -40,7 +44,13 @@ class AttackSense : public engine::Component {
 
   void CMChangetoSlowMotionmode();
   void CMChangetoDefaultmode();
+  // Perfect-dodge bullet time around `self`: dodge immunity against the window's attacker, a zoom,
+  // effects 2 and 13, and the time-scale ramp down to slowScale, held, and back, on real time.
+  void PlayBulletTime(engine::Transform* self, float slowScale, float holdTime, float recoverTime);
   void PlayRecoveringSlowMotion(float slowScale, float recoverTime);
+  // `self` ignores the hits of the current attack window's attacker for `duration` real seconds,
+  // when the attacker stands within 8 units.
+  void GrantDodgedEnemyDamageImmunity(engine::Transform* self, float duration);
   engine::Routine BulletTimeRamp(float slowScale, float holdTime, float recoverTime, float slowInTime);
   void CancelTimeEffectsForPause();
 
@@ -50,4 +60,9 @@ class AttackSense : public engine::Component {
   // The gains the running shake asks of the camera's noise channel (0 when none runs).
   float amplitudeGain = 0;
   float frequencyGain = 0;
+
+  static constexpr float kDodgeReach = 8;  // the attacker must stand this close for immunity
+
+ private:
+  void SetShakeGains(engine::Component* noise, float amplitude, float frequency);
 };

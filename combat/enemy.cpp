@@ -6,6 +6,7 @@
 #include "combat/parryproperty.h"
 #include "engine/physics/rigidbody2d.h"
 #include "heroes/playerinput.h"
+#include "ui/uimanagercommon.h"
 
 VEL_REGISTER_COMPONENT(Enemy);
 
@@ -59,11 +60,20 @@ void Enemy::FixedUpdate() {
   tp = Target ? Target->transform()->position().xy() : home;
 }
 
-// The nearest object carrying the opponent tag; the target stays when there is none.
+// The nearest object carrying the opponent tag; the target stays when there is none. A boss shows
+// its bar on the HUD the first step it is awake.
 void Enemy::ChooseTarget() {
   std::vector<engine::GameObject*> candidates = engine::FindGameObjectsWithTag(Mainbehavier::Enemy);
   if (!candidates.empty()) Target = CompareDistance(candidates).front();
+  if (enemyType == EnemyType::Boss && peace) ShowBossBar();
   peace = false;
+}
+
+void Enemy::ShowBossBar() {
+  UIManagerCommon* hud = UIManagerCommon::instance.Get();
+  HealthBar* bar = hud ? hud->_BossHealthBar.Get() : nullptr;
+  if (bar) bar->gameObject()->SetActive(true);
+  UIManagerCommon::setBossHealth(health, MaxHealth);
 }
 
 void Enemy::StartAttacking() {
@@ -95,7 +105,7 @@ void Enemy::StopAttacking() {
 void Enemy::gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                     bool Elementattach, const Attackdata& from) {
   Mainbehavier::gethit2(dam, direction, strength, element, hm, stry, Elementattach, from);
-  // A boss refreshes the boss bar here once the HUD that owns it exists.
+  if (enemyType == EnemyType::Boss) UIManagerCommon::setBossHealth(health, MaxHealth);
 }
 
 void Enemy::ParryWarning(float time) {

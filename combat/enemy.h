@@ -44,6 +44,7 @@ class Enemy : public Mainbehavier {
  private:
   template <class F> void ForEachArea(F&& f);
   void ChooseTarget();
+  void ShowBossBar();
 };
 
 VEL_ENUM(Enemy::EnemyType, {"Normal", 0}, {"Boss", 1});

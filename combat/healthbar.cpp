@@ -26,7 +26,9 @@ void HealthBar::Reflect(engine::TypeBuilder<HealthBar>& t) {
       .Field("current", &HealthBar::current);
 }
 
+// A new bar shows the health it was given at once; only later changes ease in.
 void HealthBar::Start() {
+  if (max != 0) slider.value = std::clamp(current / max, slider.minValue, std::max(slider.minValue, slider.maxValue));
   for (Slider* s : {&slider, &shieldeslider, &stiffnessslider}) {
     if (engine::GameObject* f = s->fill.Get()) s->fullScale = f->transform()->localScale().x;
     ShowSlider(*s, s == &slider);

@@ -3,7 +3,8 @@
 // whose x scale shows value / maximum (its scale at start is the full bar), and an optional
 // TextRenderer shows the health as a whole number.
 //
-// Lifecycle: a child of its creature (from the body's bar template). Each physics step it turns
+// Lifecycle: a child of its creature (from the body's bar template). At start it shows the health it
+// was given at once (a hero at full health appears with a full bar); each physics step it turns
 // 180° about the vertical axis under a mirrored parent, so it never reads backwards, and eases the
 // health slider a tenth of the way toward current / max.
 #pragma once

@@ -16,12 +16,19 @@ void 受击特效::Reflect(engine::TypeBuilder<受击特效>& t) {
   t.Method("ReturnToPoor", &受击特效::ReturnToPoor);
 }
 
-void 受击特效::Start() {
+void 受击特效::TakeBaseSize() {
+  if (sized_) return;
   size = transform()->localScale();
+  sized_ = true;
+}
+
+void 受击特效::Start() {
+  TakeBaseSize();
   xveloctiy = engine::Random::Range(-3.0f, 3.0f);
 }
 
 void 受击特效::Summon(float t) {
+  TakeBaseSize();
   transform()->SetLocalScale(size);
   lifetime = t;
   speed = 5;

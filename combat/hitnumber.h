@@ -2,8 +2,10 @@
 // returns to the NumberPool after 0.1 + lifetime × 0.1 s of physics time. The text and its colour
 // are the object's TextRenderer's, written by whoever summons it.
 //
-// Lifecycle: pooled. Start (the first use only) takes the object's scale as `size` and draws the
-// sideways speed once; every Summon restarts the motion from where the caller placed the object.
+// Lifecycle: pooled. The first use takes the object's scale as `size` (at the first Summon or at
+// Start, whichever comes first: a caller that halves a word after summoning it must not shrink
+// every later use) and Start draws the sideways speed once; every Summon restarts the motion from
+// where the caller placed the object at the scale `size`.
 #pragma once
 
 #include "engine/core/scene.h"
@@ -26,4 +28,8 @@ class 受击特效 : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   static void Reflect(engine::TypeBuilder<受击特效>& t);
+
+ private:
+  void TakeBaseSize();
+  bool sized_ = false;
 };

@@ -212,8 +212,10 @@ void Mainbehavier::AdoptGameManagerAssets() {
   if (!er.empty()) ElementR[2] = er[0];
 
   if (!gm->Particle.empty() && gm->Particle[0]) {
+    // A copy made as a child keeps its template's offset from the body, not the world origin.
     engine::InstantiateParams p;
     p.parent = gameObject();
+    p.worldPositionStays = true;
     particle = engine::Instantiate(gm->Particle[0], p);
   }
 }
@@ -260,6 +262,7 @@ void Mainbehavier::ShowHealthBar() {
   if (!hb1 || CType == CreatureType::NoUI || CType == CreatureType::NoHealthbar) return;
   engine::InstantiateParams p;
   p.parent = gameObject();
+  p.worldPositionStays = true;
   engine::GameObject* copy = engine::Instantiate(hb1, p);
   if (!copy) return;
   HealthBar* bar = copy->GetComponent<HealthBar>();
@@ -405,7 +408,10 @@ void Mainbehavier::FixedUpdate() {
   gethitcount += step;
   UpdateFrameFreeze(step);
   UpdateDissolve(step);
+  UpdateFreeze();
   DecayForces();
+  UpdateElectroCharged(step);
+  UpdateBurning(step);
 }
 
 void Mainbehavier::UpdateVulnerability(float step) {

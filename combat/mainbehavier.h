@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "combat/audio.h"
+#include "combat/buffs.h"
 #include "combat/clipwright.h"
 #include "combat/element_react.h"
 #include "engine/core/event.h"
@@ -128,9 +129,16 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   // RGBA colours of the element table; a value above 13 is opaque white.
   [[nodiscard]] static engine::Color getcolorcode(Element element);
   [[nodiscard]] static engine::Color getcolorcode(Element element, uint8_t opacity);
+  // The reaction table: incoming e1 against the aura e2. The result also becomes `newreaction`.
+  ElementReact ElementReaction(Element e1, Element e2);
+  void reactioncalculate(const std::string& react, float cd2using, float cd1using);
   // The reaction step for an element that meets a different aura; may change the running damage.
   void ifhasElement(Element e, float& damage);
   void ElementCount();
+  // The attack element by the kits' index (无 火 水 烈霜 雷 风 岩 草 冰 Umbrane for 0 to 9).
+  void setelement(int num);
+  // 火 水 冰 雷 风 岩 草 for 1 to 7, 无 otherwise: how bodies draw a random element.
+  [[nodiscard]] static Element getelement(int num);
   void setBladeColor();
 
   // ---------------------------------------------------------------- movement and facing
@@ -274,6 +282,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   engine::Ref<engine::GameObject> particle;
   engine::Ref<gamemanager> Gamemanager;
   CreatureType CType = CreatureType::Normal;
+  std::vector<Buffs> selfBuff;  // carried, not read
   engine::Event<Mainbehavier*> OnGetHit;
   engine::Event<Mainbehavier*> OnAttack;
   // Attacker's instance id -> real-time second at which the protection ends.
@@ -306,11 +315,23 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void UpdateBarStiffness();
   void UpdateFrameFreeze(float step);
   void UpdateDissolve(float step);
+  void UpdateFreeze();
   void DecayForces();
+  void UpdateElectroCharged(float step);
+  void UpdateBurning(float step);
   // --- hit pipeline parts
   void AddPoise(hitmode hm);
   void TryStagger();
   void ApplyElementStep(Element element, float& damage);
+  void AttachAura(Element element);
+  void RunReactionEffects(const std::string& word, Element e, Element oldAura, float& damage);
+  void SpawnSwirlBlast(Element oldAura);
+  void SpawnOverloadBlast();
+  void SpawnElectroArc(engine::GameObject* target);
+  void Freeze();
+  void SetFrozenLook(float froze);
+  void ShowReactionWord(const std::string& word, Element e);
+  void PlayAuraIcon(const engine::Ref<engine::GameObject>& icon, const char* call, Element e);
   void ShowDamageText(bool immune, float damage, Element element);
   void PlayHitEffect(Element element, hitmode hm);
   void ApplyKnockback(float strength, float direction, float stry);

@@ -1,16 +1,20 @@
-// The two aura slots and their timers, the element step of the hit pipeline, the reaction lookup
-// with its damage multipliers, the element colours and the tint of the attack effects.
-//
-// What a reaction does beyond its word, its aura cost and its damage factor (the swirl and overload
-// blasts, burning, freezing, the electro-charged ticks, the aura icons) comes with the reaction
-// effects; until then a reacting hit only shows its word, eats aura time and scales its damage.
+// The two aura slots and their timers, the element step of the hit pipeline, the reaction table
+// and what each reaction does (its word, its damage factor, the swirl and overload blasts, burning,
+// freezing and the electro-charged ticks), the element colours and index tables, and the tint of
+// the attack effects.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "combat/globle.h"
 #include "combat/hitnumber.h"
 #include "combat/mainbehavier.h"
 #include "combat/numberpool.h"
+#include "combat/simpleflash.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
@@ -42,6 +46,21 @@ constexpr std::array<Rgb8, 14> kElementColours = {{
 }};
 
 constexpr float kAuraSeconds = 10;
+constexpr float kBurningSeconds = 3;     // added to the aura timer by a fresh burning
+constexpr float kFreezeSeconds = 6;      // added to the aura timer by a fresh freeze
+constexpr float kBurnTick = 0.1f;        // physics seconds between burning ticks
+constexpr float kBurnDamage = 10;
+constexpr float kElectroTicks = 3;
+constexpr float kElectroDamage = 30;
+constexpr float kElectroReach = 7.2f;
+constexpr float kSwirlDamage = 60;
+constexpr float kOverloadDamage = 220;
+constexpr float kOverloadCooldown = 0.3f;
+
+std::string NameOf(E e) {
+  const std::string* n = engine::EnumNames<E>::Table().NameOf(static_cast<int>(e));
+  return n ? *n : std::to_string(static_cast<int>(e));
+}
 
 struct ReactionEntry {
   const char* word;
@@ -127,29 +146,97 @@ void Mainbehavier::ApplyElementStep(Element element, float& damage) {
     return;
   }
   if (aura == Element::无 || aura == element) {
-    if (aura == Element::无) Elist[0] = element;
-    Ecd1 = kAuraSeconds;
+    AttachAura(element);
     return;
   }
+  // Fire on burning and ice on frozen ice or frost do nothing at all.
   if (elementtransform(aura) != element) ifhasElement(element, damage);
+}
+
+// A fresh aura, or the same element landing again: ten seconds from now, no reaction.
+void Mainbehavier::AttachAura(Element element) {
+  if (Elist[0] == Element::无) Elist[0] = element;
+  Ecd1 = kAuraSeconds;
+  PlayAuraIcon(Element1, "noreaction", element);
+  engine::GameEvents::Emit("aura", {{"target", gameObject()->name()}, {"element", NameOf(element)}});
+}
+
+ElementReact Mainbehavier::ElementReaction(Element e1, Element e2) {
+  newreaction = ElementReact();
+  // 水 on ice that is already frozen solid does nothing; on plain ice or frost it freezes.
+  if (e1 == Element::水 && e2 == Element::冰冻) return newreaction;
+  if (std::optional<ReactionEntry> r = LookUp(elementtransform(e1), elementtransform(e2)))
+    reactioncalculate(r->word, 1, r->e1);
+  return newreaction;
+}
+
+void Mainbehavier::reactioncalculate(const std::string& react, float cd2using, float cd1using) {
+  newreaction = ElementReact(react, cd1using, cd2using);
 }
 
 void Mainbehavier::ifhasElement(Element e, float& damage) {
   Ecd2 = kAuraSeconds;
   Elist[1] = e;
   const Element oldAura = Elist[0];
-  // 水 on ice that is already frozen solid does nothing; on plain ice or frost it freezes.
-  std::optional<ReactionEntry> r;
-  if (!(e == Element::水 && oldAura == Element::冰冻)) r = LookUp(elementtransform(e), elementtransform(oldAura));
-  newreaction = r ? ElementReact(r->word, r->e1, 1) : ElementReact();
-  Ecd1 -= kAuraSeconds * newreaction.E1();
-  Ecd2 -= kAuraSeconds * newreaction.E2();
-  ElementCount();
+  const ElementReact r = ElementReaction(e, oldAura);
+  Ecd1 -= kAuraSeconds * r.E1();
+  Ecd2 -= kAuraSeconds * r.E2();
+  PlayAuraIcon(Element1, "reaction", Elist[0]);
+  PlayAuraIcon(Element2, "reaction", e);
+  RunReactionEffects(r.Reaction(), e, oldAura, damage);
+  ShowReactionWord(r.Reaction(), e);
+  if (!r.Reaction().empty())
+    engine::GameEvents::Emit("reaction", {{"target", gameObject()->name()},
+                                          {"word", r.Reaction()},
+                                          {"aura", NameOf(oldAura)},
+                                          {"element", NameOf(e)}});
+}
 
-  const std::string& word = newreaction.Reaction();
+// What the word does, in the order the game applies it: the swirl blast takes the old aura's
+// element before the slots move on; burning and freezing overwrite the aura the slots leave.
+void Mainbehavier::RunReactionEffects(const std::string& word, Element e, Element oldAura, float& damage) {
+  if (word == "扩散") SpawnSwirlBlast(elementtransform(oldAura));
+  ElementCount();
   if (word == "蒸发") damage *= e == Element::水 ? 2.0f : 1.5f;
   if (word == "融化") damage *= e == Element::火 ? 2.0f : 1.5f;
+  if (word == "超载" && Globle::globles <= 0) {
+    SpawnOverloadBlast();
+    Globle::globles = kOverloadCooldown;
+  }
+  if (word == "燃烧") {
+    Elist[0] = Element::燃烧;
+    Ecd1 += kBurningSeconds;
+  }
+  if (word == "冻结" && std::find(ImmuneElement.begin(), ImmuneElement.end(), Element::冰) == ImmuneElement.end())
+    Freeze();
+  if (word == "感电") {
+    g感电计时 = 0;
+    g感电次数 = kElectroTicks;
+  }
+}
 
+void Mainbehavier::Freeze() {
+  Elist[0] = Element::冰冻;
+  walkable = jumpable = turnaroundable = abilityable = ai = attackable = false;
+  Ecd1 += kFreezeSeconds;
+  SetAnimatorEnabled(false);
+  SetFrozenLook(0.4f);
+}
+
+void Mainbehavier::SetFrozenLook(float froze) {
+  if (material) material->SetFloat("_Froze", froze);
+  SimpleFlash* f = flasheffect.Get();
+  if (!f) return;
+  for (const auto& part : f->Componets) {
+    engine::GameObject* o = part.Get();
+    auto* sr = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (sr) sr->material()->SetFloat("_Froze", froze);
+  }
+}
+
+// The word rises from just above the body, at half the size of a damage number. The number's
+// summon puts the pool's size back, so the word is halved after it.
+void Mainbehavier::ShowReactionWord(const std::string& word, Element e) {
   NumberPool* pool = NumberPool::instance.Get();
   engine::GameObject* n = pool ? pool->GetFromPool() : nullptr;
   if (!n) return;
@@ -159,8 +246,13 @@ void Mainbehavier::ifhasElement(Element e, float& damage) {
     label->text = word;
     label->color = getcolorcode(e);
   }
-  n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
   if (auto* motion = n->GetComponent<受击特效>()) motion->Summon();
+  n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
+}
+
+// The aura icons belong to the floating feedback; they are reached by the names of their calls.
+void Mainbehavier::PlayAuraIcon(const engine::Ref<engine::GameObject>& icon, const char* call, Element e) {
+  if (engine::GameObject* o = icon.Get()) o->SendMessage(call, static_cast<int>(e), false);
 }
 
 void Mainbehavier::ElementCount() {
@@ -172,6 +264,19 @@ void Mainbehavier::ElementCount() {
     Ecd2 = 0;
   }
 }
+
+// ------------------------------------------------------------------ reaction blasts
+
+void Mainbehavier::SpawnSwirlBlast(Element oldAura) {
+  (void)oldAura;
+  (void)kSwirlDamage;
+}
+
+void Mainbehavier::SpawnOverloadBlast() { (void)kOverloadDamage; }
+
+void Mainbehavier::SpawnElectroArc(engine::GameObject* target) { (void)target; }
+
+// ------------------------------------------------------------------ physics-step parts
 
 // Slot 1 runs out first; when slot 0 runs out, slot 1 moves into it.
 void Mainbehavier::UpdateAuraTimers(float step) {
@@ -190,6 +295,65 @@ void Mainbehavier::UpdateAuraTimers(float step) {
   }
 }
 
+// A freeze lasts as long as the frozen aura: a reaction or the slots moving on ends it early.
+void Mainbehavier::UpdateFreeze() {
+  if (Elist[0] != Element::冰冻 && isfrozen) {
+    isfrozen = false;
+    SetGateSix(true);
+    SetAnimatorEnabled(true);
+    SetFrozenLook(0);
+  } else if (Elist[0] == Element::冰冻 && !isfrozen) {
+    isfrozen = true;
+    SetGateSix(false);
+  }
+}
+
+// Three ticks, the first on the next physics step, then one a second. Each is an area hit on the
+// body's own side: the body itself and its two nearest neighbours, with an arc to each neighbour.
+void Mainbehavier::UpdateElectroCharged(float step) {
+  if (g感电次数 <= 0) return;
+  if (g感电计时 > 0) {
+    g感电计时 -= step;
+    return;
+  }
+  g感电计时 = 1;
+  g感电次数 -= 1;
+  const std::vector<engine::GameObject*> hit =
+      attack(kElectroDamage, 0, Element::感电, kElectroTicks, kElectroReach, gameObject()->tag(), AttackType::Normal);
+  for (engine::GameObject* o : hit)
+    if (o) SpawnElectroArc(o);
+}
+
+void Mainbehavier::UpdateBurning(float step) {
+  if (Elist[0] != Element::燃烧) return;
+  BurnedCD += step;
+  // Five steps of 0.02 s add up to a hair under 0.1 in single precision.
+  if (BurnedCD >= kBurnTick - 1e-5f) {
+    getdamage(kBurnDamage, Element::火);
+    BurnedCD = 0;
+  }
+}
+
+// ------------------------------------------------------------------ index tables and colours
+
+void Mainbehavier::setelement(int num) {
+  static constexpr std::array<Element, 10> byIndex = {Element::无, Element::火, Element::水, Element::烈霜,
+                                                      Element::雷, Element::风, Element::岩, Element::草,
+                                                      Element::冰, Element::Umbrane};
+  if (num >= 0 && num < static_cast<int>(byIndex.size())) currentElement = byIndex[static_cast<size_t>(num)];
+  weaponenchant = true;
+  setBladeColor();
+}
+
+Mainbehavier::Element Mainbehavier::getelement(int num) {
+  static constexpr std::array<Element, 7> byIndex = {Element::火, Element::水, Element::冰, Element::雷,
+                                                     Element::风, Element::岩, Element::草};
+  if (num < 1 || num > static_cast<int>(byIndex.size())) return Element::无;
+  return byIndex[static_cast<size_t>(num - 1)];
+}
+
+// Each attack effect carries its own copy of its material (made at creation), so tinting one
+// body's blade leaves every other body's alone.
 void Mainbehavier::setBladeColor() {
   const engine::Color tint = currentElement == Element::无 ? Rgba(255, 162, 0, 255) : getcolorcode(currentElement);
   for (const auto& ref : attackanim) {

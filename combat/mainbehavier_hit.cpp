@@ -151,18 +151,22 @@ void Mainbehavier::TryStagger() {
 void Mainbehavier::ShowDamageText(bool immune, float damage, Element element) {
   const engine::Vec3 at = Position();
   if (immune) {
+    // Half the size of a damage number; the summon puts the pool's size back, so it comes after.
     engine::GameObject* n = TakeNumber(at, "免疫", kImmuneGrey);
     if (!n) return;
-    n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
     Summon(n, 5);
+    n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
   } else if (damage != 0 && CType != CreatureType::NoUI) {
     Summon(TakeNumber(at, std::to_string(static_cast<int>(damage)), NumberColour(element)));
   }
 }
 
+// The hit effects are children of the body and appear on it: the electro effect at the aim point,
+// the others at the template's offset from the body.
 void Mainbehavier::PlayHitEffect(Element element, hitmode hm) {
   engine::InstantiateParams p;
   p.parent = gameObject();
+  p.worldPositionStays = true;
   if (element == Element::感电) {
     const engine::Vec3 at = Position();
     p.position = engine::Vec3{at.x, at.y + pivotadjust, 0};

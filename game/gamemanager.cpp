@@ -4,6 +4,7 @@
 #include "game/gamemanager.h"
 
 #include "combat/attacksense.h"
+#include "combat/globle.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -211,11 +212,11 @@ void gamemanager::FixedUpdate() {
       const engine::Vec2 mouse = engine::Input::mousePositionBottomUp();
       MousePosition = cam->ScreenToWorldPoint({mouse.x, mouse.y, cam->nearClipPlane});
     }
-  } else if (engine::GameObject* tagged = engine::FindWithTag("Camera")) {
-    _camera = tagged->GetComponent<engine::Camera>();
+  } else {
+    FindMouseCamera();
   }
 
-  gm_services::RunDownOverloadCooldown(step);
+  if (Globle::globles >= 0) Globle::globles -= step;
 
   engine::GameObject* hero = player.Get();
   if (!gamestart || !hero) return;
@@ -223,6 +224,15 @@ void gamemanager::FixedUpdate() {
   const engine::Vec3 p = (point ? point : hero)->transform()->position();
   px = p.x;
   py = p.y - 2;
+}
+
+// The camera that turns the mouse into a world point: the one tagged "Camera", or the scene's main
+// camera (tagged "MainCamera") when no camera carries that tag, as in scenes with a single camera.
+void gamemanager::FindMouseCamera() {
+  engine::GameObject* tagged = engine::FindWithTag("Camera");
+  engine::Camera* cam = tagged ? tagged->GetComponent<engine::Camera>() : nullptr;
+  if (!cam) cam = engine::Camera::main();
+  if (cam) _camera = cam;
 }
 
 void gamemanager::LateUpdate() {

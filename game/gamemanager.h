@@ -28,6 +28,7 @@
 // Every missing reference ends an operation quietly; the one logged error is NewScene's.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,9 @@ class gamemanager : public engine::Component {
   [[nodiscard]] bool IsDead(int index1) const;
   [[nodiscard]] bool HasLivingMember() const;
   void ActivateUI(int index) const;
+  void FindMouseCamera();
+
+  std::shared_ptr<engine::AsyncOperation> pendingReload_;  // the reload Restart asked for
 };
 
 VEL_ENUM(gamemanager::GameMode, {"GamePlay", 0}, {"DialogueMoment", 1}, {"Normal", 2});

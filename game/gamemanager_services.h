@@ -1,6 +1,5 @@
 // The game manager's calls into services that other modules own and that may not be part of the
-// build yet: the hero-team frames, the team picker, the camera controller, the shared overload
-// cooldown and the two roster kits the switch looks up. Each call is made only when its service is
+// build yet: the hero-team frames, the team picker, the camera controller and the two roster kits the switch looks up. Each call is made only when its service is
 // there, so a scene without one still plays; this file is the one place that knows how to reach
 // them. Internal to the game manager's source files.
 #pragma once
@@ -20,10 +19,6 @@
 #if __has_include("game/cameramain.h")
 #include "game/cameramain.h"
 #define VEL_GM_HAS_CAMERAMAIN 1
-#endif
-#if __has_include("combat/globle.h")
-#include "combat/globle.h"
-#define VEL_GM_HAS_GLOBLE 1
 #endif
 #if __has_include("roster/selvaran/selvaran.h")
 #include "roster/selvaran/selvaran.h"
@@ -79,22 +74,6 @@ inline bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& 
   (void)team;
   return false;
 #endif
-}
-
-// --- the shared overload-reaction cooldown
-
-inline void SetOverloadCooldown(float value) {
-#ifdef VEL_GM_HAS_GLOBLE
-  Globle::globles = value;
-#endif
-  (void)value;
-}
-
-inline void RunDownOverloadCooldown(float step) {
-#ifdef VEL_GM_HAS_GLOBLE
-  if (Globle::globles >= 0) Globle::globles -= step;
-#endif
-  (void)step;
 }
 
 // --- the camera controller

@@ -2,6 +2,7 @@
 // against a pending enemy attack, the search for the next living hero, a fallen hero's
 // replacement, and passive energy for the whole team.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "combat/mainbehavier.h"
@@ -26,6 +27,12 @@ PlayerScript* ScriptOf(engine::GameObject* o) { return o ? o->GetComponent<Playe
 void MoveTo(engine::GameObject* o, engine::Vec3 p) {
   o->transform()->SetPosition(p);
   if (auto* body = o->GetComponent<engine::Rigidbody2D>()) body->SetPosition({p.x, p.y});
+}
+
+// Turns the hero's picture to its body's facing: the sign of the x scale, its size and depth kept.
+void FaceOnScreen(engine::GameObject* o, float direction) {
+  const engine::Vec3 s = o->transform()->localScale();
+  o->transform()->SetLocalScale({std::fabs(s.x) * (direction < 0 ? -1.0f : 1.0f), s.y, s.z});
 }
 
 bool ParryMeterAllowsSwitchParry() {
@@ -93,6 +100,8 @@ void gamemanager::adjustplayer(int index2) {
     if (from && to) to->direction = from->direction;
   }
   BringIn(incoming);
+  // The incoming hero looks the way the outgoing one did, not the way it last stood.
+  if (Mainbehavier* to = BodyOf(incoming); to && outgoing) FaceOnScreen(incoming, to->direction);
   if (PlayerScript* script = ScriptOf(incoming)) {
     const float away = index2 <= static_cast<int>(characterdatas.size()) ? characterdatas[index2 - 1].lastchangetime : 0;
     script->cdadjust(now - away);

@@ -3,6 +3,7 @@
 // once-per-run reload.
 #include <memory>
 
+#include "combat/globle.h"
 #include "combat/mainbehavier.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -146,7 +147,7 @@ void gamemanager::NewGame() {
   for (size_t i = 0; i < Team.size(); ++i)
     if (player && Team[i] == player) characterindex = static_cast<int>(i) + 1;
   gameMode = GameMode::Normal;
-  gm_services::SetOverloadCooldown(0);
+  Globle::globles = 0;
   engine::Time::SetTimeScale(1);
   if (gamestart && player) setPlayerPosition(transform()->position());
   GameplayPanelInputLock::RefreshCursorState();
@@ -196,14 +197,16 @@ void gamemanager::respawnPlayer() {
   hascamerapoint = false;
   AdoptCameraPoint(first);
   Camera2 = engine::FindWithTag("MainCamera");
-  if (engine::GameObject* tagged = engine::FindWithTag("Camera")) _camera = tagged->GetComponent<engine::Camera>();
+  FindMouseCamera();
   gamestart = true;
   NewGame();
   if (engine::GameObject* camObject = GetUI(2)) gm_services::InitializeCamera(gm_services::CameraControllerOn(camObject));
 }
 
-// Reloads the active scene; its fresh manager builds a fresh team. Nothing waits for the load.
+// Reloads the active scene; its fresh manager builds a fresh team. Nothing waits for the load, but a
+// reload already on its way is not asked for again: the scene loads once, when the first asked.
 void gamemanager::Restart() {
+  if (pendingReload_ && !pendingReload_->isDone()) return;
   ResumeGame();
   GameplayPanelInputLock::ForceResetForPlayMode();
   PlayerInput::ClearPressedInput();
@@ -211,8 +214,8 @@ void gamemanager::Restart() {
   refreshscene = false;
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   if (!scene || !engine::SceneManager::SceneExists(scene->name())) return;  // a scene made in code
-  if (scene->buildIndex() >= 0) engine::SceneManager::LoadSceneAsync(scene->buildIndex());
-  else engine::SceneManager::LoadSceneAsync(scene->name());  // a scene outside the build order
+  if (scene->buildIndex() >= 0) pendingReload_ = engine::SceneManager::LoadSceneAsync(scene->buildIndex());
+  else pendingReload_ = engine::SceneManager::LoadSceneAsync(scene->name());  // outside the build order
 }
 
 // A launch straight into the training zone reloads it once, a frame later, if nothing else has

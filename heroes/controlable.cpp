@@ -6,6 +6,7 @@
 
 #include "combat/attackarea.h"
 #include "combat/fxmanager.h"
+#include "combat/globle.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -78,6 +79,9 @@ void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
 // ------------------------------------------------------------------ set-up
 
 void Controlable::Initialize() {
+  // The camera point is known from the first switch-in on: the game manager reads it right after
+  // this set-up, before the deferred start.
+  FindCameraPoint();
   if (Initialized == 1) return;
   OnGround = true;
   Jumpattacking = false;
@@ -85,7 +89,7 @@ void Controlable::Initialize() {
   toughnessmax = 0;
   // The shared set-up takes this as the maximum unless scene data gave one.
   health = 80;
-  controlable_services::SetOverloadCooldown(0);
+  Globle::globles = 0;
   if (!attackarea.empty()) {
     if (engine::GameObject* first = attackarea.front().Get())
       if (auto* area = first->GetComponent<::attackarea>()) area->enemytag = "enemy";
@@ -105,10 +109,15 @@ void Controlable::Initialize() {
 
 void Controlable::Start() {
   Initialize();
-  scale = transform()->localScale().x;
+  // The size, not the facing: a hero that came in facing left must not take -1 for its size.
+  scale = std::fabs(transform()->localScale().x);
+  FindCameraPoint();
+  if (drivesItself) OnParry.Subscribe([this](const Attackdata& data) { StartParryPose(data); }, this);
+}
+
+void Controlable::FindCameraPoint() {
   engine::Transform* cmp = transform()->Find("CMP");
   CameraPoint = cmp ? cmp->gameObject() : nullptr;
-  if (drivesItself) OnParry.Subscribe([this](const Attackdata& data) { StartParryPose(data); }, this);
 }
 
 // ------------------------------------------------------------------ steps

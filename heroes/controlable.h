@@ -176,6 +176,7 @@ class Controlable : public Mainbehavier, public PlayerScript {
   void TakeHit(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                bool Elementattach, const Attackdata& attackdata);
   // --- switch-in parts
+  void FindCameraPoint();
   void ShowResource(bool shown);
   void TintCombatButtons();
   void ShowOnHud();
@@ -186,6 +187,7 @@ class Controlable : public Mainbehavier, public PlayerScript {
   [[nodiscard]] bool StateFinished(const char* state, float at) const;
   void PlayState(const char* state, bool restart = false);
   bool TryDash();
+  bool TryPerfectDodge();
   bool TryJump();
   bool TryAttack();
   void WalkByInput();

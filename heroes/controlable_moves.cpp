@@ -2,7 +2,10 @@
 // that can be chained from three quarters of its clip, the parry pose after a parried hit and the
 // hurt pose. It uses the kit base's numbers (jump +28, dash force 60 for 0.13 s with a 0.5 s
 // cooldown, invulnerable during the dash and the first 0.2 s of a parry) so that a kit-less hero
-// plays like the others, only with less to do.
+// plays like the others, only with less to do. A dash made while an enemy attack is about to land
+// and its attacker stands less than 8 units away is a perfect dodge: bullet time, 5 team energy and
+// a short protection from that attacker's blows. Switched in against an attack, the hero holds the
+// parry stance the switch gave it until the stance ends or a blow is parried.
 //
 // Content: the animator must have the states "Idle", "Walk", "Jump", "Fall", "Dash", "Attack",
 // "Parry" and "Hurt" and the trigger "gethit" (which the creature body sets on a stagger; an
@@ -10,7 +13,10 @@
 // may raise "StopAttacking") at the frames where the blow lands.
 #include <cmath>
 
+#include "combat/attacksense.h"
+#include "combat/parryproperty.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "heroes/controlable.h"
@@ -20,12 +26,23 @@ constexpr float kComboFrom = 0.75f;        // share of the swing from which the 
 constexpr float kParryInvulnerable = 0.2f;  // game seconds
 constexpr float kParryPose = 0.5f;          // game seconds the pose holds the hero
 constexpr float kGravityScale = 7;
+constexpr float kPerfectDodgeReach = 8;   // the attacker must stand closer than this
+constexpr float kPerfectDodgeEnergy = 5;
+constexpr float kBulletTimeScale = 0.15f;
+constexpr float kBulletTimeHold = 0.15f;   // real seconds
+constexpr float kBulletTimeRecover = 0.5f;  // real seconds
 }  // namespace
 
 void Controlable::RunOwnMoves() {
   if (dashtimer > 0) dashtimer -= engine::Time::deltaTime();
   Land();
   if (isdead || health <= 0 || Dashing || inParryPose_) return;
+  // A switch-parry stance holds the hero (its swing flag keeps the parry gate open) until the
+  // stance's own timer ends it or a blow is parried.
+  if (parrying) {
+    WalkForce = 0;
+    return;
+  }
   if (InState("Hurt")) {
     WalkForce = 0;
     if (!StateFinished("Hurt", 1)) return;
@@ -75,7 +92,24 @@ bool Controlable::TryDash() {
   return true;
 }
 
+// A dash close to an attacker whose blow is about to land.
+bool Controlable::TryPerfectDodge() {
+  if (!isControlable) return false;
+  const ParryProperty* window = ParryProperty::GetCurrentParryProperty();
+  engine::Transform* attacker = window ? window->t.Get() : nullptr;
+  if (!attacker) return false;
+  if (!(engine::Vec2::Distance(attacker->position().xy(), transform()->position().xy()) < kPerfectDodgeReach))
+    return false;
+  ChangeEnergy(kPerfectDodgeEnergy, teamEnergyMaximum);
+  if (AttackSense* sense = AttackSense::Instance())
+    sense->PlayBulletTime(transform(), kBulletTimeScale, kBulletTimeHold, kBulletTimeRecover);
+  engine::GameEvents::Emit("perfect_dodge",
+                           {{"hero", gameObject()->name()}, {"attacker", attacker->gameObject()->name()}});
+  return true;
+}
+
 engine::Routine Controlable::DashRoutine() {
+  TryPerfectDodge();
   Dashing = true;
   dashtimer = dashCooldown;
   attacking = false;

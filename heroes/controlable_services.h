@@ -1,7 +1,7 @@
 // The hero body's calls into services that other modules own and that may not be part of the build
-// yet: the hero-team frames, the shared overload cooldown and the drop-through platform. Each call is
-// made only when its service is there, so a hero without them still plays; this file is the one
-// place that knows how to reach them. Internal to the hero body's source files.
+// yet: the hero-team frames and the drop-through platform. Each call is made only when its service
+// is there, so a hero without them still plays; this file is the one place that knows how to reach
+// them. Internal to the hero body's source files.
 #pragma once
 
 #include <string>
@@ -16,10 +16,6 @@ class Image;
 #if __has_include("heroes/playercontroller.h")
 #include "heroes/playercontroller.h"
 #define VEL_HERO_HAS_PLAYERCONTROLLER 1
-#endif
-#if __has_include("combat/globle.h")
-#include "combat/globle.h"
-#define VEL_HERO_HAS_GLOBLE 1
 #endif
 #if __has_include("game/onewayplatform.h")
 #include "game/onewayplatform.h"
@@ -63,15 +59,6 @@ inline void UpdatePlayer(engine::GameObject* framesObject, engine::GameObject* h
   (void)framesObject;
   (void)hero;
   (void)element;
-}
-
-// --- the shared overload-reaction cooldown
-
-inline void SetOverloadCooldown(float value) {
-#ifdef VEL_HERO_HAS_GLOBLE
-  Globle::globles = value;
-#endif
-  (void)value;
 }
 
 // --- the drop-through platform on the object the hero knows

@@ -14,6 +14,8 @@
 #include "engine/physics/rigidbody2d.h"
 #include "game/gamemanager.h"
 #include "heroes/playerinput.h"
+#include "combat/healthbar.h"
+#include "ui/uimanagercommon.h"
 
 namespace {
 
@@ -146,6 +148,63 @@ TEST_F(EnemyTest, TheWarningEffectFollowsTheParryMeterAndNeedsAnInputHub) {
     engine::World::Get().RunFrames(6);
     EXPECT_FALSE(warning);
   }
+}
+
+// A damaging hit wakes an enemy for 20 s of physics time: it takes the nearest opponent as its
+// target and its point to walk to, then drops it and heads home.
+TEST_F(EnemyTest, AHitWakesTheEnemyForTwentySecondsThenItGoesHome) {
+  Enemy* e = MakeEnemy("Guard", "enemy", 0);
+  GameObject* nearHero = scene->CreateObject("NearHero");
+  nearHero->SetTag("Player");
+  nearHero->transform()->SetPosition({3, 0, 0});
+  GameObject* farHero = scene->CreateObject("FarHero");
+  farHero->SetTag("Player");
+  farHero->transform()->SetPosition({-9, 0, 0});
+  engine::World::Get().RunFrames(1);
+  EXPECT_TRUE(e->peace);
+  EXPECT_FALSE(e->Target);
+
+  e->gethit(5, 1, 0, Mainbehavier::Element::无);
+  engine::World::Get().RunFrames(2);
+  EXPECT_FALSE(e->peace);
+  EXPECT_EQ(e->Target.Get(), nearHero);
+  EXPECT_FLOAT_EQ(e->tp.x, 3);
+  engine::World::Get().RunFrames(60 * 20);
+  EXPECT_TRUE(e->peace);
+  EXPECT_FALSE(e->Target);
+  EXPECT_FLOAT_EQ(e->tp.x, e->home.x);
+}
+
+// The boss bar on the HUD comes up the first step a boss is awake and follows its health on every
+// hit after that; an ordinary enemy never touches it.
+TEST_F(EnemyTest, TheBossBarShowsWhenTheBossWakesAndFollowsItsHealth) {
+  auto* ui = scene->CreateObject("HUDManager")->AddComponent<UIManagerCommon>();
+  GameObject* barObject = scene->CreateObject("BossBar");
+  ui->_BossHealthBar = barObject->AddComponent<HealthBar>();
+  barObject->SetActive(false);
+  Enemy* boss = MakeEnemy("Boss", "enemy", 0);
+  boss->enemyType = Enemy::EnemyType::Boss;
+  boss->MaxHealth = 30;
+  Enemy* minion = MakeEnemy("Minion", "enemy", 6);
+  engine::World::Get().RunFrames(2);
+  EXPECT_FALSE(barObject->activeSelf()) << "a sleeping boss shows no bar";
+
+  minion->gethit(50, 1, 0, Mainbehavier::Element::无);
+  engine::World::Get().RunFrames(2);
+  EXPECT_FALSE(barObject->activeSelf()) << "an ordinary enemy has no boss bar";
+
+  boss->gethit(100, 1, 0, Mainbehavier::Element::无);
+  EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, 500) << "every hit on a boss refreshes the record";
+  engine::World::Get().RunFrames(1);
+  EXPECT_TRUE(barObject->activeSelf()) << "its first awake step brings the bar up";
+  EXPECT_FLOAT_EQ(ui->_BossHealth.MaxHealth, 600);
+  for (float dam : {40.0f, 60.0f, 5.5f}) {
+    boss->gethit(dam, 1, 0, Mainbehavier::Element::无);
+    EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, boss->health);
+    EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, boss->health);
+    EXPECT_FLOAT_EQ(ui->_BossHealthBar->max, 600);
+  }
+  EXPECT_FLOAT_EQ(boss->health, 600 - 100 - 40 - 60 - 5.5f);
 }
 
 }  // namespace

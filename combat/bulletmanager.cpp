@@ -1,0 +1,3 @@
+#include "combat/bulletmanager.h"
+
+VEL_REGISTER_COMPONENT(BulletManager);

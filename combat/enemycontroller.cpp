@@ -1,0 +1,3 @@
+#include "combat/enemycontroller.h"
+
+VEL_REGISTER_COMPONENT(EnemyController);

@@ -1,0 +1,9 @@
+// EnemyManager: the component a scene's data names for its enemy bookkeeping. It holds nothing and
+// does nothing at start or per frame; scenes may carry it so that their data keeps its place.
+#pragma once
+
+#include "engine/core/scene.h"
+
+class EnemyManager : public engine::Component {
+  VEL_COMPONENT(EnemyManager, engine::Component)
+};

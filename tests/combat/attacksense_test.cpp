@@ -1,0 +1,210 @@
+// Combat feel on the headless clock (1/60 s of real time a frame): hit-stop counted in real time
+// whatever the time scale, the levelled shake and its flags, the dash slow motion, bullet time with
+// its real-time ramps, its immunity against a near attacker and its two effects, and the pause.
+#include <cmath>
+
+#include "combat/attackdata.h"
+#include "combat/fxmanager.h"
+#include "combat/parryproperty.h"
+#include "combat_fixture.h"
+#include "engine/core/time.h"
+
+using combat_test::CombatScene;
+
+namespace {
+
+class CombatFeel : public CombatScene {
+ protected:
+  // Runs frames until the time scale is back to 1 (or `limit` frames) and returns how many ran.
+  int FramesUntilFullSpeed(int limit = 600) {
+    for (int n = 1; n <= limit; ++n) {
+      Frames(1);
+      if (engine::Time::timeScale() == 1) return n;
+    }
+    return -1;
+  }
+  // The time scale after each of the next `n` frames.
+  std::vector<float> ScalesOver(int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) {
+      Frames(1);
+      out.push_back(engine::Time::timeScale());
+    }
+    return out;
+  }
+  Mainbehavier* MakeAttacker(float x) { return MakeBody("Attacker", {x, 0}, "enemy"); }
+  Mainbehavier* MakeHero() { return MakeBody("Hero", {0, 0}, "Player"); }
+  static Attackdata BlowFrom(Mainbehavier* attacker) {
+    Attackdata a;
+    a.setdata(10, 0, 0, 1, false, Mainbehavier::hitmode::q轻击, Mainbehavier::Element::无);
+    a.setFrom(attacker);
+    return a;
+  }
+};
+
+// duration / 55 s of real time at 0.001, then 1, whatever scale was in force before.
+TEST_F(CombatFeel, HitStopLastsItsRealTimeAtEveryTimeScale) {
+  struct Case {
+    float scaleBefore;
+    float duration;
+    int frames;  // real frames until full speed again
+  };
+  const Case cases[] = {{1, 55, 60}, {0.4f, 55, 60}, {0.1f, 55, 60}, {1, 27.5f, 30}, {0.4f, 11, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scaleBefore << ", duration " << c.duration);
+    gamemanager::SetGameplayTimeScale(c.scaleBefore);
+    sense->hitpause(c.duration);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f) << "the stop begins at once";
+    EXPECT_NEAR(FramesUntilFullSpeed(), c.frames, 1);
+  }
+}
+
+TEST_F(CombatFeel, AHitStopEndingInABulletTimeHoldWritesFullSpeedForTheRestOfTheHold) {
+  sense->PlayBulletTime(nullptr, 0.15f, 1.0f, 0.5f);
+  Frames(12);  // past the 0.15 s ramp in, inside the 1 s hold
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.15f);
+  sense->hitpause(5.5f);  // 0.1 s
+  Frames(8);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "the stop's end writes 1 over the hold";
+  Frames(50);  // the hold ends; the ramp out starts from the slow scale
+  const std::vector<float> out = ScalesOver(3);
+  EXPECT_LT(out[0], 0.3f);
+  EXPECT_GT(out[2], out[0]);
+}
+
+TEST_F(CombatFeel, LevelledShakesStartOnlyAboveTheRunningLevelAndPlainOnesOnlyWhenIdle) {
+  sense->camerashake(0.5f, 0.2f, 3);
+  EXPECT_TRUE(sense->isshake);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 3);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f) << "4 x strength";
+  EXPECT_FLOAT_EQ(sense->frequencyGain, 40) << "200 x strength";
+  sense->camerashake(0.5f, 0.5f, 2);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 3) << "a lower level is dropped";
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f);
+  sense->camerashake(0.5f, 0.5f);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f) << "a shake without a level waits for quiet";
+  sense->camerashake(0.5f, 0.3f, 4);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 4) << "a higher level starts a second shake";
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 1.2f);
+  Frames(35);  // both end: whichever ends first quiets the camera for all
+  EXPECT_FALSE(sense->isshake);
+  EXPECT_FALSE(sense->isshaking);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 0);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0);
+  sense->camerashake(0.1f, 0.1f);
+  EXPECT_TRUE(sense->isshake) << "a scene without a camera rig still takes the next shake";
+}
+
+TEST_F(CombatFeel, AShakeCountsScaledTimeSoAHitStopStretchesIt) {
+  sense->hitpause(55);  // 1 s at 0.001
+  sense->camerashake(0.1f, 0.1f);
+  Frames(50);
+  EXPECT_TRUE(sense->isshake) << "barely counted down during the stop";
+  Frames(10 + 8);
+  EXPECT_FALSE(sense->isshake) << "its own 0.1 s after the stop";
+}
+
+TEST_F(CombatFeel, DashSlowMotionYieldsToBulletTimeAndFullSpeedIsAlwaysWritten) {
+  sense->CMChangetoSlowMotionmode();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
+  EXPECT_TRUE(sense->isslow);
+  sense->CMChangetoDefaultmode();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(sense->isslow);
+
+  sense->PlayBulletTime(nullptr, 0.15f, 0.15f, 0.5f);
+  Frames(3);
+  const float ramping = engine::Time::timeScale();
+  sense->CMChangetoSlowMotionmode();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), ramping) << "no dash slow motion during a bullet time";
+  sense->CMChangetoDefaultmode();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "full speed at once";
+  Frames(1);
+  EXPECT_LT(engine::Time::timeScale(), 1) << "the ramp writes again on its next frame";
+}
+
+TEST_F(CombatFeel, RecoveringSlowMotionClampsItsValues) {
+  sense->PlayRecoveringSlowMotion(0, 0);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.01f);
+  EXPECT_EQ(FramesUntilFullSpeed(), 1) << "back within the next frame: 0.01 s is shorter than one";
+  Frames(1);
+  EXPECT_FALSE(sense->bulletTimeRoutine);
+}
+
+// The dash values: 1 to 0.15 over 0.15 s, held 0.15 s, back over 0.5 s, all in real time.
+TEST_F(CombatFeel, BulletTimeRampsHoldsAndRecoversOnRealTime) {
+  sense->PlayBulletTime(nullptr, 0.15f, 0.15f, 0.5f);
+  const std::vector<float> s = ScalesOver(60);
+  EXPECT_NEAR(s[0], 1 - 0.85f / 9, 0.01f) << "each write is already a frame along the ramp";
+  EXPECT_FLOAT_EQ(s[9], 0.15f) << "down after 0.15 s";
+  EXPECT_FLOAT_EQ(s[17], 0.15f) << "held";
+  EXPECT_GT(s[30], 0.15f);
+  EXPECT_LT(s[30], 1);
+  const int back = static_cast<int>(std::find(s.begin(), s.end(), 1.0f) - s.begin());
+  EXPECT_NEAR(back, 9 + 9 + 30, 2) << "full speed again after 0.15 + 0.15 + 0.5 s of real time";
+  Frames(1);
+  EXPECT_FALSE(sense->bulletTimeRoutine);
+  EXPECT_FALSE(sense->isslow);
+}
+
+TEST_F(CombatFeel, BulletTimeProtectsFromANearAttackerForItsLengthOnly) {
+  struct Case {
+    float attackerX;
+    bool immune;
+  };
+  for (const Case c : {Case{7.5f, true}, Case{8.5f, false}}) {
+    SCOPED_TRACE(c.attackerX);
+    SetUp();
+    Mainbehavier* hero = MakeHero();
+    Mainbehavier* attacker = MakeAttacker(c.attackerX);
+    Wake({hero, attacker});
+    ParryProperty::CreateParryProperty({c.attackerX - 4, 0}, {c.attackerX, 0}, 10, attacker->transform(), 0.4f);
+    sense->PlayBulletTime(hero->transform(), 0.15f, 0.15f, 0.5f);
+    EXPECT_LT(engine::Time::timeScale(), 1) << "bullet time runs either way";
+    const Attackdata blow = BlowFrom(attacker);
+    hero->gethit(blow);
+    EXPECT_FLOAT_EQ(hero->health, c.immune ? 100 : 90);
+    RunSeconds(0.85f);
+    hero->gethit(blow);
+    EXPECT_FLOAT_EQ(hero->health, c.immune ? 100 : 80) << "still protected before 0.9 s of real time";
+    RunSeconds(0.1f);
+    hero->gethit(blow);
+    EXPECT_FLOAT_EQ(hero->health, c.immune ? 90 : 70) << "and no longer after";
+  }
+}
+
+TEST_F(CombatFeel, BulletTimePlaysTheShockWaveAndItsOwnEffectAtTheDodger) {
+  FXManager* fx = scene->CreateObject("FX")->AddComponent<FXManager>();
+  fx->Fxlist.resize(14);
+  fx->Fxlist[2].gameObject = engine::AssetRef<engine::Template>("DamageNumber");
+  fx->Fxlist[13].gameObject = engine::AssetRef<engine::Template>("DamageNumber");
+  Mainbehavier* hero = MakeBody("Hero", {3, 1}, "Player");
+  Wake({hero});
+  const size_t before = scene->roots().size();
+  sense->PlayBulletTime(hero->transform(), 0.15f, 0.15f, 0.5f);
+  ASSERT_EQ(scene->roots().size(), before + 2);
+  for (size_t i = before; i < before + 2; ++i) {
+    EXPECT_FLOAT_EQ(scene->roots()[i]->transform()->position().x, 3);
+    EXPECT_FLOAT_EQ(scene->roots()[i]->transform()->position().y, 1);
+  }
+}
+
+TEST_F(CombatFeel, APausedGameIgnoresEveryTimeEffectAndPausingStopsBulletTime) {
+  sense->PlayBulletTime(nullptr, 0.15f, 0.15f, 0.5f);
+  Frames(3);
+  gm->PauseGame();
+  EXPECT_FALSE(sense->bulletTimeRoutine);
+  EXPECT_FALSE(sense->isslow);
+  sense->hitpause(55);
+  sense->CMChangetoSlowMotionmode();
+  sense->PlayRecoveringSlowMotion(0.3f, 1);
+  sense->PlayBulletTime(nullptr, 0.15f, 0.15f, 0.5f);
+  EXPECT_FALSE(sense->bulletTimeRoutine);
+  Frames(5);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  gm->ResumeGame();
+  Frames(5);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "nothing was left running to slow the game after the pause";
+}
+
+}  // namespace
