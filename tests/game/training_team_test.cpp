@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "combat/attackarea.h"
+#include "combat/enemy.h"
+#include "combat/healthbar.h"
+#include "combat/parryproperty.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/input/input.h"
@@ -23,6 +29,7 @@
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
 #include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playerinput.h"
 #include "heroes/playerkeybindings.h"
 #include "ui/ingameui.h"
 
@@ -225,6 +232,134 @@ TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLo
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(first->health, 80);
   EXPECT_TRUE(first->isControlable);
+}
+
+void Frames(int n) {
+  for (int f = 0; f < n; ++f) engine::World::Get().Frame(1.0f / 60);
+}
+void Tap(engine::KeyCode k) {
+  engine::Input::QueueKey(k, true);
+  Frames(1);
+  engine::Input::QueueKey(k, false);
+}
+
+// A plain switch hands the incoming hero the outgoing hero's facing, on screen as in its body.
+TEST_F(TrainingTeamTest, TheIncomingHeroFacesTheWayTheOutgoingHeroFaced) {
+  Controlable* first = Hero(gm, 1);
+  Controlable* second = Hero(gm, 2);
+  engine::Input::QueueKey(engine::KeyCode::A, true);
+  Frames(3);
+  engine::Input::QueueKey(engine::KeyCode::A, false);
+  Frames(1);
+  ASSERT_LT(first->transform()->localScale().x, 0) << "the first hero turned left";
+  Tap(engine::KeyCode::Alpha2);
+  ASSERT_EQ(gm->player.Get(), second->gameObject());
+  EXPECT_FLOAT_EQ(second->direction, -1);
+  EXPECT_LT(second->transform()->localScale().x, 0) << "and its picture faces left too";
+  Frames(30);
+  EXPECT_LT(second->transform()->localScale().x, 0) << "still facing left once it has started";
+  engine::Input::QueueKey(engine::KeyCode::D, true);
+  Frames(3);
+  engine::Input::QueueKey(engine::KeyCode::D, false);
+  EXPECT_GT(second->transform()->localScale().x, 0) << "walking right turns it right";
+  EXPECT_FLOAT_EQ(std::fabs(second->transform()->localScale().x), 1) << "at its own size";
+}
+
+// The game manager knows a hero's camera point from the moment it first comes in.
+TEST_F(TrainingTeamTest, AHerosCameraPointIsKnownFromItsFirstEntry) {
+  Controlable* first = Hero(gm, 1);
+  ASSERT_TRUE(gm->hascamerapoint) << "the hero that starts the scene";
+  EXPECT_EQ(gm->camerapoint.Get(), first->transform()->Find("CMP")->gameObject());
+  Tap(engine::KeyCode::Alpha2);
+  Controlable* second = Hero(gm, 2);
+  EXPECT_TRUE(gm->hascamerapoint) << "the first switch-in of the second hero";
+  EXPECT_EQ(gm->camerapoint.Get(), second->transform()->Find("CMP")->gameObject());
+}
+
+// A reload already on its way is not asked for again: the scene loads once, when the first call
+// asked for it, and that call's load completes.
+TEST_F(TrainingTeamTest, TwoRestartsWhileAReloadIsPendingLoadTheSceneOnce) {
+  gm->Restart();
+  Frames(1);
+  gm->Restart();
+  gm->Restart();
+  Frames(1);
+  EXPECT_EQ(Lines("scene_load").size(), 2u) << "the first load and the reload, on the first call's time";
+  Frames(5);
+  EXPECT_EQ(Lines("scene_load").size(), 2u) << "and no second reload";
+  gamemanager* fresh = gamemanager::instance.Get();
+  ASSERT_NE(fresh, nullptr);
+  fresh->Restart();
+  Frames(5);
+  EXPECT_EQ(Lines("scene_load").size(), 3u) << "a later restart reloads again";
+}
+
+// The arena's one camera is tagged "MainCamera"; the manager takes it to aim with the mouse.
+TEST_F(TrainingTeamTest, TheManagerAimsWithTheArenasCamera) {
+  Frames(2);
+  ASSERT_NE(gm->_camera.Get(), nullptr);
+  EXPECT_EQ(gm->_camera.Get(), engine::Camera::main());
+  engine::Input::QueueMouseMove({200, 300});
+  engine::Input::QueueMouseButton(0, true);
+  Frames(3);
+  const engine::Vec3 left = gm->MousePosition;
+  engine::Input::QueueMouseMove({1700, 300});
+  Frames(3);
+  engine::Input::QueueMouseButton(0, false);
+  EXPECT_GT(gm->MousePosition.x - left.x, 10) << "the world point follows the mouse while Attack is held";
+}
+
+TEST_F(TrainingTeamTest, AHeroAtFullHealthAppearsWithAFullBar) {
+  for (int slot : {1, 2}) {
+    SCOPED_TRACE(slot);
+    if (slot == 2) Tap(engine::KeyCode::Alpha2);
+    Controlable* hero = Hero(gm, slot);
+    HealthBar* bar = hero->healthbar.Get();
+    ASSERT_NE(bar, nullptr);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->slider.value, 1) << "full from its first frame";
+    Frames(30);
+    EXPECT_FLOAT_EQ(bar->slider.value, 1);
+  }
+}
+
+// Switched in against a coming blow with a parry's worth of meter, the incoming hero is put in
+// front of the attacker in its parry stance, and the stance holds for the whole attack window: a
+// blow 1 to 20 frames later is parried.
+TEST_F(TrainingTeamTest, ASwitchParryHoldsForTheWholeAttackWindow) {
+  for (int delay : {1, 5, 12, 20}) {
+    SCOPED_TRACE(delay);
+    SetUp();
+    auto* goblin = engine::FindObjectByName("Goblin")->GetComponent<Enemy>();
+    goblin->direction = -1;  // facing the team
+    engine::GameObject* claw = engine::World::Get().activeScene()->CreateObject("Claw", goblin->gameObject());
+    claw->transform()->SetLocalPosition({-4, 1.2f, 0});
+    for (float r : {1.5f, 2.5f}) {
+      auto* c = claw->AddComponent<engine::CircleCollider2D>();
+      c->SetRadius(r);
+      c->SetIsTrigger(true);
+    }
+    auto* area = claw->AddComponent<attackarea>();
+    area->enemytag = "Player";
+    area->owner = goblin->gameObject();
+    goblin->attackarea.emplace_back(claw);
+    goblin->ATK = 30;
+    PlayerInput::instance->ParryTime = 60;
+    Frames(2);
+
+    goblin->ParryWarning(0);
+    Tap(engine::KeyCode::Alpha2);
+    Controlable* second = Hero(gm, 2);
+    ASSERT_EQ(gm->player.Get(), second->gameObject());
+    EXPECT_NEAR(second->transform()->position().x, goblin->transform()->position().x - 4, 0.05f)
+        << "placed at the window's point";
+    EXPECT_FALSE(ParryProperty::HasParryProperty()) << "the switch used the window";
+    Frames(delay);
+    const float health = second->health;
+    goblin->StartAttacking();
+    EXPECT_FLOAT_EQ(second->health, health) << "the blow is parried";
+    EXPECT_EQ(Lines("parry").size(), 1u);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "combat/attackarea.h"
 #include "combat/enemy.h"
+#include "combat/parryproperty.h"
+#include "engine/core/time.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
@@ -319,6 +321,52 @@ TEST_F(HeroMovesTest, TheCommittedRunWalksJumpsDashesAndLandsHitsOnTheDummy) {
   EXPECT_TRUE(states.count("Dash"));
   EXPECT_TRUE(states.count("Attack"));
   EXPECT_EQ(State(), "Idle");
+}
+
+// A dash while the goblin's blow is about to land, closer than 8 units, is a perfect dodge: bullet
+// time, 5 team energy and protection from the goblin's blows for 0.9 s of real time. From farther
+// away it is a plain dash.
+TEST_F(HeroMovesTest, ADashCloseToAComingBlowIsAPerfectDodge) {
+  struct Case {
+    float distance;
+    bool perfect;
+  };
+  for (const Case c : {Case{7.5f, true}, Case{8.3f, false}}) {
+    SCOPED_TRACE(c.distance);
+    SetUp();
+    Begin();
+    SetSparrerAside();
+    const float x = goblin->transform()->position().x - c.distance;
+    heroObject->transform()->SetPosition({x, X().y, 0});
+    hero->rb->SetPosition({x, X().y});
+    Frames(2);
+    GiveGoblinAClaw();
+    const float energy = hero->energy;
+    goblin->ParryWarning(0);
+    Tap(KeyCode::LeftShift);
+    ASSERT_TRUE(hero->Dashing || c.perfect);
+    const auto dodges = Events("perfect_dodge");
+    ASSERT_EQ(dodges.size(), c.perfect ? 1u : 0u);
+    if (!c.perfect) {
+      EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "a plain dash keeps full speed";
+      EXPECT_FLOAT_EQ(hero->energy, energy);
+      continue;
+    }
+    EXPECT_EQ(dodges[0]["hero"], heroObject->name());
+    EXPECT_EQ(dodges[0]["attacker"], "Goblin");
+    EXPECT_LT(engine::Time::timeScale(), 1) << "bullet time";
+    EXPECT_FLOAT_EQ(hero->energy, energy + 5);
+    Frames(30);  // the dash is over (0.13 s of slowed game time), the protection is not
+    ASSERT_FALSE(hero->Dashing);
+    ASSERT_FALSE(hero->isInvincible);
+    const float health = hero->health;
+    GiveGoblinAClaw();  // reaching where the dash took the hero
+    goblin->StartAttacking();
+    EXPECT_FLOAT_EQ(hero->health, health) << "the dodged attacker's blow does nothing";
+    Frames(30);  // past 0.9 s of real time
+    goblin->StartAttacking();
+    EXPECT_FLOAT_EQ(hero->health, health - 15) << "the protection has run out";
+  }
 }
 
 }  // namespace
