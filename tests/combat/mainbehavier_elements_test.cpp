@@ -223,11 +223,17 @@ TEST_F(Auras, TheReactionTableFromEveryAuraAndIncomingElement) {
     EXPECT_FLOAT_EQ(1000 - target->health, c.damage);
     EXPECT_EQ(target->Elist[0], c.slot0);
     const std::vector<std::string> shown = ShownWords();
-    if (*c.word) EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(c.word)), shown.end()) << "the word shows";
+    if (*c.word) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(c.word)), shown.end()) << "the word shows";
+    }
 
-    if (c.effect == Effect::Burning) EXPECT_FLOAT_EQ(target->Ecd1, 3) << "burning lasts 3 s";
+    if (c.effect == Effect::Burning) {
+      EXPECT_FLOAT_EQ(target->Ecd1, 3) << "burning lasts 3 s";
+    }
     EXPECT_EQ(!target->walkable && !target->attackable && !target->ai, c.effect == Effect::Freeze) << "freeze";
-    if (c.effect == Effect::Freeze) EXPECT_FLOAT_EQ(target->Ecd1, 6) << "a freeze lasts 6 s";
+    if (c.effect == Effect::Freeze) {
+      EXPECT_FLOAT_EQ(target->Ecd1, 6) << "a freeze lasts 6 s";
+    }
     EXPECT_EQ(target->g感电次数 == 3, c.effect == Effect::Electro) << "electro-charged";
   }
 }
