@@ -1,46 +1,20 @@
 // The physics module's cost: one steady frame of 500 dynamic bodies (1,000 physics components)
 // through World::Frame, against the same 500 bodies stepped in Box2D directly, so the report shows
 // the engine's overhead as a ratio to the raw simulation. Heap allocations per steady frame are
-// counted by replacing the global operator new in this file, and reported as "allocs/frame".
+// counted (alloc_counter.h) and reported as "allocs/frame".
 //
 // Scene: a walled arena without gravity; bouncy discs with deterministic velocities, so bodies
 // stay awake and keep meeting each other and the walls (contacts begin, stay and end every frame).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Replacing the global operators pairs malloc with free by design; GCC cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,10 +95,10 @@ void EngineFrames(benchmark::State& state, bool withPhysics) {
   BuildEngineScene(withPhysics);
   const float dt = Time::fixedDeltaTime();  // one fixed step per frame
   for (int i = 0; i < kWarmupFrames; ++i) World::Get().Frame(dt);
-  const int64_t before = gAllocations.load();
+  const int64_t before = bench::AllocationCount();
   for (auto _ : state) World::Get().Frame(dt);
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   World::Get().Reset();
 }
 
@@ -168,10 +142,10 @@ void BM_RawBox2DStep500Bodies(benchmark::State& state) {
   }
   const float dt = 0.02f;
   for (int i = 0; i < kWarmupFrames; ++i) world.Step(dt, 8, 3);
-  const int64_t before = gAllocations.load();
+  const int64_t before = bench::AllocationCount();
   for (auto _ : state) world.Step(dt, 8, 3);
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["contacts"] = static_cast<double>(world.GetContactCount());
 }
 BENCHMARK(BM_RawBox2DStep500Bodies)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);

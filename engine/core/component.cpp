@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <typeinfo>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -9,7 +11,9 @@ const TypeInfo& Component::StaticType() {
   static const TypeInfo* t = [] {
     auto* info = new TypeInfo();
     info->name = "Component";
+    info->cppType = &typeid(Component);
     TypeInfo::Register(info);
+    velTypeCache_ = info;
     return info;
   }();
   return *t;
@@ -17,6 +21,13 @@ const TypeInfo& Component::StaticType() {
 
 Component::Component() = default;
 Component::~Component() { Unregister(); }
+
+void Component::AttachTo(GameObject* owner) {
+  gameObject_ = owner;
+  type_ = &GetType();
+  // A subclass that did not register itself reports its base's type: what it overrides is unknown.
+  hooks_ = type_->cppType && typeid(*this) == *type_->cppType ? type_->hooks : kHookAll;
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name(); }

@@ -22,8 +22,10 @@ struct Collision2D;
 class Component : public Object {
  public:
   using Super = Component;
+  using VelThisClass = Component;
   static const TypeInfo& StaticType();
   [[nodiscard]] virtual const TypeInfo& GetType() const { return StaticType(); }
+  static inline const TypeInfo* velTypeCache_ = nullptr;
 
   Component();
   ~Component() override;
@@ -80,10 +82,21 @@ class Component : public Object {
   [[nodiscard]] bool awoken() const { return awoken_; }
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] bool destroyed() const { return destroyed_; }
+  // The registered type, known once the component is on an object (GetType() before).
+  [[nodiscard]] const TypeInfo& typeInfo() const { return type_ ? *type_ : GetType(); }
+  // ComponentHook bits this component's class handles (every bit for a class that derives from a
+  // registered one without registering itself: nothing is known about what it overrides).
+  [[nodiscard]] uint32_t hooks() const { return hooks_; }
+  [[nodiscard]] bool Handles(uint32_t hook) const { return (hooks_ & hook) != 0; }
+  // A live (not destroyed) component of `type` or of a class derived from it.
+  [[nodiscard]] bool IsLive(const TypeInfo& type) const { return !destroyed_ && type_->IsA(type); }
 
  private:
   friend class GameObject;
   friend class World;
+  void AttachTo(GameObject* owner);
+  const TypeInfo* type_ = nullptr;
+  uint32_t hooks_ = kHookAll;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

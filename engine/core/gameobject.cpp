@@ -9,7 +9,8 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
-  t->gameObject_ = this;
+  t->AttachTo(this);
+  hooks_ = t->hooks();
   transform_ = t.get();
   components_.push_back(std::move(t));
 }
@@ -156,7 +157,8 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
-  raw->gameObject_ = this;
+  raw->AttachTo(this);
+  hooks_ |= raw->hooks();
   components_.push_back(std::move(c));
   if (scene_ && !isTemplate_) World::Get().OnComponentAdded(raw);
   return raw;
@@ -164,8 +166,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 
 Component* GameObject::GetComponentByType(const TypeInfo& type) const {
   for (const auto& c : components_)
-    if (!c->destroyed() && c->GetType().IsA(type)) return c.get();
+    if (c->IsLive(type)) return c.get();
   return nullptr;
+}
+
+void GameObject::RecomputeHooks() {
+  hooks_ = 0;
+  for (const auto& c : components_)
+    if (!c->destroyed()) hooks_ |= c->hooks();
 }
 
 bool GameObject::SendMessage(const std::string& method, const MessageArg& arg, bool logUnknown, bool onlyEnabled) {

@@ -52,17 +52,32 @@ class GameObject final : public Object {
   void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
   // --- components
+  // Lookups by type go by the registered type (TypeInfo::IsA), not by dynamic_cast; a class that
+  // does not declare VEL_COMPONENT itself (an interface, say) is still found, by dynamic_cast.
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T> [[nodiscard]] T* GetComponent() const {
-    for (const auto& c : components_)
-      if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (detail::RegisteredComponent<T>) {
+      const TypeInfo& want = detail::TypeOf<T>();
+      for (const auto& c : components_)
+        if (c->IsLive(want)) return detail::DownCast<T>(c.get());
+      return nullptr;
+    } else {
+      for (const auto& c : components_)
+        if (!c->destroyed())
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return nullptr;
+    }
   }
   template <class T> void GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : components_)
-      if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if constexpr (detail::RegisteredComponent<T>) {
+      const TypeInfo& want = detail::TypeOf<T>();
+      for (const auto& c : components_)
+        if (c->IsLive(want)) out.push_back(detail::DownCast<T>(c.get()));
+    } else {
+      for (const auto& c : components_)
+        if (!c->destroyed())
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
   }
   template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -71,15 +86,11 @@ class GameObject final : public Object {
   }
   template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (const auto& ch : children_)
-      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    return FindInChildren<T>(includeInactive);
   }
   template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    GetComponents(out);
-    for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+    CollectInChildren(out, includeInactive);
   }
   template <class T> [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -106,6 +117,8 @@ class GameObject final : public Object {
                    bool onlyEnabled = false);
 
   // --- engine use
+  // ComponentHook bits handled by at least one live component of this object.
+  [[nodiscard]] uint32_t componentHooks() const { return hooks_; }
   [[nodiscard]] bool awakePending() const { return !awoken_; }
   [[nodiscard]] bool destroyed() const { return destroyed_; }
   [[nodiscard]] int64_t creationOrder() const { return GetInstanceID(); }
@@ -119,6 +132,20 @@ class GameObject final : public Object {
   friend GameObject* Instantiate(const GameObject*, const struct InstantiateParams&);
   friend void DontDestroyOnLoad(GameObject*);
   void SetSceneRecursive(Scene* s);
+  void RecomputeHooks();
+  // Below an object already known to be active (or when inactive ones count): no activity checks.
+  template <class T> T* FindInChildren(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& ch : children_)
+      if (includeInactive || (ch->activeSelf_ && !ch->isTemplate_))
+        if (T* t = ch->FindInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    GetComponents(out);
+    for (const auto& ch : children_)
+      if (includeInactive || (ch->activeSelf_ && !ch->isTemplate_)) ch->CollectInChildren(out, includeInactive);
+  }
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -126,6 +153,7 @@ class GameObject final : public Object {
   bool awoken_ = false;
   bool destroyed_ = false;
   bool isTemplate_ = false;
+  uint32_t hooks_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;

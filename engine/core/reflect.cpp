@@ -85,12 +85,6 @@ void LoadFields(const std::vector<const std::vector<FieldInfo>*>& tables, void* 
   }
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == &other) return true;
-  return false;
-}
-
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
@@ -119,7 +113,15 @@ const TypeInfo* TypeInfo::Find(const std::string& name) {
   return it == Types().end() ? nullptr : it->second;
 }
 
-void TypeInfo::Register(const TypeInfo* t) { Types()[t->name] = t; }
+void TypeInfo::Register(TypeInfo* t) {
+  static uint32_t nextId = 0;
+  t->id = nextId++;
+  t->lineage.clear();
+  for (const TypeInfo* b = t; b; b = b->base) t->lineage.push_back(b);
+  std::reverse(t->lineage.begin(), t->lineage.end());
+  t->depth = static_cast<uint32_t>(t->lineage.size() - 1);
+  Types()[t->name] = t;
+}
 
 std::vector<const TypeInfo*> TypeInfo::All() {
   std::vector<const TypeInfo*> v;

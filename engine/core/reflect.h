@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -26,6 +28,8 @@ using Json = nlohmann::json;
 
 class Component;
 class GameObject;
+class Collider2D;
+struct Collision2D;
 struct TypeInfo;
 
 // A content file that does not say what the game expects. `what()` reads
@@ -163,20 +167,53 @@ void LoadFields(const std::vector<const std::vector<FieldInfo>*>& tables, void* 
                 LoadContext& ctx, const std::string& path, const std::vector<std::string>& extraKeys = {});
 
 // --- component type information
+
+// The hooks a component class may handle, as bits. A class handles a hook when it (or one of its
+// registered bases) overrides it; the engine calls a hook only on components whose class handles
+// it (contacts, the fixed, frame and late steps).
+enum ComponentHook : uint32_t {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookTriggerEnter = 1u << 3,
+  kHookTriggerStay = 1u << 4,
+  kHookTriggerExit = 1u << 5,
+  kHookCollisionEnter = 1u << 6,
+  kHookCollisionStay = 1u << 7,
+  kHookCollisionExit = 1u << 8,
+  kHookTriggers = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit,
+  kHookCollisions = kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit,
+  kHookContacts = kHookTriggers | kHookCollisions,
+  kHookAll = (1u << 9) - 1,
+};
+
+// One per registered component class, fixed at registration and never changed afterwards.
+// Lookups by type compare these, not C++ types: `IsA` is two loads and a compare.
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;                       // this class's own fields
   std::vector<MethodInfo> methods;                     // this class's own methods
+  uint32_t hooks = 0;                                  // ComponentHook bits the class handles
+  const std::type_info* cppType = nullptr;             // the registered C++ class
 
-  [[nodiscard]] bool IsA(const TypeInfo& other) const;
+  // Set by Register: a dense number in registration order, the distance from Component, and the
+  // chain of bases (lineage[0] is Component's, lineage[depth] this one).
+  uint32_t id = 0;
+  uint32_t depth = 0;
+  std::vector<const TypeInfo*> lineage;
+
+  [[nodiscard]] bool IsA(const TypeInfo& other) const {
+    return this == &other || (other.depth < depth && lineage[other.depth] == &other);
+  }
   // Fields from the root class down, so base fields load (and dump) first.
   [[nodiscard]] std::vector<const FieldInfo*> AllFields() const;
   [[nodiscard]] const MethodInfo* FindMethod(const std::string& n) const;  // walks up the bases
 
   static const TypeInfo* Find(const std::string& name);
-  static void Register(const TypeInfo* t);
+  // Numbers the type and links it below its base (which must be registered already).
+  static void Register(TypeInfo* t);
   static std::vector<const TypeInfo*> All();
 };
 
@@ -226,10 +263,35 @@ class TypeBuilder {
 };
 
 namespace detail {
+
+// A hook counts as handled unless the class's member of that name is, unambiguously, Component's
+// own empty one. Anything unclear (an overload set, a hidden name) counts as handled.
+template <class T, class Fn>
+concept Inherits = std::is_same_v<T, Fn>;
+#define VEL_HOOK_BIT(Member, Signature, Bit) \
+  (requires { requires Inherits<decltype(&T::Member), Signature>; } ? 0u : static_cast<uint32_t>(Bit))
+template <class T>
+constexpr uint32_t HandledHooks() {
+  return VEL_HOOK_BIT(FixedUpdate, void (Component::*)(), kHookFixedUpdate) |
+         VEL_HOOK_BIT(Update, void (Component::*)(), kHookUpdate) |
+         VEL_HOOK_BIT(LateUpdate, void (Component::*)(), kHookLateUpdate) |
+         VEL_HOOK_BIT(OnTriggerEnter2D, void (Component::*)(Collider2D*), kHookTriggerEnter) |
+         VEL_HOOK_BIT(OnTriggerStay2D, void (Component::*)(Collider2D*), kHookTriggerStay) |
+         VEL_HOOK_BIT(OnTriggerExit2D, void (Component::*)(Collider2D*), kHookTriggerExit) |
+         VEL_HOOK_BIT(OnCollisionEnter2D, void (Component::*)(const Collision2D&), kHookCollisionEnter) |
+         VEL_HOOK_BIT(OnCollisionStay2D, void (Component::*)(const Collision2D&), kHookCollisionStay) |
+         VEL_HOOK_BIT(OnCollisionExit2D, void (Component::*)(const Collision2D&), kHookCollisionExit);
+}
+#undef VEL_HOOK_BIT
+
 template <class T>
 TypeInfo* BuildType(const char* name) {
+  static_assert(std::is_same_v<typename T::VelThisClass, T>, "the class body needs VEL_COMPONENT(Class, Base)");
+  static_assert(std::is_base_of_v<typename T::Super, T>, "VEL_COMPONENT's Base must be a base class of Class");
   auto* t = new TypeInfo();  // lives for the whole run, like the class itself
   t->name = name;
+  t->cppType = &typeid(T);
+  t->hooks = HandledHooks<T>();
   if constexpr (!std::is_same_v<T, typename T::Super>) t->base = &T::Super::StaticType();
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     t->create = [] { return std::unique_ptr<Component>(new T()); };
@@ -238,8 +300,28 @@ TypeInfo* BuildType(const char* name) {
     T::Reflect(b);
   }
   TypeInfo::Register(t);
+  T::velTypeCache_ = t;
   return t;
 }
+
+// A class that declares VEL_COMPONENT itself (not one that only inherits a base's), so that its
+// TypeInfo names exactly it.
+template <class T>
+concept RegisteredComponent = requires { typename T::VelThisClass; } && std::is_same_v<typename T::VelThisClass, T>;
+
+template <RegisteredComponent T>
+const TypeInfo& TypeOf() {
+  if (const TypeInfo* t = T::velTypeCache_) return *t;
+  return T::StaticType();
+}
+
+// A component known to be a T by its registered type.
+template <class T>
+T* DownCast(Component* c) {
+  if constexpr (requires { static_cast<T*>(std::declval<Component*>()); }) return static_cast<T*>(c);
+  else return dynamic_cast<T*>(c);  // Component is a virtual base of T
+}
+
 }  // namespace detail
 
 #define VEL_CONCAT_INNER(a, b) a##b
@@ -249,8 +331,11 @@ TypeInfo* BuildType(const char* name) {
 #define VEL_COMPONENT(Class, Base)                                              \
  public:                                                                        \
   using Super = Base;                                                           \
+  using VelThisClass = Class;                                                   \
   static const ::engine::TypeInfo& StaticType();                                \
   [[nodiscard]] const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
+  /* engine use: set once the class is registered, read by lookups by type */   \
+  static inline const ::engine::TypeInfo* velTypeCache_ = nullptr;              \
                                                                                 \
  private:
 

@@ -163,11 +163,13 @@ GameObject* FindObjectByName(const std::string& nameOrPath) {
   return best;
 }
 
+const std::vector<Component*>& detail::SceneComponents() { return World::Get().AllComponents(); }
+
 std::vector<Component*> FindComponentsOfType(const TypeInfo* type, bool includeInactive) {
   std::vector<Component*> out;
   for (Component* c : World::Get().AllComponents()) {
-    if (c->destroyed()) continue;
-    if (type && !c->GetType().IsA(*type)) continue;
+    if (!c || c->destroyed()) continue;  // a component destroyed earlier in this phase
+    if (type && !c->typeInfo().IsA(*type)) continue;
     if (!includeInactive && !c->isActiveAndEnabled()) continue;
     out.push_back(c);
   }

@@ -160,15 +160,28 @@ class SceneManager {
     return true;                                                                         \
   }()
 
+namespace detail {
+// Every component of the loaded scenes in creation order; entries of components destroyed during
+// the current phase read nullptr.
+const std::vector<Component*>& SceneComponents();
+template <class T> T* FoundAs(Component* c, bool includeInactive) {
+  if (!c || c->destroyed()) return nullptr;
+  T* t;
+  if constexpr (RegisteredComponent<T>) t = c->typeInfo().IsA(TypeOf<T>()) ? DownCast<T>(c) : nullptr;
+  else t = dynamic_cast<T*>(c);
+  return t && (includeInactive || c->isActiveAndEnabled()) ? t : nullptr;
+}
+}  // namespace detail
+
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (Component* c : FindComponentsOfType(nullptr, includeInactive))
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : detail::SceneComponents())
+    if (T* t = detail::FoundAs<T>(c, includeInactive)) out.push_back(t);
   return out;
 }
 template <class T> T* FindObjectOfType(bool includeInactive) {
-  for (Component* c : FindComponentsOfType(nullptr, includeInactive))
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (Component* c : detail::SceneComponents())
+    if (T* t = detail::FoundAs<T>(c, includeInactive)) return t;
   return nullptr;
 }
 

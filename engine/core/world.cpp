@@ -282,6 +282,7 @@ void World::DestroyComponent(Component* c) {
     if (it->get() == c) {
       std::unique_ptr<Component> doomed = std::move(*it);
       o->components_.erase(it);
+      o->RecomputeHooks();
       break;
     }
 }

@@ -41,9 +41,11 @@ void WalkObject(GameObject* obj, CanvasWalkState& state, bool isRoot, Visit& vis
     state.blocksRaycasts = g->ignoreParentGroups ? g->blocksRaycasts : state.blocksRaycasts && g->blocksRaycasts;
   }
   if (const RectMask2D* m = obj->GetComponent<RectMask2D>(); m && m->enabled()) state.masks.push_back(m);
+  const TypeInfo& graphicType = detail::TypeOf<Graphic>();
   for (size_t i = 0; i < obj->components().size(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(obj->components()[i].get());
-    if (!g || g->destroyed() || !g->enabled()) continue;
+    Component* c = obj->components()[i].get();
+    if (!c->IsLive(graphicType) || !c->enabled()) continue;
+    auto* g = static_cast<Graphic*>(c);
     visit(*g, static_cast<const CanvasWalkState&>(state));
     ++state.depth;
   }

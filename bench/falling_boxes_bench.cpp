@@ -1,0 +1,231 @@
+// The engine against Box2D alone on one scene: 500 boxes fall into a walled pit and pile up; each
+// box carries one script component that reads its velocity every fixed step and, once the box has
+// come to rest, kicks it back up, so the pile keeps churning (contacts begin, stay and end the whole
+// run). 600 fixed steps of 0.02 s; the engine runs them as 600 frames of World::Frame, Box2D alone
+// as 600 b2World::Step calls with the same script as a loop over the bodies.
+//
+// The two runs are interleaved round by round (their order alternating) so that a noisy machine
+// slows both alike, and the report gives medians over the rounds: engine_ms, box2d_ms and
+// ratio (the median of the rounds' engine / Box2D ratios). allocs/frame counts the engine's heap
+// allocations per frame over the second half of its run, when the pile is steady;
+// box2d_allocs/frame is the same for Box2D alone.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/colliders2d.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBoxes = 500;
+constexpr int kColumns = 25;
+constexpr float kBoxSize = 0.8f;
+constexpr float kSpacing = 1.2f;
+constexpr float kPitWidth = 34;
+constexpr float kWallHeight = 60;
+constexpr int kSteps = 600;
+constexpr float kStep = 0.02f;
+constexpr int kRounds = 15;
+// A box slower than this counts as resting and gets kicked.
+constexpr float kRestSpeed = 0.05f;
+constexpr float kKick = 6;  // upward impulse; boxes have mass 1
+// The physics module's scale (game units to Box2D metres) and polygon inset, so both runs
+// simulate the same shapes.
+constexpr float kToBox2D = 0.25f;
+
+struct Placement {
+  Vec2 position;
+  float angle;  // radians
+};
+
+std::vector<Placement> Boxes() {
+  std::vector<Placement> out;
+  const float x0 = -(kColumns - 1) * kSpacing * 0.5f;
+  for (int i = 0; i < kBoxes; ++i) {
+    const int row = i / kColumns, col = i % kColumns;
+    // Odd rows shifted by a third of a box, so the pile does not stack into neat columns.
+    const float x = x0 + static_cast<float>(col) * kSpacing + (row % 2 ? kBoxSize / 3 : 0);
+    out.push_back({{x, 2 + static_cast<float>(row) * kSpacing}, static_cast<float>(i % 7) * 0.1f});
+  }
+  return out;
+}
+
+struct Slab {
+  Vec2 center, size;
+};
+
+std::vector<Slab> Pit() {
+  const float half = kPitWidth * 0.5f;
+  return {{{0, -0.5f}, {kPitWidth + 2, 1}},
+          {{-half - 0.5f, kWallHeight * 0.5f}, {1, kWallHeight}},
+          {{half + 0.5f, kWallHeight * 0.5f}, {1, kWallHeight}}};
+}
+
+// ---------------------------------------------------------------- the engine
+
+// The one script per box: reads its body's velocity each fixed step and kicks it when at rest.
+class BoxKicker final : public Component {
+  VEL_COMPONENT(BoxKicker, Component)
+
+ public:
+  void Awake() override { body_ = GetComponent<Rigidbody2D>(); }
+  void FixedUpdate() override {
+    Rigidbody2D* rb = body_.Get();
+    if (!rb) return;
+    if (rb->velocity().SqrLength() < kRestSpeed * kRestSpeed) rb->AddForce({0, kKick}, ForceMode2D::Impulse);
+  }
+
+ private:
+  Ref<Rigidbody2D> body_;
+};
+VEL_REGISTER_COMPONENT_AS(BoxKicker, "BenchBoxKicker");
+
+void BuildEngineScene() {
+  World::Get().Reset();
+  Scene* scene = World::Get().CreateScene("falling-boxes");
+  Physics2D::SetGravity({0, -9.81f});
+  for (const Slab& s : Pit()) {
+    GameObject* o = scene->CreateObject("pit");
+    o->transform()->SetPosition({s.center.x, s.center.y, 0});
+    o->AddComponent<BoxCollider2D>()->SetSize(s.size);
+  }
+  for (const Placement& p : Boxes()) {
+    GameObject* o = scene->CreateObject("box");
+    o->transform()->SetPosition({p.position.x, p.position.y, 0});
+    o->transform()->SetRotation(Quat::AngleZ(p.angle * kRad2Deg));
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->SetAngularDrag(0);
+    o->AddComponent<BoxCollider2D>()->SetSize({kBoxSize, kBoxSize});
+    o->AddComponent<BoxKicker>();
+  }
+}
+
+struct RunResult {
+  double seconds = 0;
+  int64_t steadyAllocations = 0;
+};
+
+RunResult RunEngine() {
+  BuildEngineScene();
+  RunResult r;
+  const auto t0 = Clock::now();
+  int64_t mark = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    if (i == kSteps / 2) mark = bench::AllocationCount();
+    World::Get().Frame(kStep);  // one fixed step per frame
+  }
+  r.steadyAllocations = bench::AllocationCount() - mark;
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  World::Get().Reset();
+  return r;
+}
+
+// ---------------------------------------------------------------- Box2D alone
+
+b2Vec2 B2(Vec2 v) { return {v.x * kToBox2D, v.y * kToBox2D}; }
+
+// The engine insets polygon cores by Box2D's linear slop so that the contact skin hugs the surface.
+b2PolygonShape BoxShape(Vec2 size) {
+  b2PolygonShape s;
+  s.SetAsBox(size.x * 0.5f * kToBox2D - b2_linearSlop, size.y * 0.5f * kToBox2D - b2_linearSlop);
+  return s;
+}
+
+RunResult RunBox2D() {
+  auto world = std::make_unique<b2World>(B2({0, -9.81f}));
+  world->SetAutoClearForces(false);
+  for (const Slab& s : Pit()) {
+    b2BodyDef def;
+    def.position = B2(s.center);
+    b2PolygonShape shape = BoxShape(s.size);
+    world->CreateBody(&def)->CreateFixture(&shape, 0);
+  }
+  std::vector<b2Body*> bodies;
+  for (const Placement& p : Boxes()) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = B2(p.position);
+    def.angle = p.angle;
+    b2Body* b = world->CreateBody(&def);
+    b2PolygonShape shape = BoxShape({kBoxSize, kBoxSize});
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    b->CreateFixture(&fd);
+    // Mass 1 with the shape's own distribution, as the engine's default mass does.
+    b2MassData md;
+    b->GetMassData(&md);
+    md.I *= 1 / md.mass;
+    md.mass = 1;
+    b->SetMassData(&md);
+    bodies.push_back(b);
+  }
+  RunResult r;
+  const auto t0 = Clock::now();
+  int64_t mark = 0;
+  const float rest = kRestSpeed * kToBox2D;
+  for (int i = 0; i < kSteps; ++i) {
+    if (i == kSteps / 2) mark = bench::AllocationCount();
+    for (b2Body* b : bodies)
+      if (b->GetLinearVelocity().LengthSquared() < rest * rest) b->ApplyLinearImpulseToCenter(B2({0, kKick}), true);
+    world->Step(kStep, 8, 3);
+    world->ClearForces();
+  }
+  r.steadyAllocations = bench::AllocationCount() - mark;
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+// One iteration is one round: the engine run and the Box2D run, in alternating order.
+void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
+  std::vector<double> engineMs, box2dMs, ratios;
+  int64_t engineAllocs = 0, box2dAllocs = 0;
+  int round = 0;
+  for (auto _ : state) {
+    RunResult e, b;
+    if (round++ % 2 == 0) {
+      e = RunEngine();
+      b = RunBox2D();
+    } else {
+      b = RunBox2D();
+      e = RunEngine();
+    }
+    engineMs.push_back(e.seconds * 1e3);
+    box2dMs.push_back(b.seconds * 1e3);
+    ratios.push_back(e.seconds / b.seconds);
+    engineAllocs = std::max(engineAllocs, e.steadyAllocations);
+    box2dAllocs = std::max(box2dAllocs, b.steadyAllocations);
+  }
+  const double steadyFrames = kSteps - kSteps / 2;
+  state.counters["engine_ms"] = Median(engineMs);
+  state.counters["box2d_ms"] = Median(box2dMs);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["allocs/frame"] = static_cast<double>(engineAllocs) / steadyFrames;
+  state.counters["box2d_allocs/frame"] = static_cast<double>(box2dAllocs) / steadyFrames;
+}
+BENCHMARK(BM_FallingBoxesEngineVsBox2D)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+}  // namespace
