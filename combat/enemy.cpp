@@ -4,6 +4,7 @@
 #include "combat/fxmanager.h"
 #include "combat/healthbar.h"
 #include "combat/parryproperty.h"
+#include "game/scenesmanager.h"
 #include "engine/physics/rigidbody2d.h"
 #include "heroes/playerinput.h"
 #include "ui/uimanagercommon.h"
@@ -33,7 +34,10 @@ void Enemy::Start() {
   if (DisControlable) {
     ai = attackable = walkable = jumpable = turnaroundable = abilityable = false;
   }
-  if (enemyType == EnemyType::Boss) MaxHealth = health = MaxHealth * 20;
+  if (enemyType == EnemyType::Boss) {
+    MaxHealth = health = MaxHealth * 20;
+    if (ScenesManager* scenes = ScenesManager::Instance.Get()) scenes->ApplyDifficultyToBoss(this);
+  }
   ShowHealthBar();
   if (speed == 0) speed = 1;
   peace = true;

@@ -5,9 +5,9 @@
 // ("ParryWarning", "StartAttacking", "KeeepAttacking", "StopAttacking"); damage is left to its
 // attack areas.
 //
-// Lifecycle: Start replaces the body's start hook (set-up, boss health, the bar, home, the opponent
-// tag from its own tag, handed to every attack area). The boss bar and difficulty scaling join when
-// the HUD and the scene manager exist.
+// Lifecycle: Start replaces the body's start hook (set-up, boss health ×20 then scaled by the
+// selected difficulty, the bar, home, the opponent tag from its own tag, handed to every attack
+// area). The boss bar joins when the HUD that owns it exists.
 #pragma once
 
 #include "combat/mainbehavier.h"

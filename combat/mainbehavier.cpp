@@ -22,6 +22,7 @@
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
 #include "game/gamemanager.h"
+#include "game/scenesmanager.h"
 
 #if __has_include("game/heroinfo.h")
 #include "game/heroinfo.h"
@@ -163,8 +164,7 @@ void Mainbehavier::Initialize() {
   colliders.assign(3, engine::LayerMask{});
 
   // The shadow under the body is the scene manager's; a scene without one has no shadow.
-  if (engine::Component* scenes = FindService("ScenesManager"))
-    scenes->CallMethod("SetShadow", static_cast<engine::Object*>(transform()));
+  if (ScenesManager* scenes = ScenesManager::Instance.Get()) scenes->SetShadow(transform());
 
   // Without the game manager the set-up ends here, quietly, as the game's failure rule says.
   GameController = engine::FindWithTag("GameController");

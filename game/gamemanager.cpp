@@ -1,6 +1,7 @@
 // The game manager's creation, start-up hooks, per-frame and per-step work and small accessors.
 // Team building and play start are in gamemanager_team.cpp, switching and death in
-// gamemanager_switch.cpp.
+// gamemanager_switch.cpp, pause, time scale and cutscene mode in gamemanager_pause.cpp, the battle
+// summary in gamemanager_summary.cpp.
 #include "game/gamemanager.h"
 
 #include "combat/attacksense.h"
@@ -81,7 +82,11 @@ void gamemanager::Reflect(engine::TypeBuilder<gamemanager>& t) {
       .Method("SetCharacterIndex", &gamemanager::SetCharacterIndex)
       .Method("PauseGame", &gamemanager::PauseGame)
       .Method("ResumeGame", &gamemanager::ResumeGame)
-      .Method("ShowBattleSummary", &gamemanager::ShowBattleSummary);
+      .Method("ShowBattleSummary", &gamemanager::ShowBattleSummary)
+      .Method("EnterCG", &gamemanager::EnterCG)
+      .Method("FinishCG", &gamemanager::FinishCG)
+      .Method("StartCutScene", &gamemanager::StartCutScene)
+      .Method("StopCutScene", &gamemanager::StopCutScene);
 }
 
 // ------------------------------------------------------------------ start-up hooks
@@ -104,37 +109,6 @@ void gamemanager::RestorePlayModeStateAfterSceneLoad() {
   GameplayPanelInputLock::RefreshCursorState();
 }
 
-// ------------------------------------------------------------------ pause and time scale
-
-bool gamemanager::IsGameplayPaused() {
-  gamemanager* gm = instance.Get();
-  return gm && gm->gameStatus;
-}
-
-void gamemanager::SetGameplayTimeScale(float value) {
-  engine::Time::SetTimeScale(IsGameplayPaused() || value < 0 ? 0.0f : value);
-}
-
-void gamemanager::PauseGame() {
-  if (gameStatus) return;
-  gameStatus = true;
-  GameplayPanelInputLock::Acquire();
-  PlayerInput::ClearPressedInput();
-  if (AttackSense* sense = AttackSense::Instance()) sense->CancelTimeEffectsForPause();
-  engine::Time::SetTimeScale(0);
-  GameplayPanelInputLock::RefreshCursorState();
-}
-
-// Safe when not paused: the time scale still returns to 1 and pressed input is still dropped.
-void gamemanager::ResumeGame() {
-  const bool wasPaused = gameStatus;
-  gameStatus = false;
-  if (wasPaused) GameplayPanelInputLock::Release();
-  PlayerInput::ClearPressedInput();
-  engine::Time::SetTimeScale(1);
-  GameplayPanelInputLock::RefreshCursorState();
-}
-
 // ------------------------------------------------------------------ creation
 
 void gamemanager::Awake() {
@@ -151,6 +125,7 @@ void gamemanager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   gameMode = GameMode::Normal;
   engine::Time::SetTargetFrameRate(60);
+  EnsurePausedTimeScaleGuard();
   CreateSceneCopies();
   Team.assign(character.size(), engine::Ref<engine::GameObject>());
 }
@@ -235,10 +210,6 @@ void gamemanager::FindMouseCamera() {
   if (cam) _camera = cam;
 }
 
-void gamemanager::LateUpdate() {
-  if (gameStatus && engine::Time::timeScale() != 0) engine::Time::SetTimeScale(0);
-}
-
 void gamemanager::OnApplicationFocus(bool focused) { GameplayPanelInputLock::SetApplicationFocus(focused); }
 
 // ------------------------------------------------------------------ accessors and small services
@@ -270,7 +241,3 @@ void gamemanager::SetCharacterIndex(int n) { characterindex = n < 8 ? n : 1; }
 void gamemanager::ActivateUI(int index) const {
   if (engine::GameObject* o = GetUI(index)) o->SetActive(true);
 }
-
-// The battle summary itself (the reward, the animated text, the saved result) comes with the
-// scene-result work; a boss death reaches here.
-void gamemanager::ShowBattleSummary() { engine::Log::Debug("gamemanager: ShowBattleSummary with no summary text yet"); }

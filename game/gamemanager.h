@@ -19,11 +19,17 @@
 // - Each frame (not while paused or while a panel holds the input lock): passive energy, the 0.5 s
 //   switch cooldown, and the switch controls (number keys 1 to 7, the wheel, next / previous).
 // - Each fixed step: the clear time, the mouse's world point while Attack is held, the shared
-//   overload cooldown, the cached follow point. After all frame work a paused game is held at time
-//   scale 0.
+//   overload cooldown, the cached follow point. After all frame work (every late step and engine
+//   system) a paused game is held at time scale 0.
 // A fallen current hero calls `changecharacter` (by name, 1 s after its death): the next living
 // slot comes in, or the scene restarts when no living hero is left. Heroes are scene objects and go
-// with the scene; a reloaded scene brings a fresh manager that destroys this one.
+// with the scene; a reloaded scene brings a fresh manager that destroys this one. A restart asked
+// for again while its reload is under way starts no second load.
+//
+// Pause holds one count of the input lock; SetGameplayTimeScale is the only way gameplay writes the
+// time scale and keeps it at 0 while paused. A boss's death shows the battle summary: the boss
+// reward is paid once per scene (NewScene clears the mark), the panel holds the input lock while it
+// is up, and the scene result is saved.
 //
 // Every missing reference ends an operation quietly; the one logged error is NewScene's.
 #pragma once
@@ -151,6 +157,19 @@ class gamemanager : public engine::Component {
   void PauseGame();
   // Unpaused, the lock given back if the pause held it, pressed input cleared, time scale 1.
   void ResumeGame();
+  // After all frame work (every late step and engine system): a paused game goes back to time scale
+  // 0, whatever wrote the scale meanwhile.
+  static void HoldPausedTimeScale();
+
+  // ---------------------------------------------------------------- cutscene mode
+  // The cutscene trigger set GamePlay and started the timeline: slot 1 comes in, time runs at 1.
+  void EnterCG();
+  // Free play again (on the current manager), with slot 1 on the field.
+  void FinishCG();
+  void StartCutScene();
+  void StopCutScene();
+  // A completed load ends the cutscene when scene data set `refreshscene`.
+  void OnSceneLoaded(const engine::AsyncOperation& operation);
 
   // ---------------------------------------------------------------- team and play
   void StartGame();
@@ -177,15 +196,20 @@ class gamemanager : public engine::Component {
   void OpenTeamList();
   void CloseTeamList();
   void SetCharacterIndex(int n);
-  // A boss's delayed death event asks for the battle summary.
+  // ---------------------------------------------------------------- battle summary
+  // A boss's delayed death event: the reward (once per scene, when a save-data owner exists), the
+  // summary panel with its animated text, and the scene result saved.
   void ShowBattleSummary();
+  engine::Routine SummaryAnimation(std::string text);
+  // The summary's text for the counters as they stand and `reward`.
+  [[nodiscard]] std::string BattleSummaryText(int reward) const;
+  [[nodiscard]] static std::string CounterText(float value);
+  [[nodiscard]] static std::string ClearTimeText(float seconds);
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
-  // After all frame work: a paused game stays at time scale 0 whatever wrote it meanwhile.
-  void LateUpdate() override;
   void OnApplicationFocus(bool focused) override;
 
   static void Reflect(engine::TypeBuilder<gamemanager>& t);
@@ -212,8 +236,13 @@ class gamemanager : public engine::Component {
   [[nodiscard]] bool HasLivingMember() const;
   void ActivateUI(int index) const;
   void FindMouseCamera();
+  static void EnsurePausedTimeScaleGuard();
 
-  std::shared_ptr<engine::AsyncOperation> pendingReload_;  // the reload Restart asked for
+  engine::RoutineHandle summaryRoutine_;
+  // The reload Restart asked for, and the scene it reloads: a second Restart while it is under way
+  // starts no second load.
+  std::shared_ptr<engine::AsyncOperation> pendingReload_;
+  uint64_t reloadFromScene_ = 0;
 };
 
 VEL_ENUM(gamemanager::GameMode, {"GamePlay", 0}, {"DialogueMoment", 1}, {"Normal", 2});

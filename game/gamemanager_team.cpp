@@ -203,19 +203,23 @@ void gamemanager::respawnPlayer() {
   if (engine::GameObject* camObject = GetUI(2)) gm_services::InitializeCamera(gm_services::CameraControllerOn(camObject));
 }
 
-// Reloads the active scene; its fresh manager builds a fresh team. Nothing waits for the load, but a
-// reload already on its way is not asked for again: the scene loads once, when the first asked.
+// Reloads the active scene; its fresh manager builds a fresh team. Nothing waits for the load, but
+// a restart asked for again before it completes (a second fallen team, a menu button pressed twice)
+// starts no second load.
 void gamemanager::Restart() {
-  if (pendingReload_ && !pendingReload_->isDone()) return;
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  // Still this scene and the reload not done: it is under way. (A load that replaced it has changed
+  // the scene, and then a restart reloads the new one.)
+  if (pendingReload_ && !pendingReload_->isDone() && IdentityOf(scene) == reloadFromScene_) return;
   ResumeGame();
   GameplayPanelInputLock::ForceResetForPlayMode();
   PlayerInput::ClearPressedInput();
   engine::Time::SetTimeScale(1);
   refreshscene = false;
-  engine::Scene* scene = engine::SceneManager::GetActiveScene();
   if (!scene || !engine::SceneManager::SceneExists(scene->name())) return;  // a scene made in code
-  if (scene->buildIndex() >= 0) pendingReload_ = engine::SceneManager::LoadSceneAsync(scene->buildIndex());
-  else pendingReload_ = engine::SceneManager::LoadSceneAsync(scene->name());  // outside the build order
+  reloadFromScene_ = IdentityOf(scene);
+  pendingReload_ = scene->buildIndex() >= 0 ? engine::SceneManager::LoadSceneAsync(scene->buildIndex())
+                                            : engine::SceneManager::LoadSceneAsync(scene->name());  // outside the build order
 }
 
 // A launch straight into the training zone reloads it once, a frame later, if nothing else has

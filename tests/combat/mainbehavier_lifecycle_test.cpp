@@ -7,6 +7,7 @@
 #include "combat/enemy.h"
 #include "combat_fixture.h"
 #include "enemies/combat_agent.h"
+#include "heroes/gameplaypanelinputlock.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -129,9 +130,13 @@ TEST_F(BodyLife, HeroDeathBlocksSwitchingAndAsksForTheSwitchOnlyWhileStillCurren
   }
 }
 
-// Only a boss's delayed death event asks the game manager for the battle summary.
+// Only a boss's delayed death event asks the game manager for the battle summary: its hidden panel
+// comes up.
 TEST_F(BodyLife, BossDeathAsksForTheBattleSummaryAnOrdinaryOneDoesNot) {
   for (Enemy::EnemyType kind : {Enemy::EnemyType::Boss, Enemy::EnemyType::Normal}) {
+    engine::GameObject* summary = scene->CreateObject("BattleSummary");
+    summary->SetActive(false);
+    gm->BattleSummary = summary;
     engine::GameObject* o = scene->CreateObject("Foe");
     o->SetActive(false);
     o->SetTag("enemy");
@@ -143,11 +148,14 @@ TEST_F(BodyLife, BossDeathAsksForTheBattleSummaryAnOrdinaryOneDoesNot) {
     o->SetActive(true);
     Frames(1);
     engine::Ref<engine::GameObject> obj = o;
-    engine::Log::Capture log;
     e->health = 0;
-    RunSeconds(1.6f);
+    RunSeconds(1.4f);
+    EXPECT_FALSE(summary->activeSelf()) << "not before the death event";
+    RunSeconds(0.2f);
     EXPECT_FALSE(obj);
-    EXPECT_EQ(log.Contains("ShowBattleSummary"), kind == Enemy::EnemyType::Boss);
+    EXPECT_EQ(summary->activeSelf(), kind == Enemy::EnemyType::Boss);
+    engine::Destroy(summary);
+    GameplayPanelInputLock::ForceResetForPlayMode();  // the shown panel held the input lock
   }
 }
 

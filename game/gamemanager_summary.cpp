@@ -1,0 +1,131 @@
+// The end of a boss fight: the boss reward (paid once per scene), the animated battle summary and
+// the saved scene result.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/ui/text.h"
+#include "game/gamemanager.h"
+#include "game/playerdatamanager.h"
+#include "game/scenesmanager.h"
+#include "heroes/gameplaypanelvisibilitylock.h"
+
+namespace {
+
+constexpr float kSummaryDuration = 1;  // scaled seconds before the full text snaps in
+constexpr float kLockChanceDivisor = 15;
+constexpr const char* kScramblePool =
+    "Qelvor非Tamsik是帅哥ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*()_+-=[]{};':,.<>?";
+constexpr const char* kNoDamageRemark = "\n你怎么做到的？";
+constexpr int kRewardWithoutScenesManager = 100;
+
+// The characters of a UTF-8 text, one string per code point, so the scramble never splits a Chinese
+// character into broken bytes.
+std::vector<std::string> CodePoints(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    n = std::min(n, text.size() - i);
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += p;
+  return out;
+}
+
+std::string TwoDigits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+engine::Text* SummaryLabel(engine::GameObject* summary) {
+  if (!summary || summary->transform()->childCount() == 0) return nullptr;
+  engine::Transform* panel = summary->transform()->GetChild(0);
+  engine::Transform* description = panel ? panel->Find("Description") : nullptr;
+  return description ? description->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+
+}  // namespace
+
+// Shortest text that reads back as the same float; a whole number has no fractional part.
+std::string gamemanager::CounterText(float value) {
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  return std::string(buf, end);
+}
+
+// hh:mm:ss from the hours, minutes and seconds of the clear time (the hours wrap at a day, the
+// seconds are whole seconds of the time taken to the millisecond).
+std::string gamemanager::ClearTimeText(float seconds) {
+  const long long ms = std::llround(std::max(0.0f, seconds) * 1000.0);
+  const long long s = ms / 1000;
+  return TwoDigits(s / 3600 % 24) + ":" + TwoDigits(s / 60 % 60) + ":" + TwoDigits(s % 60);
+}
+
+std::string gamemanager::BattleSummaryText(int reward) const {
+  return "受击次数: " + CounterText(gethitcount) + " 次\n有效闪避: " + CounterText(avoidhitcount) +
+         " 次\n造成伤害: " + CounterText(damagedeal) + " 点\n通关时间: " + ClearTimeText(timecost) +
+         "\nQuillet奖励: " + std::to_string(reward);
+}
+
+void gamemanager::ShowBattleSummary() {
+  PlayerDataManager* owner = PlayerDataManager::instance.Get();
+  int reward = 0;
+  if (!bossRewardGranted && owner) {
+    const ScenesManager* scenes = ScenesManager::Instance.Get();
+    reward = scenes ? scenes->GetBossReward() : kRewardWithoutScenesManager;
+    owner->AddGameCurrency(reward);
+    bossRewardGranted = true;
+  }
+  if (engine::GameObject* summary = BattleSummary.Get()) {
+    GameplayPanelVisibilityLock::AttachTo(summary);
+    summary->SetActive(true);
+    StopRoutine(summaryRoutine_);
+    summaryRoutine_ = StartRoutine(SummaryAnimation(BattleSummaryText(reward)));
+  }
+  if (owner) {
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    owner->SaveSceneResult(scene ? scene->name() : std::string(), gethitcount, avoidhitcount, damagedeal, timecost);
+  }
+}
+
+// Characters scramble through the pool and lock one by one, more often as the second runs out; then
+// the full text snaps in. The second is scaled time, so a paused game keeps scrambling.
+engine::Routine gamemanager::SummaryAnimation(std::string text) {
+  engine::Text* label = SummaryLabel(BattleSummary.Get());
+  if (!label) co_return;
+  engine::Ref<engine::Text> labelRef = label;
+  const std::vector<std::string> full = CodePoints(text);
+  static const std::vector<std::string> pool = CodePoints(kScramblePool);
+  std::vector<std::string> shown(full.size());
+  std::vector<bool> locked(full.size(), false);
+  float elapsed = 0;
+  for (;;) {
+    const float lockChance = elapsed / kSummaryDuration / kLockChanceDivisor;
+    for (size_t i = 0; i < full.size(); ++i) {
+      if (full[i] == "\n" || full[i] == " ") {
+        shown[i] = full[i];
+        locked[i] = true;
+      } else if (!locked[i]) {
+        if (engine::Random::value() < lockChance) {
+          shown[i] = full[i];
+          locked[i] = true;
+        } else {
+          shown[i] = pool[engine::Random::Range(0, static_cast<int>(pool.size()))];
+        }
+      }
+    }
+    if (engine::Text* l = labelRef.Get()) l->SetText(Join(shown));
+    elapsed += engine::Time::deltaTime();
+    co_await engine::NextFrame();
+    if (elapsed >= kSummaryDuration) break;
+  }
+  if (engine::Text* l = labelRef.Get()) l->SetText(damagedeal == 0 ? text + kNoDamageRemark : text);
+}

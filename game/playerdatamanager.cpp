@@ -1,0 +1,143 @@
+#include "game/playerdatamanager.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/store/data_folder.h"
+
+VEL_REGISTER_COMPONENT(PlayerDataManager);
+
+void PlayerDataManager::Reflect(engine::TypeBuilder<PlayerDataManager>& t) {
+  t.Field("savePath", &PlayerDataManager::savePath)
+      .Field("playerData", &PlayerDataManager::playerData)
+      .Field("ButtonSize", &PlayerDataManager::ButtonSize);
+  t.Method("AddGameCurrency", &PlayerDataManager::AddGameCurrency)
+      .Method("SaveDataToFile", &PlayerDataManager::SaveDataToFile)
+      .Method("LoadData", &PlayerDataManager::LoadData);
+}
+
+void PlayerDataManager::Awake() {
+  if (PlayerDataManager* first = instance.Get(); first && first != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  if (gameObject()->parent()) gameObject()->SetParent(nullptr, true);
+  engine::DontDestroyOnLoad(gameObject());
+  savePath = engine::DataFolder::Path() + kFileName;
+  LoadData();
+}
+
+// ------------------------------------------------------------------ the file
+
+void PlayerDataManager::LoadData() {
+  playerData = PlayerData();
+  std::string error;
+  const std::optional<std::string> text = engine::DataFolder::ReadFile(savePath, &error);
+  if (!text) {
+    std::error_code ec;
+    // No file is a new game; a file that is there but cannot be read must not be written over.
+    if (!error.empty() && std::filesystem::exists(savePath, ec)) KeepUnreadableFileAside(error);
+    return;
+  }
+  std::optional<PlayerData> data = PlayerData::FromFileText(*text, &error);
+  if (!data) {
+    KeepUnreadableFileAside(error);
+    return;
+  }
+  playerData = std::move(*data);
+  // A negative total in the file counts as none; the file itself changes with the next save.
+  playerData.gameCurrency = std::max(0, playerData.gameCurrency);
+}
+
+void PlayerDataManager::KeepUnreadableFileAside(const std::string& reason) {
+  std::error_code ec;
+  std::string aside;
+  for (int n = 1;; ++n) {
+    aside = savePath + ".corrupt-" + std::to_string(n);
+    if (!std::filesystem::exists(aside, ec)) break;
+  }
+  std::filesystem::rename(savePath, aside, ec);
+  if (ec) {
+    savingBlocked_ = true;
+    engine::Log::Error("playerdata: " + savePath + " is unreadable (" + reason + ") and could not be moved aside (" +
+                       ec.message() + "); playing with empty data and saving nothing over it");
+    return;
+  }
+  engine::Log::Error("playerdata: " + savePath + " is unreadable (" + reason + "); kept as " + aside +
+                     ", starting with empty data");
+}
+
+bool PlayerDataManager::SaveDataToFile() {
+  std::string error;
+  bool ok = false;
+  if (savingBlocked_) {
+    error = "the unreadable " + savePath + " is still in the way";
+  } else {
+    ok = engine::DataFolder::WriteFileAtomic(savePath, playerData.ToFileText(), &error);
+  }
+  nlohmann::json fields = {{"file", savePath}, {"ok", ok}};
+  if (!ok) {
+    fields["error"] = error;
+    engine::Log::Error("playerdata: not saved (" + error + "); the game goes on with its data in memory");
+  }
+  engine::GameEvents::Emit("save", std::move(fields));
+  return ok;
+}
+
+// ------------------------------------------------------------------ currency
+
+void PlayerDataManager::CurrencyChanged(int delta) {
+  SaveDataToFile();
+  engine::GameEvents::Emit("currency", {{"value", playerData.gameCurrency}, {"delta", delta}});
+  GameCurrencyChanged.Raise(playerData.gameCurrency);
+}
+
+void PlayerDataManager::AddGameCurrency(int amount) {
+  if (amount <= 0) return;
+  // A total beyond what the counter holds stays at its largest value rather than wrapping round.
+  const int before = playerData.gameCurrency;
+  playerData.gameCurrency = amount > INT_MAX - before ? INT_MAX : before + amount;
+  CurrencyChanged(playerData.gameCurrency - before);
+}
+
+bool PlayerDataManager::TrySpendGameCurrency(int amount) {
+  amount = std::max(0, amount);
+  if (playerData.gameCurrency < amount) return false;
+  playerData.gameCurrency -= amount;
+  CurrencyChanged(-amount);
+  return true;
+}
+
+// ------------------------------------------------------------------ scene results and hero levels
+
+void PlayerDataManager::SaveSceneResult(const std::string& sceneName, float getHitCount, float avoidHitCount,
+                                        float damageDeal, float timeCost) {
+  SceneRecord record{sceneName, getHitCount, avoidHitCount, damageDeal, timeCost};
+  auto& scenes = playerData.clearedScenes;
+  auto it = std::find_if(scenes.begin(), scenes.end(), [&](const SceneRecord& r) { return r.sceneName == sceneName; });
+  if (it != scenes.end()) *it = std::move(record);
+  else scenes.push_back(std::move(record));
+  SaveDataToFile();
+}
+
+bool PlayerDataManager::HasClearedScene(const std::string& sceneName) const {
+  const auto& scenes = playerData.clearedScenes;
+  return std::any_of(scenes.begin(), scenes.end(), [&](const SceneRecord& r) { return r.sceneName == sceneName; });
+}
+
+void PlayerDataManager::SaveHeroLevel(const std::string& heroId, int level) {
+  auto& levels = playerData.heroLevels;
+  auto it = std::find_if(levels.begin(), levels.end(), [&](const HeroLevelRecord& r) { return r.heroId == heroId; });
+  if (it != levels.end()) it->level = level;
+  else levels.push_back({heroId, level});
+  SaveDataToFile();
+}
+
+int PlayerDataManager::GetHeroLevel(const std::string& heroId) const {
+  for (const HeroLevelRecord& r : playerData.heroLevels)
+    if (r.heroId == heroId) return r.level;
+  return 1;
+}
