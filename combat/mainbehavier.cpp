@@ -22,6 +22,7 @@
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
 #include "game/gamemanager.h"
+#include "game/rougelikemanager.h"
 #include "game/scenesmanager.h"
 
 #if __has_include("game/heroinfo.h")
@@ -34,30 +35,13 @@ VEL_REGISTER_COMPONENT(Mainbehavier);
 namespace {
 
 // Services of the game flow that the body reaches without depending on their classes: the first
-// live component of the named type (the scene manager, the hero-team frames, the roguelike run...).
+// live component of the named type (the scene manager, the hero-team frames...).
 engine::Component* FindService(const char* typeName) {
   const engine::TypeInfo* type = engine::TypeInfo::Find(typeName);
   if (!type) return nullptr;
   for (engine::Component* c : engine::FindComponentsOfType(type, false))
     if (c && !c->destroyed()) return c;
   return nullptr;
-}
-
-const engine::FieldInfo* FindField(const engine::Component* c, const std::string& name) {
-  for (const engine::FieldInfo* f : c->GetType().AllFields())
-    if (f->name == name) return f;
-  return nullptr;
-}
-
-// Adds `delta` to a numeric reflected field of a component of another module.
-void AddToNumberField(engine::Component* c, const std::string& name, double delta) {
-  const engine::FieldInfo* f = FindField(c, name);
-  if (!f) return;
-  engine::Json v = f->dump(c);
-  if (!v.is_number()) return;
-  engine::LoadContext ctx("runtime");
-  if (v.is_number_integer()) f->load(c, engine::Json(v.get<int64_t>() + static_cast<int64_t>(delta)), ctx, name);
-  else f->load(c, engine::Json(v.get<double>() + delta), ctx, name);
 }
 
 constexpr int kParryLayer = 0;
@@ -367,10 +351,10 @@ void Mainbehavier::changecharacter() {
 
 void Mainbehavier::DestroyEvent() {
   if (team == Team::Enemy) {
-    if (engine::Component* run = FindService("RougelikeManager")) {
+    if (RougelikeManager* run = RougelikeManager::instance.Get()) {
       const int coins = engine::Random::Range(1, 8);
       for (int i = 0; i < coins; ++i) {
-        AddToNumberField(run, "Money", 1);
+        run->Money += 1;
         if (FXManager* fx = FXManager::instance.Get()) fx->PlayFX(0, Position());
       }
     }

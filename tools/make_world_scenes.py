@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Writes the world's scenes and the content they name, from the room and street drawings below.
+
+    python3 tools/make_world_scenes.py
+
+Writes content/scenes/RougelikeRoom.json (the roguelike level: room templates drawn in three
+template tilemaps, the generator and the level maps), the enemy templates the level spawns, the
+clips and animators of the world's props, and the timelines the scenes play. Output is
+byte-identical on every run; the art is tools/make_world_sprites.py's.
+
+Room drawings, one character per cell, top row first:
+    #  stone (solid; the top of a surface gets moss)      X  boss-room stone (solid)
+    =  wooden plank (one-way platform)                    .  open (the level's rock stays unless carved)
+    L  left door: the first open cell above the floor at the room's left edge
+    R  right door: the same at the room's right edge
+    e  enemy spawn marker      t  torch      B  the boss      S  stairs down
+The level is rock (the marker tile "rock", solid) out of which each room carves six cells of air
+above its surfaces, so unjoined doors end in rock.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(data, ensure_ascii=False, indent=1) + "\n")
+
+
+# ------------------------------------------------------------------ shared objects
+
+def camera_rig(follow, at, background):
+    return [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [at[0], at[1], -10],
+         "components": [{"type": "Camera", "orthographicSize": 10, "backgroundColor": background},
+                        {"type": "CameraBrain"}]},
+        {"name": "CameraRig", "tag": "Camera", "position": [at[0], at[1], -10],
+         "components": [{"type": "VirtualCamera", "follow": follow, "lens": {"orthographicSize": 10}},
+                        {"type": "FramingBody", "xDamping": 0.25, "yDamping": 0.4, "trackedObjectOffset": [0, 2.5, 0]}]},
+    ]
+
+
+def services(manager_at, fields=None):
+    gm = {"type": "gamemanager", "colliders": [["Water"], 0, ["Ground"]], "ISTesting": True,
+          "UI": [None, None, None, None, "HUD"], "BattleSummaryTemplate": "BattleSummary"}
+    gm.update(fields or {})
+    return [
+        {"name": "GameManager", "tag": "GameController", "position": manager_at, "components": [gm]},
+        {"name": "CombatServices", "components": [{"type": "AttackSense"}, {"type": "FXManager"}, {"type": "SoundManager"}]},
+        {"name": "NumberPool", "components": [{"type": "NumberPool"}]},
+        {"template": "TouchControls", "name": "TouchControls"},
+        {"template": "HUD", "name": "HUD"},
+    ]
+
+
+def hero(at):
+    return {"template": "TrainingHero", "name": "Hero", "position": at}
+
+
+def tilemap_object(name, layer, sorting, order, tiles, collide=False, one_way=False, tag=None):
+    comps = [{"type": "Tilemap", "tiles": tiles}, {"type": "TilemapRenderer", "sortingLayerName": sorting, "sortingOrder": order}]
+    if collide:
+        comps.append({"type": "TilemapCollider2D", "usedByEffector": one_way})
+    if one_way:
+        comps.append({"type": "PlatformEffector2D"})
+    o = {"name": name, "layer": layer, "components": comps}
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+class Blocks:
+    """Cells of one tilemap, gathered as text blocks with a palette."""
+
+    def __init__(self, palette):
+        self.palette = palette
+        self.blocks = []
+
+    def add(self, x, y_top, rows):
+        if any(ch not in ". " for row in rows for ch in row):
+            self.blocks.append({"at": [x, y_top], "rows": rows})
+
+    def tiles(self):
+        return {"palette": self.palette, "blocks": self.blocks}
+
+
+# ------------------------------------------------------------------ the rooms
+
+ROOMS = [
+    # name, type, weight, drawing
+    ("hall", "normal", 3, [
+        "..................",
+        "..................",
+        "..................",
+        "......=====.......",
+        "..................",
+        "..t..........t....",
+        "L...e.....e......R",
+        "##################",
+    ]),
+    ("bridge", "normal", 2, [
+        "................",
+        "................",
+        "................",
+        "...====..====...",
+        "................",
+        "..t..........t..",
+        "L....e....e....R",
+        "################",
+    ]),
+    ("fork", "normal", 2, [
+        "....................",
+        "....................",
+        "..................t.",
+        "...................R",
+        "..............######",
+        "....................",
+        "....................",
+        ".........=====......",
+        "....................",
+        "....======..........",
+        "..t.................",
+        "L....e.........e...R",
+        "####################",
+    ]),
+    ("stairs_up", "Up", 2, [
+        "................",
+        "................",
+        "...............R",
+        "............####",
+        "............####",
+        "........t...####",
+        "........########",
+        "........########",
+        "....e...########",
+        "....############",
+        "....############",
+        "L...############",
+        "################",
+    ]),
+    ("climb", "Up", 1, [
+        "............",
+        "............",
+        "...........R",
+        ".........###",
+        "............",
+        "............",
+        "...======...",
+        "............",
+        "........===.",
+        "............",
+        "...===......",
+        "L.....e..t..",
+        "############",
+    ]),
+    ("stairs_down", "Down", 2, [
+        "................",
+        "................",
+        "L...............",
+        "####............",
+        "####............",
+        "####...t........",
+        "########........",
+        "########........",
+        "########...e....",
+        "############....",
+        "############....",
+        "############...R",
+        "################",
+    ]),
+    ("drop", "Down", 1, [
+        "............",
+        "............",
+        "L...........",
+        "####........",
+        "............",
+        "............",
+        "....====....",
+        "............",
+        "..t.........",
+        "........===.",
+        "............",
+        "......e....R",
+        "############",
+    ]),
+    ("arena", "BoosRoom", 1, [
+        "........................",
+        "........................",
+        "........................",
+        ".....====......====.....",
+        "........................",
+        "...t................t...",
+        "........................",
+        "L...............B......R",
+        "XXXXXXXXXXXXXXXXXXXXXXXX",
+    ]),
+    ("stairwell", "StairRoom", 1, [
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..t....t..",
+        "..........",
+        "L....S...R",
+        "##########",
+    ]),
+]
+
+HEADROOM = 6
+HERO_CELLS = 3   # the hero's collider is 2.4 units tall
+JUMP_RISE = 3    # cells a jump lifts the feet, with room to spare (the jump reaches 4.3 units)
+JUMP_REACH = 4   # columns a jump carries
+
+
+def pad_top(drawing):
+    """Open rows on top, so the air a surface carves lies inside the room (and gets its backdrop)."""
+    need = 0
+    for c in range(len(drawing[0])):
+        open_above = True
+        for r, row in enumerate(drawing):
+            if row[c] in "#X=":
+                if open_above:
+                    need = max(need, HEADROOM - r)
+                open_above = False
+            else:
+                open_above = True
+    return ["." * len(drawing[0])] * need + list(drawing)
+
+
+def carve(drawing):
+    """The room as the level shows it when painted into rock: True where a body can be."""
+    rows, width = len(drawing), len(drawing[0])
+    top = -HEADROOM - 1
+    air = {}
+    for c in range(width):
+        for r in range(top, rows):
+            air[(c, r)] = False
+        open_above = True
+        for r in range(rows):
+            ch = drawing[r][c]
+            if ch in "#X=":
+                if open_above:
+                    for i in range(1, HEADROOM + 1):
+                        if drawing[r - i][c] not in "#X" if r - i >= 0 else True:
+                            air[(c, r - i)] = True
+                open_above = False
+                air[(c, r)] = ch == "="
+            else:
+                open_above = True
+    return air
+
+
+def check_room(name, drawing):
+    """Every door must be reachable from the left door, walking and jumping as the hero does."""
+    rows, width = len(drawing), len(drawing[0])
+    air = carve(drawing)
+    solid = lambda c, r: 0 <= c < width and 0 <= r < rows and drawing[r][c] in "#X"
+    plank = lambda c, r: 0 <= c < width and 0 <= r < rows and drawing[r][c] == "="
+    free = lambda c, r: 0 <= c < width and air.get((c, r), False) and not solid(c, r)
+    body = lambda c, r: all(free(c, r - k) for k in range(HERO_CELLS))
+    stand = lambda c, r: body(c, r) and not plank(c, r) and (solid(c, r + 1) or plank(c, r + 1))
+    doors = [(c, r) for r in range(rows) for c in range(width) if drawing[r][c] in "LR"]
+    start = next(d for d in doors if drawing[d[1]][d[0]] == "L")
+    for d in doors:
+        if not stand(*d):
+            raise SystemExit("room %s: door at %s has no floor or no headroom" % (name, d))
+
+    def fall(c, r):
+        while 0 <= r < rows and body(c, r) and not stand(c, r):
+            r += 1
+        return (c, r) if stand(c, r) else None
+
+    seen, todo = {start}, [start]
+    while todo:
+        c, r = todo.pop()
+        nexts = []
+        for dc in (-1, 1):
+            if body(c + dc, r):
+                nexts.append(fall(c + dc, r))
+        for rise in range(0, JUMP_RISE + 1):
+            if not all(free(c, r - k) for k in range(rise + HERO_CELLS)):
+                break
+            apex = r - rise
+            for dc in range(-JUMP_REACH, JUMP_REACH + 1):
+                step = 1 if dc > 0 else -1
+                if dc and not all(body(c + i * step, apex) for i in range(1, abs(dc) + 1)):
+                    continue
+                nexts.append(fall(c + dc, apex))
+        for n in nexts:
+            if n and n not in seen:
+                seen.add(n)
+                todo.append(n)
+    for d in doors:
+        if d not in seen:
+            raise SystemExit("room %s: door at %s cannot be reached from the left door" % (name, d))
+    return air
+
+
+def show_room(name, drawing):
+    air = carve(drawing)
+    width = len(drawing[0])
+    lines = []
+    for r in range(-HEADROOM - 1, len(drawing)):
+        line = ""
+        for c in range(width):
+            ch = drawing[r][c] if r >= 0 else "."
+            line += ch if ch in "#X=LReBtS" else (" " if air.get((c, r)) else "%")
+        lines.append(line)
+    return name + "\n" + "\n".join(lines)
+
+
+TEMPLATE_X = 1000  # templates are drawn far to the right of the level
+TEMPLATE_GAP = 40
+START_DOOR = (170, 30)  # the cell of the level's start door (before its right-door move)
+
+
+def room_objects(name, kind, weight, drawing, ox, oy, solid, platform, back):
+    rows = len(drawing)
+    width = len(drawing[0])
+    assert all(len(r) == width for r in drawing), name
+    boss = kind == "BoosRoom"
+    solid_rows, plank_rows, back_rows = [], [], []
+    for r, row in enumerate(drawing):
+        srow, prow, brow = "", "", ""
+        for c, ch in enumerate(row):
+            is_solid = ch in "#X"
+            above = drawing[r - 1][c] if r > 0 else "."
+            if is_solid:
+                srow += "X" if ch == "X" else ("M" if above not in "#X" else "#")
+            else:
+                srow += "."
+            prow += "=" if ch == "=" else "."
+            brow += "x" if boss else ("m" if (c * 7 + r * 3 + len(name)) % 11 == 0 else "b")
+        solid_rows.append(srow)
+        plank_rows.append(prow)
+        back_rows.append(brow)
+    solid.add(ox, oy, solid_rows)
+    platform.add(ox, oy, plank_rows)
+    back.add(ox, oy, back_rows)
+
+    path = "Room " + name
+    children = [{"name": "TL", "position": [0, 0]}, {"name": "DR", "position": [width - 1, -(rows - 3)]}]
+    doors = []
+    for r, row in enumerate(drawing):
+        for c, ch in enumerate(row):
+            at = [c, -r]
+            if ch in "LR":
+                door = "Door" + str(len(doors))
+                doors.append(path + "/" + door)
+                children.append({"name": door, "position": at,
+                                 "components": [{"type": "Point", "isDoor": True, "doorDir": "left" if ch == "L" else "right"}]})
+            elif ch == "e":
+                children.append({"name": "Spawn%d_%d" % (c, r), "tag": "EnemyPoint", "position": at})
+            elif ch == "t":
+                children.append({"name": "Torch", "tag": "Environment", "active": False, "position": [c, -r - 0.5],
+                                 "components": [{"type": "SpriteRenderer", "sprite": "world/torch_0", "sortingLayerName": "Default", "sortingOrder": 2},
+                                                {"type": "Animator", "controller": "WorldTorch"}]})
+            elif ch == "S":
+                children.append({"name": "Stairs", "tag": "Environment", "active": False, "position": [c, -r - 0.5],
+                                 "components": [{"type": "SpriteRenderer", "sprite": "world/stairs_down", "sortingLayerName": "Default", "sortingOrder": 2}]})
+            elif ch == "B":
+                children.append(boss_object(path, c, r))
+    if boss:
+        children.append(boss_gate(path, width, rows))
+    point = {"type": "Point", "_roomType": kind, "TopLeft": path + "/TL", "DownRight": path + "/DR", "Door": doors,
+             "hascell": False, "weight": weight}
+    return {"name": path, "tag": "Point", "position": [ox + 0.5, oy + 0.5], "components": [point], "children": children}
+
+
+def boss_object(room_path, c, r):
+    me = room_path + "/Warden"
+    return {"name": "Warden", "tag": "enemy", "layer": "Enemy", "active": False, "position": [c, -r - 0.5], "scale": [1.8, 1.8, 1],
+            "components": [
+                {"type": "SpriteRenderer", "sprite": "training/swordsman_idle_0", "color": "#b58cff", "sortingLayerName": "Entity", "sortingOrder": 1},
+                {"type": "Rigidbody2D", "freezeRotation": True},
+                {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
+                {"type": "Animator", "controller": "TrainingSwordsman"},
+                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 18, "strength": 4, "height": 2.9,
+                 "toughnessmax": 60, "direction": -1, "hb1": "TrainingHealthBar", "attackarea": [me + "/SwordArea"]},
+                {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"}],
+            "children": [{"name": "SwordArea", "position": [1.3, 1.1], "components": [
+                {"type": "SpriteRenderer", "sprite": "training/blank", "sortingLayerName": "Effect"},
+                {"type": "Animator", "controller": "TrainingSlash"},
+                {"type": "CircleCollider2D", "radius": 1.4, "isTrigger": True},
+                {"type": "CircleCollider2D", "radius": 2.6, "isTrigger": True},
+                {"type": "attackarea"}]}]}
+
+
+def boss_gate(room_path, width, rows):
+    """A trigger over the arena's floor; its bars close both doorways while an enemy is inside."""
+    gate = room_path + "/Gate"
+    inner = width - 4
+    bars = []
+    for i, x in enumerate((-(inner / 2) - 0.5, inner / 2 + 0.5)):
+        bars.append({"name": "Bars%d" % i, "layer": "Ground", "position": [x, 0], "scale": [1, 6, 1],
+                     "components": [{"type": "SpriteRenderer", "sprite": "world/bars", "sortingLayerName": "Default", "sortingOrder": 3},
+                                    {"type": "BoxCollider2D", "size": [1, 1]}]})
+    # Centre over the floor row band: the room's air is rows 1 .. rows - 2, the doors on row rows - 2.
+    centre = [width / 2 - 0.5, -(rows - 2) + 2.5]
+    return {"name": "Gate", "active": False, "position": centre, "layer": "Trigger",
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [inner, 6]},
+                           {"type": "Point", "BossRoomDetection": True, "Door": [gate + "/Bars0", gate + "/Bars1"]}],
+            "children": bars}
+
+
+def start_chamber():
+    """The fixed chamber left of the start door: rock around a corridor that opens into the level."""
+    x0, x1 = START_DOOR[0] - 22, START_DOOR[0]  # up to the start door's cell; the level starts right of it
+    floor_y = START_DOOR[1] - 1
+    rock_rows, stone_rows, back_rows = [], [], []
+    top = floor_y + 10
+    for y in range(top, floor_y - 5, -1):
+        rock, stone, back = "", "", ""
+        for x in range(x0, x1 + 1):
+            air = floor_y < y <= floor_y + 6 and x >= x0 + 3
+            on_floor = y == floor_y and x >= x0 + 3
+            rock += "." if air or on_floor else "#"
+            stone += "M" if on_floor else "."
+            back += "b" if air else "."
+        rock_rows.append(rock)
+        stone_rows.append(stone)
+        back_rows.append(back)
+    solid = Blocks({"#": "rock", "M": "dungeon_moss"})
+    solid.add(x0, top, [("".join(s if s != "." else r for r, s in zip(rr, sr))) for rr, sr in zip(rock_rows, stone_rows)])
+    back = Blocks({"b": "dungeon_bg"})
+    back.add(x0, top, back_rows)
+    return [tilemap_object("StartChamber", "Ground", "Default", 0, solid.tiles(), collide=True),
+            tilemap_object("StartChamberBack", "Default", "Background", 0, back.tiles())]
+
+
+def enemy_template(name, sprite, animator, health, color=None, sword=None):
+    comps = [{"type": "SpriteRenderer", "sprite": sprite, "sortingLayerName": "Entity", "sortingOrder": 1},
+             {"type": "Rigidbody2D", "freezeRotation": True},
+             {"type": "BoxCollider2D", "size": [0.8, 2.0], "offset": [0, 1.0]},
+             {"type": "Animator", "controller": animator},
+             {"type": "Enemy", "team": "Enemy", "health": health, "height": 2.5, "restriction": 0.6, "toughnessmax": 8,
+              "hb1": "TrainingHealthBar"},
+             {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"}]
+    if color:
+        comps[0]["color"] = color
+    t = {"name": name, "tag": "enemy", "layer": "Enemy", "components": comps}
+    if sword:
+        comps[4].update({"ATK": sword, "strength": 2, "direction": -1, "attackarea": ["SwordArea"]})
+        comps[2].update({"size": [0.8, 2.4], "offset": [0, 1.2]})
+        t["children"] = [{"name": "SwordArea", "position": [1.3, 1.1], "components": [
+            {"type": "SpriteRenderer", "sprite": "training/blank", "sortingLayerName": "Effect"},
+            {"type": "Animator", "controller": "TrainingSlash"},
+            {"type": "CircleCollider2D", "radius": 1.4, "isTrigger": True},
+            {"type": "CircleCollider2D", "radius": 2.6, "isTrigger": True},
+            {"type": "attackarea"}]}]
+    return t
+
+
+def prop_animations():
+    write("clips/WorldTorch.json", {"frames": ["world/torch_0", "world/torch_1"], "frameRate": 6, "loop": True})
+    write("animators/WorldTorch.json", {"layers": [{"name": "Base Layer", "defaultState": "Burn",
+                                                    "states": [{"name": "Burn", "clip": "WorldTorch"}]}]})
+
+
+def roguelike_scene():
+    for name, _, _, drawing in ROOMS:
+        check_room(name, pad_top(drawing))
+    solid = Blocks({"#": "dungeon_stone", "M": "dungeon_moss", "X": "boss_stone"})
+    platform = Blocks({"=": "dungeon_plank"})
+    back = Blocks({"b": "dungeon_bg", "m": "dungeon_bg_moss", "x": "boss_bg"})
+    rooms = [room_objects(n, k, w, pad_top(d), TEMPLATE_X + i * TEMPLATE_GAP, 0, solid, platform, back)
+             for i, (n, k, w, d) in enumerate(ROOMS)]
+    empty = {"palette": {}, "blocks": []}
+    hero_at = [START_DOOR[0] - 12, START_DOOR[1] + 0.05]
+    objects = camera_rig("Hero", hero_at, "#0c0a12")
+    objects += services(hero_at)
+    objects += [
+        {"name": "Generator", "components": [
+            {"type": "RougelikeManager", "RoomStartPoint": "StartDoor", "StartPoint": "HeroStart", "RoomNumber": 12, "Level": 1},
+            {"type": "MapManager", "tilemap": "TemplateSolid", "platform": "TemplatePlatform", "BackgroundTileMap": "TemplateBackground",
+             "MainMap": "LevelMap", "MainPlatForm": "LevelPlatforms", "MainBackgroundTileMap": "LevelBackground",
+             "BaseTile": "rock", "Enemy": ["RoomGoblin", "RoomSwordsman"]}]},
+        {"name": "LevelDirector", "components": [
+            {"type": "PlayableDirector", "playableAsset": "RougelikeStart", "bindings": [{"track": "Signals", "target": "Generator"}]}]},
+        {"name": "StartDoor", "position": [START_DOOR[0] + 0.5, START_DOOR[1] + 0.5],
+         "components": [{"type": "Point", "isDoor": True, "doorDir": "right"}]},
+        {"name": "HeroStart", "position": hero_at},
+        tilemap_object("LevelMap", "Ground", "Default", 0, empty, collide=True),
+        tilemap_object("LevelPlatforms", "Ground", "Default", 1, empty, collide=True, one_way=True, tag="OneWay"),
+        tilemap_object("LevelBackground", "Default", "Background", 0, empty),
+        {"name": "TemplateSolid", "components": [{"type": "Tilemap", "tiles": solid.tiles()}]},
+        {"name": "TemplatePlatform", "components": [{"type": "Tilemap", "tiles": platform.tiles()}]},
+        {"name": "TemplateBackground", "components": [{"type": "Tilemap", "tiles": back.tiles()}]},
+    ]
+    objects += start_chamber()
+    objects += rooms
+    objects.append(hero(hero_at))
+    write("scenes/RougelikeRoom.json", {"settings": {}, "objects": objects})
+    write("timelines/RougelikeStart.json",
+          {"tracks": [{"type": "SignalTrack", "name": "Signals", "markers": [{"time": 0, "method": "NewRougelikeLevel"}]}]})
+    write("templates/RoomGoblin.json", enemy_template("RoomGoblin", "training/goblin_idle_0", "TrainingGoblin", 100))
+    write("templates/RoomSwordsman.json",
+          enemy_template("RoomSwordsman", "training/swordsman_idle_0", "TrainingSwordsman", 80, color="#ffb070", sword=10))
+
+
+def main():
+    if "--show" in os.sys.argv:
+        for name, _, _, drawing in ROOMS:
+            print(show_room(name, pad_top(drawing)) + "\n")
+        return
+    prop_animations()
+    roguelike_scene()
+
+
+if __name__ == "__main__":
+    main()
