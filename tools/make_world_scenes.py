@@ -408,15 +408,15 @@ def boss_gate(room_path, width, rows):
 
 def start_chamber():
     """The fixed chamber left of the start door: rock around a corridor that opens into the level."""
-    x0, x1 = START_DOOR[0] - 22, START_DOOR[0]  # up to the start door's cell; the level starts right of it
+    x0, x1 = START_DOOR[0] - 34, START_DOOR[0]  # up to the start door's cell; the level starts right of it
     floor_y = START_DOOR[1] - 1
     rock_rows, stone_rows, back_rows = [], [], []
-    top = floor_y + 10
-    for y in range(top, floor_y - 5, -1):
+    top = floor_y + 16
+    for y in range(top, floor_y - 12, -1):
         rock, stone, back = "", "", ""
         for x in range(x0, x1 + 1):
-            air = floor_y < y <= floor_y + 6 and x >= x0 + 3
-            on_floor = y == floor_y and x >= x0 + 3
+            air = floor_y < y <= floor_y + 6 and x >= x0 + 14
+            on_floor = y == floor_y and x >= x0 + 14
             rock += "." if air or on_floor else "#"
             stone += "M" if on_floor else "."
             back += "b" if air else "."
