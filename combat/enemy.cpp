@@ -4,6 +4,7 @@
 #include "combat/fxmanager.h"
 #include "combat/healthbar.h"
 #include "combat/parryproperty.h"
+#include "engine/core/log.h"
 #include "game/scenesmanager.h"
 #include "engine/physics/rigidbody2d.h"
 #include "heroes/playerinput.h"
@@ -77,7 +78,15 @@ void Enemy::ShowBossBar() {
   UIManagerCommon* hud = UIManagerCommon::instance.Get();
   HealthBar* bar = hud ? hud->_BossHealthBar.Get() : nullptr;
   if (bar) bar->gameObject()->SetActive(true);
+  FeedBossBar();
+}
+
+// The HUD's boss bar shows this boss's health; a run's log records each update it made.
+void Enemy::FeedBossBar() {
   UIManagerCommon::setBossHealth(health, MaxHealth);
+  const UIManagerCommon* hud = UIManagerCommon::instance.Get();
+  if (!hud || !hud->_BossHealthBar) return;
+  engine::GameEvents::Emit("boss_bar", {{"boss", gameObject()->name()}, {"health", health}, {"max", MaxHealth}});
 }
 
 void Enemy::StartAttacking() {
@@ -109,7 +118,7 @@ void Enemy::StopAttacking() {
 void Enemy::gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                     bool Elementattach, const Attackdata& from) {
   Mainbehavier::gethit2(dam, direction, strength, element, hm, stry, Elementattach, from);
-  if (enemyType == EnemyType::Boss) UIManagerCommon::setBossHealth(health, MaxHealth);
+  if (enemyType == EnemyType::Boss) FeedBossBar();
 }
 
 void Enemy::ParryWarning(float time) {
@@ -123,6 +132,7 @@ void Enemy::ParryWarning(float time) {
   FXManager* fx = FXManager::instance.Get();
   engine::Transform* firstChild = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
   if (!fx || !firstChild) return;
-  if (engine::GameObject* warning = fx->PlayFX(effect, {0, 0, 0}, firstChild->gameObject()))
+  // The warning shows over the body, at its first child; it is that child's to carry.
+  if (engine::GameObject* warning = fx->PlayFX(effect, firstChild->position(), firstChild->gameObject()))
     engine::Destroy(warning, time != 0 ? time : 0.3f);
 }

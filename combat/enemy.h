@@ -45,6 +45,7 @@ class Enemy : public Mainbehavier {
   template <class F> void ForEachArea(F&& f);
   void ChooseTarget();
   void ShowBossBar();
+  void FeedBossBar();
 };
 
 VEL_ENUM(Enemy::EnemyType, {"Normal", 0}, {"Boss", 1});

@@ -18,6 +18,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
@@ -113,7 +114,8 @@ void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
       .Method("Startparticle", &M::Startparticle)
       .Method("StartWeaponparticle", &M::StartWeaponparticle)
       .Method("PlayEffect", &M::PlayEffect)
-      .Method("setBladeColor", &M::setBladeColor);
+      .Method("setBladeColor", &M::setBladeColor)
+      .Method("setelement", &M::setelement);
 }
 
 void Mainbehavier::DefaultAnimation(int layer) { (void)layer; }
@@ -122,14 +124,16 @@ void Mainbehavier::DefaultAnimation(int layer) { (void)layer; }
 
 void Mainbehavier::Awake() { CopyAttackEffectMaterials(); }
 
-// Each body tints its own attack effects, so their materials must not be the shared ones.
+// Each body tints its own attack effects, so their materials must not be the shared ones: a
+// sprite's, else a particle system's, is replaced by a copy of itself.
 void Mainbehavier::CopyAttackEffectMaterials() {
   for (const auto& ref : attackanim) {
     engine::GameObject* o = ref.Get();
     if (!o) continue;
-    if (auto* sr = o->GetComponent<engine::SpriteRenderer>()) {
-      if (auto shared = sr->sharedMaterial()) sr->SetMaterial(std::make_shared<engine::Material>(*shared));
-    }
+    engine::Renderer* r = o->GetComponent<engine::SpriteRenderer>();
+    if (!r) r = o->GetComponent<engine::ParticleSystem>();
+    if (!r) continue;
+    if (auto shared = r->sharedMaterial()) r->SetMaterial(std::make_shared<engine::Material>(*shared));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 
@@ -358,9 +359,11 @@ void Mainbehavier::setBladeColor() {
   const engine::Color tint = currentElement == Element::无 ? Rgba(255, 162, 0, 255) : getcolorcode(currentElement);
   for (const auto& ref : attackanim) {
     engine::GameObject* o = ref.Get();
-    auto* sr = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
-    if (!sr) continue;
-    const auto& m = sr->material();
+    if (!o) continue;
+    engine::Renderer* r = o->GetComponent<engine::SpriteRenderer>();
+    if (!r) r = o->GetComponent<engine::ParticleSystem>();
+    if (!r) continue;
+    const auto& m = r->material();
     m->SetFloat("_ColorChanged", 1);
     m->SetColor("_Color", tint);
     if (currentElement == Element::Umbrane) m->SetFloat("_ColorValue", 0.2f);

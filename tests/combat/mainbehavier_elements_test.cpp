@@ -3,6 +3,9 @@
 // the physics step runs the slots down.
 #include "combat/globle.h"
 #include "combat_fixture.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 
 using combat_test::CombatScene;
 using combat_test::Rgb;
@@ -399,6 +402,45 @@ TEST(ElementIndexTables, SetelementAndGetelementMapTheKitsIndices) {
   EXPECT_EQ(body.currentElement, E::Umbrane) << "an index outside the table keeps the element";
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Mainbehavier::getelement(i), get[i]) << i;
   EXPECT_EQ(Mainbehavier::getelement(-1), E::无);
+}
+
+}  // namespace
+
+namespace {
+
+// A body's attack effects, a sprite and a particle system sharing one material with another body's,
+// take the colour of its attack element; the other body's stay as they were.
+TEST_F(Auras, AttackEffectsTakeTheAttackElementsColourOnTheirOwnMaterials) {
+  auto shared = std::make_shared<engine::Material>(nullptr);
+  auto effects = [&](const std::string& owner) {
+    std::vector<engine::Ref<engine::GameObject>> out;
+    engine::GameObject* blade = scene->CreateObject(owner + "Blade");
+    blade->AddComponent<engine::SpriteRenderer>()->SetSharedMaterial(shared);
+    engine::GameObject* sparks = scene->CreateObject(owner + "Sparks");
+    sparks->AddComponent<engine::ParticleSystem>()->SetSharedMaterial(shared);
+    out.emplace_back(blade);
+    out.emplace_back(sparks);
+    return out;
+  };
+  const auto mine = effects("Mine");
+  const auto theirs = effects("Theirs");
+  Mainbehavier* a = MakeBody("A", {3, 0}, "enemy", [&](Mainbehavier& m) { m.attackanim = mine; });
+  Mainbehavier* b = MakeBody("B", {6, 0}, "enemy", [&](Mainbehavier& m) { m.attackanim = theirs; });
+  Wake({a, b});
+  auto colourOf = [](const engine::Ref<engine::GameObject>& o) {
+    engine::Renderer* r = o->GetComponent<engine::SpriteRenderer>();
+    if (!r) r = o->GetComponent<engine::ParticleSystem>();
+    return r->material()->GetColor("_Color");
+  };
+  for (const auto& o : mine) EXPECT_EQ(colourOf(o), Rgb(255, 162, 0)) << "no attack element: the blade's own orange";
+  a->setelement(4);  // 雷
+  for (const auto& o : mine) {
+    EXPECT_EQ(colourOf(o), Rgb(188, 102, 255));
+    EXPECT_FLOAT_EQ(o->GetComponent<engine::Renderer>()->material()->GetFloat("_ColorChanged"), 1);
+  }
+  for (const auto& o : theirs) EXPECT_EQ(colourOf(o), Rgb(255, 162, 0)) << "another body's effects are untouched";
+  a->setelement(9);
+  EXPECT_FLOAT_EQ(mine[0]->GetComponent<engine::SpriteRenderer>()->material()->GetFloat("_ColorValue"), 0.2f);
 }
 
 }  // namespace
