@@ -7,7 +7,8 @@
 //
 // Lifecycle: Start replaces the body's start hook (set-up, boss health ×20 then scaled by the
 // selected difficulty, the bar, home, the opponent tag from its own tag, handed to every attack
-// area). The boss bar joins when the HUD that owns it exists.
+// area). A boss brings the HUD's boss bar up on its first awake step and sends its health to it on
+// every hit (logged as "boss_bar"); without the HUD's manager or its bar that is skipped.
 #pragma once
 
 #include "combat/mainbehavier.h"

@@ -143,13 +143,14 @@ struct FingerTable {
 
 struct CursorApplied {
   SDL_Window* window = nullptr;
-  CursorLockMode lock = CursorLockMode::None;
-  bool visible = true;
+  bool grab = false;
+  bool show = true;
 };
 
 struct SdlInputState {
   FingerTable fingers;
   CursorApplied cursor;
+  bool focused = true;  // the window has the keyboard focus, as its last focus event said
 };
 
 SdlInputState& State() {
@@ -190,8 +191,14 @@ void TranslateFinger(const SDL_TouchFingerEvent& f) {
 }
 
 void TranslateWindow(const SDL_WindowEvent& w) {
-  if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::QueueFocus(true);
-  if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::QueueFocus(false);
+  if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    State().focused = true;
+    Input::QueueFocus(true);
+  }
+  if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    State().focused = false;
+    Input::QueueFocus(false);
+  }
 }
 
 }  // namespace
@@ -227,16 +234,22 @@ void TranslateSdlEvent(const SDL_Event& e) {
   }
 }
 
+CursorPlan PlanCursor(CursorLockMode lock, bool visible, bool focused, bool fullscreen) {
+  if (!focused) return {false, true};
+  const bool grab = lock == CursorLockMode::Confined || (lock == CursorLockMode::Locked && fullscreen);
+  return {grab, visible && lock != CursorLockMode::Locked};
+}
+
 void ApplyCursorState(SDL_Window* window) {
   if (!window) return;
-  CursorApplied want{window, Input::lockState(), Input::cursorVisible()};
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  const CursorPlan plan = PlanCursor(Input::lockState(), Input::cursorVisible(), State().focused, fullscreen);
+  CursorApplied want{window, plan.grab, plan.show};
   CursorApplied& had = State().cursor;
-  if (had.window == want.window && had.lock == want.lock && had.visible == want.visible) return;
-  bool first = had.window != want.window;
-  if (first || had.lock != want.lock)
-    SDL_SetWindowGrab(window, want.lock == CursorLockMode::None ? SDL_FALSE : SDL_TRUE);
-  bool show = want.visible && want.lock != CursorLockMode::Locked;
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  const bool first = had.window != want.window;
+  if (!first && had.grab == want.grab && had.show == want.show) return;
+  if (first || had.grab != want.grab) SDL_SetWindowGrab(window, want.grab ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(want.show ? SDL_ENABLE : SDL_DISABLE);
   had = want;
 }
 

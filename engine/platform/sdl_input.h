@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "engine/input/input.h"
 #include "engine/input/keycode.h"
 
 namespace engine::platform {
@@ -26,9 +27,19 @@ void TranslateSdlEvent(const SDL_Event& event);
 // The engine code for an SDL key; KeyCode::None for keys that have none.
 [[nodiscard]] KeyCode KeyCodeFromSdl(SDL_Keycode key, SDL_Scancode scancode);
 
-// Applies Input::lockState() and cursorVisible(): Locked and Confined keep the pointer inside the
-// window (a grab; the absolute position keeps updating, since the game aims with it), Locked also
-// hides the pointer. Cheap to call every frame: SDL is only called when something changed.
+// What the window does with the pointer: whether it is kept inside the window (a grab) and shown.
+struct CursorPlan {
+  bool grab = false;
+  bool show = true;
+};
+// The player can always leave a window: Locked hides the pointer over the window but keeps it
+// inside only when the window is fullscreen (a windowed title bar, and its close button, stay in
+// reach); Confined keeps it inside. A window without the focus never holds or hides the pointer.
+[[nodiscard]] CursorPlan PlanCursor(CursorLockMode lock, bool visible, bool focused, bool fullscreen);
+
+// Applies Input::lockState() and cursorVisible() by PlanCursor, with the focus the window's last
+// focus event gave (the absolute position keeps updating, since the game aims with it). Cheap to
+// call every frame: SDL is only called when something changed.
 void ApplyCursorState(SDL_Window* window);
 
 // Forgets the finger-id table and the last applied cursor state (a new window, tests).

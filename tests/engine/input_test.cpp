@@ -617,4 +617,51 @@ TEST_F(InputTest, SdlWindowScalingAndCursorState) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The player can always leave a window: a locked pointer is hidden but not held inside a window
+// with a title bar, and a window that loses the focus lets go of the pointer whatever the game asks.
+TEST_F(InputTest, AWindowNeverHoldsThePointerFromItsCloseButtonOrWithoutTheFocus) {
+  struct Case {
+    CursorLockMode lock;
+    bool visible, focused, fullscreen;
+    bool grab, show;
+  };
+  const Case cases[] = {
+      {CursorLockMode::Locked, false, true, false, false, false},
+      {CursorLockMode::Locked, false, true, true, true, false},
+      {CursorLockMode::Confined, true, true, false, true, true},
+      {CursorLockMode::None, false, true, false, false, false},
+      {CursorLockMode::Locked, false, false, false, false, true},
+      {CursorLockMode::Confined, false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const platform::CursorPlan plan = platform::PlanCursor(c.lock, c.visible, c.focused, c.fullscreen);
+    EXPECT_EQ(plan.grab, c.grab) << static_cast<int>(c.lock) << " focused " << c.focused << " full " << c.fullscreen;
+    EXPECT_EQ(plan.show, c.show) << static_cast<int>(c.lock) << " focused " << c.focused << " full " << c.fullscreen;
+  }
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("input-test", 0, 0, 960, 540, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  platform::ResetSdlInputState();
+  Input::SetLockState(CursorLockMode::Confined);
+  Input::SetCursorVisible(false);
+  platform::ApplyCursorState(window);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  platform::TranslateSdlEvent(focus);
+  platform::ApplyCursorState(window);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the pointer shows as soon as the focus goes";
+  EXPECT_EQ(SDL_GetWindowGrab(window), SDL_FALSE);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  platform::TranslateSdlEvent(focus);
+  platform::ApplyCursorState(window);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "and hides again when it comes back";
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  platform::ResetSdlInputState();
+}
+
 }  // namespace
