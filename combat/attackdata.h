@@ -42,6 +42,9 @@ class Attackdata {
   Mainbehavier::hitmode selfhm = Mainbehavier::hitmode::q轻击;
   Mainbehavier::AttackType attaktype = Mainbehavier::AttackType::Normal;
   engine::Ref<Mainbehavier> Source;
+  // The object that delivered the hit when it is not the source body itself (a projectile or a
+  // blast). No hit rule reads it; the hit log names it as the attacker.
+  engine::Ref<engine::GameObject> carrier;
 
   static void Reflect(engine::RecordBuilder<Attackdata>& b) {
     b.Field("selfdamage", &Attackdata::selfdamage)
@@ -52,7 +55,8 @@ class Attackdata {
         .Field("selfelement", &Attackdata::selfelement)
         .Field("selfhm", &Attackdata::selfhm)
         .Field("attaktype", &Attackdata::attaktype)
-        .Field("Source", &Attackdata::Source);
+        .Field("Source", &Attackdata::Source)
+        .Field("carrier", &Attackdata::carrier);
   }
 };
 

@@ -119,8 +119,11 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   if (team == Team::Enemy) {
     if (gamemanager* gm = gamemanager::instance.Get()) gm->damagedeal += damage;
   }
+  // A projectile's hit names the projectile: a run's log then shows which kinds landed.
   const Mainbehavier* source = from.Source.Get();
-  engine::GameEvents::Emit("hit", {{"attacker", source ? source->gameObject()->name() : std::string()},
+  const engine::GameObject* carrier = from.carrier.Get();
+  std::string attacker = carrier ? carrier->name() : source ? source->gameObject()->name() : std::string();
+  engine::GameEvents::Emit("hit", {{"attacker", std::move(attacker)},
                                    {"target", gameObject()->name()},
                                    {"damage", damage},
                                    {"element", ElementName(element)},

@@ -7,6 +7,7 @@
 
 #include "combat/attacksense.h"
 #include "combat/fxmanager.h"
+#include "combat/hit_helpers.h"
 #include "combat/mainbehavier.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -172,20 +173,7 @@ void Mainbehavier::StickToGround2() {
 // A selection sort, nearest first: among equally near entries the first one found wins, so the
 // order of the scene search decides ties.
 std::vector<engine::GameObject*>& Mainbehavier::CompareDistance(std::vector<engine::GameObject*>& x) const {
-  const engine::Vec3 p = Position();
-  auto dist = [&](engine::GameObject* o) { return o ? Distance2D(o->transform()->position(), p) : std::numeric_limits<float>::infinity(); };
-  for (size_t i = 0; i < x.size(); ++i) {
-    size_t best = i;
-    float bestDist = dist(x[i]);
-    for (size_t j = i + 1; j < x.size(); ++j) {
-      const float d = dist(x[j]);
-      if (d < bestDist) {
-        best = j;
-        bestDist = d;
-      }
-    }
-    if (best != i) std::swap(x[i], x[best]);
-  }
+  hit_helpers::SortNearestFirst(x, Position());
   return x;
 }
 

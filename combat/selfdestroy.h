@@ -1,0 +1,14 @@
+// 删除: a component whose `destroy` removes its object; animation clips end effects and links with
+// it. 电磁 is one (electrolink.h).
+#pragma once
+
+#include "engine/core/scene.h"
+
+class 删除 : public engine::Component {
+  VEL_COMPONENT(删除, engine::Component)
+
+ public:
+  void destroy() { engine::Destroy(gameObject()); }
+
+  static void Reflect(engine::TypeBuilder<删除>& t) { t.Method("destroy", &删除::destroy); }
+};
