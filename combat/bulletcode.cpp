@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/colliders2d.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
@@ -271,10 +272,7 @@ void BulletCode::changeelement(Element el) {
 }
 
 void BulletCode::startparticle() {
-  engine::GameObject* p = particle.Get();
-  if (!p) return;
-  p->SetActive(false);  // from its start again
-  p->SetActive(true);
+  if (engine::ParticleSystem* p = particle.Get()) p->Play();
 }
 
 void BulletCode::PlayNamedEffect(const std::string& name, float lifetime) const {

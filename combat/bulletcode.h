@@ -27,6 +27,10 @@
 #include "combat/mainbehavier.h"
 #include "engine/physics/collider2d.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 class BulletCode : public engine::Component {
   VEL_COMPONENT(BulletCode, engine::Component)
 
@@ -50,9 +54,7 @@ class BulletCode : public engine::Component {
   std::string enemytag;
   Element e = Element::无;
   engine::Ref<engine::GameObject> owner;
-  // The effect `startparticle` plays: an object whose activation shows it (the engine's particle
-  // systems will take its place).
-  engine::Ref<engine::GameObject> particle;
+  engine::Ref<engine::ParticleSystem> particle;  // played by `startparticle`; may be empty
   std::string tags;  // the kind string of a physics projectile
   Attackdata data;
   engine::LayerMask bulletGround;

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/gamemanager.h"
@@ -133,11 +134,11 @@ void 射弹移动轨迹::SetTrail() {
 }
 
 void 射弹移动轨迹::startparticle() {
-  if (engine::GameObject* p = particle.Get())
-    for (auto* r : p->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-      r->color = color;
-      r->material()->SetColor("_Color", Mainbehavier::getcolorcode(CurrentElement));
-    }
+  if (engine::ParticleSystem* p = particle.Get()) {
+    p->startColor = color;
+    p->randomStartColor = false;
+    p->material()->SetColor("_Color", Mainbehavier::getcolorcode(CurrentElement));
+  }
   BulletCode::startparticle();
 }
 

@@ -6,7 +6,8 @@
 
 - at least 12 distinct projectile kinds landed hits (the attacker of a `hit` line names the
   projectile object; the flying sword's phases count as one kind);
-- every hit landed on the opposing team: the enemy dummies, never the launcher or a friendly dummy;
+- every hit landed on the opposing team: the enemy dummies, never the launcher or a friendly dummy
+  (the hits that a struck dummy's own reactions deal count here, but not as a projectile kind);
 - at the end no projectile is left: the round's last shot is long gone before its 60 s are up.
 Prints the hits per kind; exits with status 1 and the reason on the first failed check.
 """
@@ -17,6 +18,7 @@ import sys
 PROJECTILE_TYPES = {"BulletCode", "射弹移动轨迹", "WindHole", "飞剑射弹", "NormalBullet", "HomingBullet", "Laser",
                     "tornado", "火鸟", "电磁"}
 ENEMIES = {"EnemyDummy1", "EnemyDummy2", "EnemyDummy3", "EnemyDummy4"}
+BODIES = ENEMIES | {"FriendDummy1", "FriendDummy2", "FriendDummy3", "Launcher"}
 
 
 def kind_of(attacker):
@@ -32,7 +34,8 @@ def main(log_path, dump_path):
                 continue
             if event["target"] not in ENEMIES:
                 sys.exit("a hit on %r, which is not on the opposing team: %s" % (event["target"], line.strip()))
-            hits[kind_of(event["attacker"])][event["target"]] += 1
+            if event["attacker"] not in BODIES:
+                hits[kind_of(event["attacker"])][event["target"]] += 1
     for kind in sorted(hits):
         print("%-34s %s" % (kind, dict(sorted(hits[kind].items()))))
     if len(hits) < 12:
