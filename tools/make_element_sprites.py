@@ -7,7 +7,8 @@ The sheet holds three elemental slimes (water, fire, frost: a round drop, a flam
 a faceted ice lump, each in its element's colours), a rock-armoured shieldbearer with a stone shield
 and maul (amber and slate), the frost warden boss (a navy golem grown over with ice), each with its
 idle, walk, attack and hurt frames; the overload and swirl blasts, the electro arc, a hit spark,
-the two attack warnings, the bullet-time flash, the boss bar pieces and the low arena wall.
+the two attack warnings, the bullet-time flash, the warden's frost glow, the boss bar pieces and the low
+arena wall.
 16 pixels per unit, standard library only; running it again gives byte-identical files.
 """
 import math
@@ -311,6 +312,18 @@ def draw_flash(s, ox, oy, size, frame):
                ox + c + int((14 + frame * 5) * math.cos(a)), oy + c + int((14 + frame * 5) * math.sin(a)), colour)
 
 
+def draw_glow(s, ox, oy, frame):
+    """A soft round glow, 16 x 16, that breathes over three frames (the warden's frost fist)."""
+    r = [5.5, 6.5, 7.5][frame]
+    for y in range(16):
+        for x in range(16):
+            d = math.hypot(x + 0.5 - 8, y + 0.5 - 8)
+            if d <= r:
+                a = int(255 * (1 - d / r) ** 1.5)
+                if a > 8:
+                    s.put(ox + x, oy + y, (220, 252, 255, a))
+
+
 def draw_low_wall(s, ox, oy, h):
     stone, dark, moss, light = rgba("6d6a78"), rgba("4a4855"), rgba("4f8f4a"), rgba("8e8a9c")
     s.rect(ox, oy, 16, h, stone)
@@ -374,6 +387,9 @@ def build():
     for f in range(3):
         draw_flash(s, 464 + f * 48, 384, 48, f)
         s.slice("flash_%d" % f, 464 + f * 48, 384, 48, 48, (0.5, 0.5))
+    for f in range(3):
+        draw_glow(s, 640 + f * 16, 384, f)
+        s.slice("frost_glow_%d" % f, 640 + f * 16, 384, 16, 16, (0.5, 0.5))
     draw_low_wall(s, 608, 384, 56)
     s.slice("wall_low", 608, 384, 16, 56, (0.5, 0.5))
     s.rect(384, 424, 16, 4, rgba("101420"))
