@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "combat/bulletcode.h"
+#include "combat/electrolink.h"
 #include "combat/globle.h"
 #include "combat/hitnumber.h"
 #include "combat/mainbehavier.h"
@@ -268,14 +270,45 @@ void Mainbehavier::ElementCount() {
 
 // ------------------------------------------------------------------ reaction blasts
 
-void Mainbehavier::SpawnSwirlBlast(Element oldAura) {
-  (void)oldAura;
-  (void)kSwirlDamage;
+namespace {
+
+// A copy of a reaction template at the body's position, with its projectile base when it has one.
+engine::GameObject* PlaceReaction(const engine::AssetRef<engine::Template>& templ, engine::Vec3 at) {
+  if (!templ) return nullptr;
+  engine::InstantiateParams p;
+  p.position = at;
+  return engine::Instantiate(templ, p);
 }
 
-void Mainbehavier::SpawnOverloadBlast() { (void)kOverloadDamage; }
+}  // namespace
 
-void Mainbehavier::SpawnElectroArc(engine::GameObject* target) { (void)target; }
+// The swirl spreads the aura it met: a blast of 60 that carries that element, without attaching it
+// to the first body it touches when that body is the one that swirled, to every body of this
+// body's own side it reaches.
+void Mainbehavier::SpawnSwirlBlast(Element oldAura) {
+  engine::GameObject* blast = PlaceReaction(ElementR[1], transform()->position());
+  BulletCode* code = blast ? blast->GetComponent<BulletCode>() : nullptr;
+  if (!code) return;
+  code->data.selfelement = oldAura;
+  code->data.selfElementattach = false;
+  code->setattribute(kSwirlDamage, gameObject()->tag(), gameObject());
+  if (auto* sr = blast->GetComponent<engine::SpriteRenderer>()) sr->color = getcolorcode(oldAura);
+}
+
+void Mainbehavier::SpawnOverloadBlast() {
+  engine::GameObject* blast = PlaceReaction(ElementR[0], transform()->position());
+  if (BulletCode* code = blast ? blast->GetComponent<BulletCode>() : nullptr)
+    code->setattribute(kOverloadDamage, gameObject()->tag(), gameObject());
+}
+
+// The arc from this electro-charged body to a neighbour its tick struck.
+void Mainbehavier::SpawnElectroArc(engine::GameObject* target) {
+  engine::GameObject* arc = PlaceReaction(ElementR[2], transform()->position());
+  auto* link = arc ? arc->GetComponent<电磁>() : nullptr;
+  if (!link) return;
+  link->target = target;
+  link->owner = gameObject();
+}
 
 // ------------------------------------------------------------------ physics-step parts
 

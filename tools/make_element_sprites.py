@@ -276,9 +276,10 @@ def draw_swirl(s, ox, oy, size, frame):
 
 
 def draw_arc(s, ox, oy, frame):
-    """One unit-long zigzag of violet lightning, 32 x 8, stretched from the owner to its target."""
+    """Four units of violet lightning, 64 x 8, from its left end (the electro-charged body) to the
+    right; the link stretches it to reach its target."""
     core, glow = rgba("f0e4ff"), rgba("9a66ff")
-    pts = [(0, 4)] + [(4 * i, 1 + ((i * 5 + frame * 3) % 6)) for i in range(1, 8)] + [(31, 4)]
+    pts = [(0, 4)] + [(4 * i, 1 + ((i * 5 + frame * 3) % 6)) for i in range(1, 16)] + [(63, 4)]
     for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
         s.line(ox + x0, oy + y0, ox + x1, oy + y1, glow, 2)
         s.line(ox + x0, oy + y0, ox + x1, oy + y1, core)
@@ -377,21 +378,21 @@ def build():
         s.slice("swirl_%d" % f, 192 + f * 48, 384, 48, 48, (0.5, 0.5))
     for f in range(3):
         draw_arc(s, 384, 384 + f * 8, f)
-        s.slice("arc_%d" % f, 384, 384 + f * 8, 32, 8, (0.0, 0.5))
-        draw_spark(s, 416 + f * 16, 384, f)
-        s.slice("spark_%d" % f, 416 + f * 16, 384, 16, 16, (0.5, 0.5))
-    draw_warning(s, 416, 400, rgba("e8a820"), rgba("7a5010"))
-    s.slice("warning_parry", 416, 400, 16, 16, (0.5, 0.5))
-    draw_warning(s, 432, 400, rgba("d82828"), rgba("6a1010"))
-    s.slice("warning_danger", 432, 400, 16, 16, (0.5, 0.5))
+        s.slice("arc_%d" % f, 384, 384 + f * 8, 64, 8, (0.0, 0.5))
+        draw_spark(s, 448 + f * 16, 384, f)
+        s.slice("spark_%d" % f, 448 + f * 16, 384, 16, 16, (0.5, 0.5))
+    draw_warning(s, 448, 400, rgba("e8a820"), rgba("7a5010"))
+    s.slice("warning_parry", 448, 400, 16, 16, (0.5, 0.5))
+    draw_warning(s, 464, 400, rgba("d82828"), rgba("6a1010"))
+    s.slice("warning_danger", 464, 400, 16, 16, (0.5, 0.5))
     for f in range(3):
-        draw_flash(s, 464 + f * 48, 384, 48, f)
-        s.slice("flash_%d" % f, 464 + f * 48, 384, 48, 48, (0.5, 0.5))
+        draw_flash(s, 496 + f * 48, 384, 48, f)
+        s.slice("flash_%d" % f, 496 + f * 48, 384, 48, 48, (0.5, 0.5))
     for f in range(3):
         draw_glow(s, 640 + f * 16, 384, f)
         s.slice("frost_glow_%d" % f, 640 + f * 16, 384, 16, 16, (0.5, 0.5))
-    draw_low_wall(s, 608, 384, 56)
-    s.slice("wall_low", 608, 384, 16, 56, (0.5, 0.5))
+    draw_low_wall(s, 704, 384, 56)
+    s.slice("wall_low", 704, 384, 16, 56, (0.5, 0.5))
     s.rect(384, 424, 16, 4, rgba("101420"))
     s.slice("bossbar_back", 384, 424, 16, 4, (0.0, 0.5))
     s.rect(384, 432, 16, 4, WHITE)

@@ -1,8 +1,13 @@
 // The aura slots as far as the hit pipeline needs them now: an element attaches, a different one
 // reacts by the table (its word shows, aura time is eaten, vaporize and melt scale the damage), and
 // the physics step runs the slots down.
+#include "combat/bulletcode.h"
+#include "combat/electrolink.h"
 #include "combat/globle.h"
 #include "combat_fixture.h"
+#include "engine/physics/physics2d.h"
+
+#include <set>
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -19,8 +24,22 @@ class Auras : public CombatScene {
   Mainbehavier* target = nullptr;
   void SetUp() override {
     CombatScene::SetUp();
+    using T = engine::AssetRef<engine::Template>;
+    gm->ElementReaction = {T("ReactionArc"), T("ReactionOverload"), T("ReactionSwirl")};
     target = MakeBody("Target", {0, 0}, "enemy", [](Mainbehavier& m) { m.health = 1000; });
     Wake({target});
+  }
+  // The live copies of a reaction template in the scene.
+  std::vector<engine::GameObject*> Copies(const std::string& templ) const {
+    std::vector<engine::GameObject*> out;
+    for (const auto& r : scene->roots())
+      if (r->name() == templ + "(Clone)" && !r->destroyed()) out.push_back(r.get());
+    return out;
+  }
+  void ClearCopies() {
+    for (const char* t : {"ReactionArc", "ReactionOverload", "ReactionSwirl"})
+      for (engine::GameObject* o : Copies(t)) engine::Destroy(o);
+    engine::World::Get().FlushDestroys();
   }
   void Hit(E e, float dam = 100) { target->gethit(dam, 1, 0, e, HM::q轻击, 0, true); }
   // The body as it stood before the first hit: full, unfrozen, no aura, nothing showing.
@@ -36,6 +55,7 @@ class Auras : public CombatScene {
     target->g感电计时 = 0;
     Globle::globles = 0;
     for (auto* t : ShownTexts()) t->gameObject()->SetActive(false);
+    ClearCopies();
   }
 };
 
@@ -238,6 +258,24 @@ TEST_F(Auras, TheReactionTableFromEveryAuraAndIncomingElement) {
       EXPECT_FLOAT_EQ(target->Ecd1, 6) << "a freeze lasts 6 s";
     }
     EXPECT_EQ(target->g感电次数 == 3, c.effect == Effect::Electro) << "electro-charged";
+    const auto swirls = Copies("ReactionSwirl");
+    ASSERT_EQ(swirls.size(), c.effect == Effect::Swirl ? 1u : 0u) << "a swirl blast";
+    if (!swirls.empty()) {
+      const BulletCode* blast = swirls[0]->GetComponent<BulletCode>();
+      EXPECT_FLOAT_EQ(blast->damage, 60);
+      EXPECT_EQ(blast->enemytag, "enemy") << "it hurts the swirling body's own side";
+      EXPECT_EQ(blast->owner.Get(), target->gameObject());
+      EXPECT_EQ(blast->data.selfelement, Mainbehavier::elementtransform(c.aura)) << "it spreads the aura it met";
+      EXPECT_FALSE(blast->data.selfElementattach);
+      EXPECT_EQ(swirls[0]->GetComponent<engine::SpriteRenderer>()->color,
+                Mainbehavier::getcolorcode(Mainbehavier::elementtransform(c.aura)));
+    }
+    const auto overloads = Copies("ReactionOverload");
+    ASSERT_EQ(overloads.size(), c.effect == Effect::Overload ? 1u : 0u) << "an overload blast";
+    if (!overloads.empty()) {
+      EXPECT_FLOAT_EQ(overloads[0]->GetComponent<BulletCode>()->damage, 220);
+      EXPECT_FLOAT_EQ(Globle::globles, 0.3f) << "and the shared cooldown starts";
+    }
   }
 }
 
@@ -441,6 +479,69 @@ TEST_F(Auras, AttackEffectsTakeTheAttackElementsColourOnTheirOwnMaterials) {
   for (const auto& o : theirs) EXPECT_EQ(colourOf(o), Rgb(255, 162, 0)) << "another body's effects are untouched";
   a->setelement(9);
   EXPECT_FLOAT_EQ(mine[0]->GetComponent<engine::SpriteRenderer>()->material()->GetFloat("_ColorValue"), 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+// Overloads share one cooldown: a second within 0.3 s of physics time, on another body, shows its
+// word and eats its aura without a blast.
+TEST_F(Auras, OnlyTheFirstOverloadWithinTheSharedCooldownBlasts) {
+  Mainbehavier* other = MakeBody("Other", {20, 0}, "enemy", [](Mainbehavier& m) { m.health = 1000; });
+  Wake({other});
+  Restore();
+  Hit(E::火, 0);
+  other->gethit(0, 1, 0, E::火, HM::q轻击, 0, true);
+  Hit(E::雷, 0);
+  other->gethit(0, 1, 0, E::雷, HM::q轻击, 0, true);
+  EXPECT_EQ(other->newreaction.Reaction(), "超载");
+  EXPECT_EQ(other->Elist[0], E::无) << "the aura is eaten all the same";
+  EXPECT_EQ(Copies("ReactionOverload").size(), 1u);
+  for (int i = 0; i < 16; ++i) gm->FixedUpdate();  // 0.32 s: the game manager runs the cooldown down
+  other->gethit(0, 1, 0, E::火, HM::q轻击, 0, true);
+  other->gethit(0, 1, 0, E::雷, HM::q轻击, 0, true);
+  EXPECT_EQ(Copies("ReactionOverload").size(), 2u) << "after the cooldown the next one blasts";
+}
+
+// The blasts land on the reacting body's side: a swirl hurts its neighbours and gives them the
+// aura it spread, but not to the body that swirled, when it is the first one touched.
+TEST_F(Auras, ASwirlBlastHurtsTheSideThatSwirledAndSpreadsTheAura) {
+  engine::Physics2D::SetGravity({0, 0});
+  Mainbehavier* near = MakeBody("Near", {1, 0}, "enemy", [](Mainbehavier& m) { m.health = 1000; });
+  Mainbehavier* foe = MakeBody("Foe", {-1, 0}, "Player", [](Mainbehavier& m) { m.health = 1000; });
+  Wake({near, foe});
+  Restore();
+  Hit(E::水, 0);
+  Hit(E::风, 0);
+  ASSERT_EQ(Copies("ReactionSwirl").size(), 1u);
+  Frames(6);
+  EXPECT_FLOAT_EQ(near->health, 1000 - 60);
+  EXPECT_EQ(near->Elist[0], E::水) << "the neighbour takes the water it spread";
+  EXPECT_FLOAT_EQ(foe->health, 1000) << "the other side is not touched";
+  EXPECT_FLOAT_EQ(target->health, 1000 - 60) << "the body that swirled is on its own side too";
+  Frames(60);
+  EXPECT_TRUE(Copies("ReactionSwirl").empty()) << "the blast ends itself";
+}
+
+TEST_F(Auras, EachElectroTickDrawsAnArcToEveryNeighbourItStrikes) {
+  Mainbehavier* n1 = MakeBody("N1", {2, 0}, "enemy", [](Mainbehavier& m) { m.health = 1000; });
+  Mainbehavier* n2 = MakeBody("N2", {-3, 1}, "enemy", [](Mainbehavier& m) { m.health = 1000; });
+  Wake({n1, n2});
+  Restore();
+  Hit(E::水, 0);
+  Hit(E::雷, 0);
+  target->FixedUpdate();  // the first tick
+  const auto arcs = Copies("ReactionArc");
+  ASSERT_EQ(arcs.size(), 2u) << "one per neighbour, none to itself";
+  std::set<engine::GameObject*> targets;
+  for (engine::GameObject* a : arcs) {
+    const 电磁* link = a->GetComponent<电磁>();
+    EXPECT_EQ(link->owner.Get(), target->gameObject());
+    targets.insert(link->target.Get());
+    EXPECT_FLOAT_EQ(a->transform()->position().x, 0) << "made at the charged body";
+  }
+  EXPECT_EQ(targets, (std::set<engine::GameObject*>{n1->gameObject(), n2->gameObject()}));
 }
 
 }  // namespace
