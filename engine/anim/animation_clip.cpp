@@ -14,6 +14,11 @@ using anim_detail::ContentReader;
 
 namespace {
 
+// Far above any flipbook: a clip shorter than a millisecond would only fire its events again and
+// again inside one frame.
+constexpr float kMaxFrameRate = 1000;
+constexpr float kMinLength = 0.001f;
+
 AssetCache<AnimationClip>& Cache() {
   static AssetCache<AnimationClip> cache([](const std::string& name) -> std::shared_ptr<AnimationClip> {
     const std::string file = "clips/" + name + ".json";
@@ -37,14 +42,12 @@ std::vector<std::string> ReadFrames(const ContentReader& r, const Json& j) {
 MessageArg ReadArgument(const ContentReader& r, const Json& e, const std::string& path) {
   int given = 0;
   MessageArg arg;
-  if (auto it = e.find("int"); it != e.end()) {
-    if (!it->is_number_integer()) r.Fail(ContentReader::Key(path, "int"), "a whole number");
-    arg = it->get<int>();
+  if (e.contains("int")) {
+    arg = r.Integer(e, path, "int", 0);
     ++given;
   }
-  if (auto it = e.find("float"); it != e.end()) {
-    if (!it->is_number()) r.Fail(ContentReader::Key(path, "float"), "a number");
-    arg = it->get<float>();
+  if (e.contains("float")) {
+    arg = r.Number(e, path, "float", 0);
     ++given;
   }
   if (auto it = e.find("string"); it != e.end()) {
@@ -90,11 +93,14 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
   clip->name_ = name;
   clip->frames_ = ReadFrames(r, j);
   clip->frameRate_ = r.Number(j, "", "frameRate", 12);
-  if (!(clip->frameRate_ > 0)) r.Fail("frameRate", "a frame rate above 0");
+  if (!(clip->frameRate_ > 0) || clip->frameRate_ > kMaxFrameRate)
+    r.Fail("frameRate", "a frame rate above 0 and at most " + std::to_string(static_cast<int>(kMaxFrameRate)) +
+                            " frames per second (got " + detail::JsonValueText(j["frameRate"]) + ")");
   clip->loop_ = r.Boolean(j, "", "loop", false);
   if (j.contains("length")) {
     clip->length_ = r.Number(j, "", "length", 0);
-    if (!(clip->length_ > 0)) r.Fail("length", "a length in seconds above 0");
+    if (!(clip->length_ >= kMinLength))
+      r.Fail("length", "a length of at least 0.001 seconds (got " + detail::JsonValueText(j["length"]) + ")");
   } else {
     if (clip->frames_.empty()) r.Fail("frames", "at least one frame, or a \"length\" in seconds");
     clip->length_ = static_cast<float>(clip->frames_.size()) / clip->frameRate_;

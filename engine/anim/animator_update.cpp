@@ -15,9 +15,10 @@
 namespace engine {
 
 namespace {
-// A clip pass crossed more often than this in one update (a tiny clip at a huge speed) only raises
-// the events of its last passes.
-constexpr float kMaxPassesPerUpdate = 1000;
+// A state raises at most this many clip events per update. A short clip at a huge speed (or an
+// absurd frame rate) crosses thousands of passes in one frame; each event may spawn hits and
+// numbers, so only the events of its last passes are raised, up to this many.
+constexpr int kMaxEventsPerUpdate = 64;
 // OnStateEnter/OnStateExit callbacks that keep switching states get this many rounds per update.
 constexpr int kMaxPendingRounds = 8;
 }  // namespace
@@ -127,22 +128,31 @@ bool Animator::FireEvents(int index, const Playback& p, float from, float to, bo
   const bool forward = to >= from;
   float first = s->loop ? std::floor(from) : 0;
   const float last = s->loop ? std::floor(to) : 0;
-  if (std::fabs(last - first) > kMaxPassesPerUpdate) {
-    Log::Once(LogLevel::Warning, "anim-passes:" + s->name, "state \"" + s->name + "\" loops too fast; some clip events are skipped");
-    first = forward ? last - kMaxPassesPerUpdate : last + kMaxPassesPerUpdate;
+  const int n = static_cast<int>(events.size());
+  const int maxPasses = std::max(1, kMaxEventsPerUpdate / n);
+  if (std::fabs(last - first) >= static_cast<float>(maxPasses)) {
+    Log::Once(LogLevel::Warning, "anim-passes:" + s->name,
+              "state \"" + s->name + "\" loops too fast; only the clip events of its last passes in a frame are raised");
+    first = forward ? last - static_cast<float>(maxPasses - 1) : last + static_cast<float>(maxPasses - 1);
   }
   const int passes = static_cast<int>(std::fabs(last - first)) + 1;
   const Layer& l = layers_[index];
+  int fired = 0;
   auto crossed = [&](float pos) {
     if (forward) return (inclusive ? pos >= from : pos > from) && pos <= to;
     return (inclusive ? pos <= from : pos < from) && pos >= to;
   };
-  const int n = static_cast<int>(events.size());
   for (int i = 0; i < passes; ++i) {
     const float pass = forward ? first + static_cast<float>(i) : first - static_cast<float>(i);
     for (int k = 0; k < n; ++k) {
       const AnimationEvent& e = events[forward ? k : n - 1 - k];
       if (!crossed(pass + e.time / length)) continue;
+      if (++fired > kMaxEventsPerUpdate) {
+        Log::Once(LogLevel::Warning, "anim-events:" + s->name,
+                  "state \"" + s->name + "\" crossed more than " + std::to_string(kMaxEventsPerUpdate) +
+                      " clip events in one frame; the rest are skipped");
+        return true;
+      }
       gameObject()->SendMessage(e.function, e.argument, true, /*onlyEnabled=*/true);
       if (!Live(l, step)) return false;
     }

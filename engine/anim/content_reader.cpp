@@ -19,14 +19,29 @@ float ContentReader::Number(const Json& j, const std::string& path, const char* 
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_number()) Fail(Key(path, key), "a number");
-  return it->get<float>();
+  float v = 0;
+  if (!JsonNumberFits(*it, v)) Fail(Key(path, key), NumberRangeText<float>() + " (got " + detail::JsonValueText(*it) + ")");
+  return v;
+}
+
+float ContentReader::Number(const Json& j, const std::string& path, const char* key, float fallback, float min,
+                            float max) const {
+  if (!j.contains(key)) return fallback;
+  const float v = Number(j, path, key, fallback);
+  if (!(v >= min && v <= max))
+    Fail(Key(path, key), "a number from " + detail::JsonValueText(Json(static_cast<double>(min))) + " to " +
+                             detail::JsonValueText(Json(static_cast<double>(max))) + " (got " +
+                             detail::JsonValueText(j.at(key)) + ")");
+  return v;
 }
 
 int ContentReader::Integer(const Json& j, const std::string& path, const char* key, int fallback) const {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
-  if (!it->is_number_integer()) Fail(Key(path, key), "a whole number");
-  return it->get<int>();
+  if (!it->is_number_integer()) Fail(Key(path, key), "a whole number (got " + detail::JsonValueText(*it) + ")");
+  int v = 0;
+  if (!JsonNumberFits(*it, v)) Fail(Key(path, key), NumberRangeText<int>() + " (got " + detail::JsonValueText(*it) + ")");
+  return v;
 }
 
 bool ContentReader::Boolean(const Json& j, const std::string& path, const char* key, bool fallback) const {

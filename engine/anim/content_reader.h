@@ -28,7 +28,11 @@ class ContentReader {
   void AllowOnly(const Json& j, const std::string& path, std::initializer_list<const char*> keys) const;
 
   // Optional values: `fallback` when the key is absent.
+  // Numbers must fit their type (no wrapped integers, no infinite floats); the bounded form also
+  // requires min <= value <= max (a missing key gives `fallback` unchecked).
   [[nodiscard]] float Number(const Json& j, const std::string& path, const char* key, float fallback) const;
+  [[nodiscard]] float Number(const Json& j, const std::string& path, const char* key, float fallback, float min,
+                             float max) const;
   [[nodiscard]] int Integer(const Json& j, const std::string& path, const char* key, int fallback) const;
   [[nodiscard]] bool Boolean(const Json& j, const std::string& path, const char* key, bool fallback) const;
   [[nodiscard]] std::string String(const Json& j, const std::string& path, const char* key,

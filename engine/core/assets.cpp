@@ -1,16 +1,19 @@
 #include "engine/core/assets.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/json_file.h"
 #include "engine/core/world.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
 namespace {
+
+constexpr float kMinFixedDeltaTime = 0.001f;
+constexpr float kMaxFixedDeltaTime = 1.0f;
+constexpr int kMaxFixedStepsLimit = 100;
 
 std::string& RootStore() {
   static std::string root;
@@ -67,20 +70,16 @@ bool Content::Exists(const std::string& relative) {
 
 std::string Content::ReadText(const std::string& relative) {
   const std::string path = PathOf(relative);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path, "", "a readable file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  FileBytes f = ReadRegularFile(path);
+  if (!f.bytes) throw ContentError(path, "", f.missing ? "a readable file (there is none)" : "a readable file (" + f.error + ")");
+  return std::move(*f.bytes);
 }
 
 Json Content::ReadJson(const std::string& relative) {
-  const std::string text = ReadText(relative);
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(PathOf(relative), "byte " + std::to_string(e.byte), std::string("valid JSON (") + e.what() + ")");
-  }
+  const std::string path = PathOf(relative);
+  JsonDocument doc = ParseJsonText(ReadText(relative), path);
+  if (!doc) throw ContentError(path, doc.byte ? "byte " + std::to_string(doc.byte) : "", "valid JSON (" + doc.reason + ")");
+  return std::move(*doc.json);
 }
 
 // ------------------------------------------------------------------ project settings
@@ -199,16 +198,21 @@ void ProjectSettings::Load(const std::string& relative) {
       s.SetLayersCollide(a, b, false);
     }
   }
+  // A step far shorter than a frame, or very many of them per frame, would stall every frame.
   if (j.contains("fixedDeltaTime")) {
-    if (!j["fixedDeltaTime"].is_number() || j["fixedDeltaTime"].get<float>() <= 0)
-      ctx.Fail("fixedDeltaTime", "a positive number of seconds");
-    s.fixedDeltaTime = j["fixedDeltaTime"].get<float>();
+    float dt = 0;
+    if (!JsonNumberFits(j["fixedDeltaTime"], dt) || dt < kMinFixedDeltaTime || dt > kMaxFixedDeltaTime)
+      ctx.Fail("fixedDeltaTime", "a step of 0.001 to 1 seconds (got " + detail::JsonValueText(j["fixedDeltaTime"]) + ")");
+    s.fixedDeltaTime = dt;
   }
   if (j.contains("gravity")) FieldCodec<Vec2>::Load(s.gravity, j["gravity"], ctx, "gravity");
   if (j.contains("maxFixedStepsPerFrame")) {
-    if (!j["maxFixedStepsPerFrame"].is_number_integer() || j["maxFixedStepsPerFrame"].get<int>() < 1)
-      ctx.Fail("maxFixedStepsPerFrame", "a whole number of at least 1");
-    s.maxFixedStepsPerFrame = j["maxFixedStepsPerFrame"].get<int>();
+    int n = 0;
+    if (!j["maxFixedStepsPerFrame"].is_number_integer() || !JsonNumberFits(j["maxFixedStepsPerFrame"], n) || n < 1 ||
+        n > kMaxFixedStepsLimit)
+      ctx.Fail("maxFixedStepsPerFrame", "a whole number from 1 to " + std::to_string(kMaxFixedStepsLimit) + " (got " +
+                                            detail::JsonValueText(j["maxFixedStepsPerFrame"]) + ")");
+    s.maxFixedStepsPerFrame = n;
   }
   Get() = s;
   Time::SetFixedDeltaTime(s.fixedDeltaTime);

@@ -131,23 +131,38 @@ std::vector<const TypeInfo*> TypeInfo::All() {
 
 namespace detail {
 
+std::string JsonValueText(const Json& j) {
+  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
+}
+
+int SaturatingInt(float f) {
+  if (!(f == f)) return 0;
+  if (f <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (f >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(f);
+}
+
 void LoadFloats(float* out, int n, const Json& j, LoadContext& c, const std::string& p, const char* keys) {
   const std::string want = "an array of " + std::to_string(n) + " numbers";
+  auto one = [&](const Json& v, const std::string& at) -> float {
+    if (!v.is_number()) c.Fail(at, "a number");
+    float f = 0;
+    if (!JsonNumberFits(v, f)) c.Fail(at, NumberRangeText<float>() + " (got " + JsonValueText(v) + ")");
+    return f;
+  };
   if (j.is_array()) {
     // A 3D vector may be written with two numbers (z stays as it was).
     if (static_cast<int>(j.size()) > n || j.size() < 2) c.Fail(p, want);
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) c.Fail(p + "[" + std::to_string(i) + "]", "a number");
-      out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i) out[i] = one(j[i], p + "[" + std::to_string(i) + "]");
     return;
   }
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const char* k = std::strchr(keys, it.key().size() == 1 ? it.key()[0] : '\0');
       if (!k || !*k) c.Fail(p + "." + it.key(), std::string("one of the keys ") + keys);
-      if (!it.value().is_number()) c.Fail(p + "." + it.key(), "a number");
-      out[k - keys] = it.value().get<float>();
+      out[k - keys] = one(it.value(), p + "." + it.key());
     }
     return;
   }
@@ -196,7 +211,12 @@ void FieldCodec<Color>::Load(Color& v, const Json& j, LoadContext& c, const std:
 
 void FieldCodec<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext& c, const std::string& p) {
   if (j.is_number_integer()) {
-    v.value = j.get<int>();
+    // The 32 bits, written signed (-1: every layer) or unsigned (4294967295: the same).
+    int32_t bits = 0;
+    uint32_t unsignedBits = 0;
+    if (JsonNumberFits(j, bits)) v.value = bits;
+    else if (JsonNumberFits(j, unsignedBits)) v.value = static_cast<int32_t>(unsignedBits);
+    else c.Fail(p, "a layer mask of 32 bits (got " + detail::JsonValueText(j) + ")");
     return;
   }
   if (!j.is_array()) c.Fail(p, "a layer mask (a number or a list of layer names)");

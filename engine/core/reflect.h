@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -107,6 +110,60 @@ struct LayerMask {
   [[nodiscard]] constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1; }
   static LayerMask GetMask(std::initializer_list<const char*> names);
 };
+
+// --- numbers from content. JSON holds any integer up to 64 bits and any double; a field holds an
+// int or a float. A value that does not fit is an error naming it, never a wrapped integer or an
+// infinite float.
+namespace detail {
+// The value as the file wrote it, for messages.
+std::string JsonValueText(const Json& j);
+// A float as int for message arguments: NaN is 0, values beyond int's range are its ends.
+int SaturatingInt(float f);
+}  // namespace detail
+
+// Reads `j` into `out` when it is a number that fits T: an integral T takes a whole number within
+// its range, a floating T a number within its range (never NaN or an infinity, which a document
+// built in code may hold). Returns false and leaves `out` alone otherwise.
+template <class T>
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+bool JsonNumberFits(const Json& j, T& out) {
+  using L = std::numeric_limits<T>;
+  if constexpr (std::is_integral_v<T>) {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(L::max())) return false;
+      out = static_cast<T>(u);
+      return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto i = j.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(L::max())) return false;
+    } else {
+      if (i < static_cast<std::int64_t>(L::min()) || i > static_cast<std::int64_t>(L::max())) return false;
+    }
+    out = static_cast<T>(i);
+    return true;
+  } else {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(L::max())) return false;
+    out = static_cast<T>(d);
+    return true;
+  }
+}
+
+// What a T accepts, for messages: "a whole number from -2147483648 to 2147483647".
+template <class T>
+std::string NumberRangeText() {
+  using L = std::numeric_limits<T>;
+  if constexpr (std::is_integral_v<T>)
+    return "a whole number from " + std::to_string(static_cast<long long>(L::min())) + " to " +
+           (std::is_unsigned_v<T> ? std::to_string(static_cast<unsigned long long>(L::max()))
+                                  : std::to_string(static_cast<long long>(L::max())));
+  else
+    return std::is_same_v<T, float> ? "a number between -3.4e38 and 3.4e38" : "a finite number";
+}
 
 // A field's type-erased behaviour.
 struct FieldInfo {
@@ -245,7 +302,7 @@ class TypeBuilder {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, int> || std::is_same_v<D, bool>) {
       (o->*fn)(static_cast<D>(std::holds_alternative<int>(a) ? std::get<int>(a)
-                              : std::holds_alternative<float>(a) ? static_cast<int>(std::get<float>(a)) : 0));
+                              : std::holds_alternative<float>(a) ? detail::SaturatingInt(std::get<float>(a)) : 0));
     } else if constexpr (std::is_same_v<D, float>) {
       (o->*fn)(std::holds_alternative<float>(a) ? std::get<float>(a)
                : std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a)) : 0.0f);
@@ -360,9 +417,9 @@ struct FieldCodec<T> {
     } else {
       if (!j.is_number()) c.Fail(p, "a number");
       if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) c.Fail(p, "a whole number");
+        if (!j.is_number_integer()) c.Fail(p, "a whole number (got " + detail::JsonValueText(j) + ")");
       }
-      v = j.get<T>();
+      if (!JsonNumberFits(j, v)) c.Fail(p, NumberRangeText<T>() + " (got " + detail::JsonValueText(j) + ")");
     }
   }
   static Json Dump(const T& v) {
@@ -388,7 +445,12 @@ template <class E>
   requires(std::is_enum_v<E>)
 struct FieldCodec<E> {
   static void Load(E& v, const Json& j, LoadContext& c, const std::string& p) {
-    if (j.is_number_integer()) { v = static_cast<E>(j.get<int>()); return; }
+    if (j.is_number_integer()) {
+      std::underlying_type_t<E> raw{};
+      if (!JsonNumberFits(j, raw)) c.Fail(p, "an enumeration value (got " + detail::JsonValueText(j) + ")");
+      v = static_cast<E>(raw);
+      return;
+    }
     if constexpr (NamedEnum<E>) {
       if (j.is_string()) {
         if (const int* val = EnumNames<E>::Table().ValueOf(j.get<std::string>())) { v = static_cast<E>(*val); return; }

@@ -39,10 +39,11 @@ void SceneLoader::ApplyObjectHeader(GameObject* o, const Json& j, LoadContext& c
   }
   if (j.contains("layer")) {
     const Json& l = j["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o->SetLayer(l.get<int>());
+    int layer = -1;
+    if (l.is_number_integer() && JsonNumberFits(l, layer) && layer >= 0 && layer < 32) o->SetLayer(layer);
     else if (l.is_string() && ProjectSettings::Get().NameToLayer(l.get<std::string>()) >= 0)
       o->SetLayer(ProjectSettings::Get().NameToLayer(l.get<std::string>()));
-    else ctx.Fail(path + ".layer", "a layer number 0-31 or a layer name from project.json");
+    else ctx.Fail(path + ".layer", "a layer number 0-31 or a layer name from project.json (got " + detail::JsonValueText(l) + ")");
   }
   if (j.contains("active")) {
     if (!j["active"].is_boolean()) ctx.Fail(path + ".active", "a boolean");
@@ -57,7 +58,9 @@ void SceneLoader::ApplyObjectHeader(GameObject* o, const Json& j, LoadContext& c
   if (j.contains("rotation")) {
     const Json& r = j["rotation"];
     if (r.is_number()) {
-      t->SetLocalRotation(Quat::AngleZ(r.get<float>()));
+      float degrees = 0;
+      FieldCodec<float>::Load(degrees, r, ctx, path + ".rotation");
+      t->SetLocalRotation(Quat::AngleZ(degrees));
     } else {
       Vec3 e;
       FieldCodec<Vec3>::Load(e, r, ctx, path + ".rotation");
@@ -67,7 +70,8 @@ void SceneLoader::ApplyObjectHeader(GameObject* o, const Json& j, LoadContext& c
   if (j.contains("scale")) {
     const Json& s = j["scale"];
     if (s.is_number()) {
-      const float v = s.get<float>();
+      float v = 1;
+      FieldCodec<float>::Load(v, s, ctx, path + ".scale");
       t->SetLocalScale({v, v, v});
     } else {
       Vec3 v = t->localScale();

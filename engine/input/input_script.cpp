@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/json_file.h"
 
 namespace engine {
 namespace {
@@ -27,7 +27,7 @@ class EntryParser {
     } else if (action == "wheel") {
       e.event.kind = InputEvent::Kind::Wheel;
       const Json& w = j_["wheel"];
-      e.event.position = w.is_number() ? Vec2{0, w.get<float>()} : ParsePoint("wheel", "a number or [x, y]");
+      e.event.position = w.is_number() ? Vec2{0, Number(w, ".wheel")} : ParsePoint("wheel", "a number or [x, y]");
     } else if (action == "mouse") {
       e.event.kind = InputEvent::Kind::MouseMove;
       e.event.position = ParsePoint("mouse", "[x, y] in reference pixels");
@@ -53,8 +53,10 @@ class EntryParser {
   int64_t ParseFrame() const {
     if (!j_.contains("frame")) Fail(".frame", "a \"frame\" number (the frame the event applies in)");
     const Json& f = j_["frame"];
-    if (!f.is_number_integer() || f.get<int64_t>() < 0) Fail(".frame", "a frame number 0 or more");
-    return f.get<int64_t>();
+    int64_t frame = -1;
+    if (!f.is_number_integer() || !JsonNumberFits(f, frame) || frame < 0)
+      Fail(".frame", "a frame number 0 or more (got " + detail::JsonValueText(f) + ")");
+    return frame;
   }
 
   std::string FindAction() const {
@@ -76,11 +78,19 @@ class EntryParser {
     }
   }
 
+  // A number that fits a float (positions and wheel turns).
+  float Number(const Json& v, const std::string& field) const {
+    float f = 0;
+    if (!JsonNumberFits(v, f)) Fail(field, NumberRangeText<float>() + " (got " + detail::JsonValueText(v) + ")");
+    return f;
+  }
+
   KeyCode ParseKey(const std::string& field) const {
     const Json& k = j_[field];
     if (k.is_number_integer()) {
-      int code = k.get<int>();
-      if (!IsDefinedKeyCode(code)) Fail("." + field, "a defined key code (got " + std::to_string(code) + ")");
+      int code = 0;
+      if (!JsonNumberFits(k, code) || !IsDefinedKeyCode(code))
+        Fail("." + field, "a defined key code (got " + detail::JsonValueText(k) + ")");
       return static_cast<KeyCode>(code);
     }
     if (k.is_string()) {
@@ -93,15 +103,14 @@ class EntryParser {
   Vec2 ParsePoint(const std::string& field, const std::string& expected) const {
     const Json& p = j_[field];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) Fail("." + field, expected);
-    return {p[0].get<float>(), p[1].get<float>()};
+    return {Number(p[0], "." + field + "[0]"), Number(p[1], "." + field + "[1]")};
   }
 
   void ParseTouch(InputEvent& ev) const {
     ev.kind = InputEvent::Kind::Touch;
     const Json& id = j_["touch"];
-    if (!id.is_number_integer() || id.get<int64_t>() <= INT_MIN || id.get<int64_t>() > INT_MAX)
-      Fail(".touch", "a finger id (a whole number)");
-    ev.touchId = id.get<int>();
+    if (!id.is_number_integer() || !JsonNumberFits(id, ev.touchId))
+      Fail(".touch", "a finger id (" + NumberRangeText<int>() + ", got " + detail::JsonValueText(id) + ")");
     if (!j_.contains("phase") || !j_["phase"].is_string())
       Fail(".phase", "a touch phase: began, moved, stationary, ended or canceled");
     static const std::array<std::pair<const char*, TouchPhase>, 5> phases = {{
@@ -144,17 +153,41 @@ InputScript InputScript::Parse(const Json& doc, const std::string& file) {
 }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path, "", "a readable input script file");
-  std::stringstream text;
-  text << in.rdbuf();
-  Json doc;
+  FileBytes f = ReadRegularFile(path, kMaxFileBytes);
+  if (f.tooLarge)
+    throw ContentError(path, "", "a scripted input file of at most " + DescribeBytes(kMaxFileBytes) + " (this one is " +
+                                     DescribeBytes(f.size) + ")");
+  if (!f.bytes) throw ContentError(path, "", f.missing ? "a readable input script file (there is none)"
+                                                       : "a readable input script file (" + f.error + ")");
+  // Entry by entry: each is turned into an event as soon as it is parsed and then dropped, so a
+  // long script costs its events, not a document tree many times the file's size.
+  InputScript s;
+  size_t index = 0;
+  bool top = true;
+  Json::parser_callback_t keep = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (top) {
+      top = false;
+      if (event != Json::parse_event_t::array_start) throw ContentError(path, "", "an array of input events");
+      return true;
+    }
+    if (depth > kMaxJsonDepth)
+      throw ContentError(path, "[" + std::to_string(index) + "]",
+                         "arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep");
+    const bool elementDone = depth == 1 && (event == Json::parse_event_t::object_end ||
+                                            event == Json::parse_event_t::array_end || event == Json::parse_event_t::value);
+    if (!elementDone) return true;
+    s.entries_.push_back(EntryParser(parsed, path, index++).Parse());
+    return false;
+  };
   try {
-    doc = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+    const Json emptied = Json::parse(f.bytes->begin(), f.bytes->end(), keep);  // every entry was dropped
+    (void)emptied;
+  } catch (const Json::exception& e) {  // bad syntax, or a number too large for a double
     throw ContentError(path, "", std::string("valid JSON (") + e.what() + ")");
   }
-  return Parse(doc, path);
+  std::stable_sort(s.entries_.begin(), s.entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+  return s;
 }
 
 }  // namespace engine

@@ -34,8 +34,13 @@ class InputScript {
     InputEvent event;
   };
 
-  // Reads and parses `path`. Throws ContentError naming the file, the entry ("[3].down") and what
-  // was expected; a missing or unparsable file is a ContentError too.
+  // The largest script Load reads (a day of events every frame fits many times over).
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+  // Reads and parses `path`, entry by entry. Throws ContentError naming the file, the entry
+  // ("[3].down") and what was expected; a missing, unparsable or too large file (or anything but a
+  // regular file) is a ContentError too. Numbers must fit: frames 0 to 2^63-1, key codes and
+  // finger ids as ints, positions and wheel turns as floats.
   static InputScript Load(const std::string& path);
   // Parses an already-read document; `file` names it in errors.
   static InputScript Parse(const Json& doc, const std::string& file);

@@ -203,8 +203,8 @@ KeyCode MouseButtonKeyCode(int button) {
 
 void FieldCodec<KeyCode>::Load(KeyCode& v, const Json& j, LoadContext& c, const std::string& p) {
   if (j.is_number_integer()) {
-    int code = j.get<int>();
-    if (!IsDefinedKeyCode(code)) c.Fail(p, "a defined key code (got " + std::to_string(code) + ")");
+    int code = 0;
+    if (!JsonNumberFits(j, code) || !IsDefinedKeyCode(code)) c.Fail(p, "a defined key code (got " + detail::JsonValueText(j) + ")");
     v = static_cast<KeyCode>(code);
     return;
   }

@@ -12,7 +12,9 @@ int PositiveInt(const Json& j, const char* key, int fallback, LoadContext& ctx) 
   if (!j.contains(key)) return fallback;
   int v = 0;
   FieldCodec<int>::Load(v, j[key], ctx, key);
-  if (v <= 0) ctx.Fail(key, "a whole number above 0");
+  // Beyond what any GL driver allocates as one texture.
+  constexpr int kMaxSide = 16384;
+  if (v <= 0 || v > kMaxSide) ctx.Fail(key, "a whole number from 1 to " + std::to_string(kMaxSide) + " (got " + std::to_string(v) + ")");
   return v;
 }
 

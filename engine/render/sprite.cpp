@@ -1,5 +1,8 @@
 #include "engine/render/sprite.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -39,8 +42,17 @@ bool& SliceIndexBuilt() {
 }
 
 int RectInt(const Json& rect, int i, LoadContext& ctx, const std::string& path) {
-  if (!rect[i].is_number_integer() || rect[i].get<int>() < 0) ctx.Fail(path, "[x, y, w, h] as whole pixel numbers >= 0");
-  return rect[i].get<int>();
+  int v = -1;
+  if (!rect[i].is_number_integer() || !JsonNumberFits(rect[i], v) || v < 0)
+    ctx.Fail(path, "[x, y, w, h] as whole pixel numbers from 0 to " + std::to_string(INT_MAX) + " (got " +
+                       detail::JsonValueText(rect[i]) + ")");
+  return v;
+}
+
+// Pixels per unit far outside what a sprite can use would make its size infinite or nothing.
+void CheckPixelsPerUnit(float ppu, const Json& written, LoadContext& ctx, const std::string& path) {
+  if (!(ppu >= 0.001f && ppu <= 1e6f))
+    ctx.Fail(path, "pixels per unit from 0.001 to 1000000 (got " + detail::JsonValueText(written) + ")");
 }
 
 SheetSlice ParseSlice(const Json& j, float sheetPpu, const Sheet& sheet, LoadContext& ctx, const std::string& path) {
@@ -53,13 +65,18 @@ SheetSlice ParseSlice(const Json& j, float sheetPpu, const Sheet& sheet, LoadCon
   s.y = RectInt(r, 1, ctx, path + ".rect");
   s.w = RectInt(r, 2, ctx, path + ".rect");
   s.h = RectInt(r, 3, ctx, path + ".rect");
-  if (s.w == 0 || s.h == 0 || s.x + s.w > sheet.texture->width() || s.y + s.h > sheet.texture->height())
+  // In 64 bits: x + w of two large ints must not wrap around to a small number.
+  if (s.w == 0 || s.h == 0 || int64_t{s.x} + s.w > sheet.texture->width() || int64_t{s.y} + s.h > sheet.texture->height())
     ctx.Fail(path + ".rect", "a non-empty rectangle inside the " + std::to_string(sheet.texture->width()) + "x" +
                                  std::to_string(sheet.texture->height()) + " sheet");
-  if (j.contains("pivot")) FieldCodec<Vec2>::Load(s.pivot, j["pivot"], ctx, path + ".pivot");
+  if (j.contains("pivot")) {
+    FieldCodec<Vec2>::Load(s.pivot, j["pivot"], ctx, path + ".pivot");
+    if (!(std::fabs(s.pivot.x) <= 1000 && std::fabs(s.pivot.y) <= 1000))
+      ctx.Fail(path + ".pivot", "a pivot within 1000 rects of the slice (got " + detail::JsonValueText(j["pivot"]) + ")");
+  }
   if (j.contains("pixelsPerUnit")) {
     FieldCodec<float>::Load(s.pixelsPerUnit, j["pixelsPerUnit"], ctx, path + ".pixelsPerUnit");
-    if (!(s.pixelsPerUnit > 0)) ctx.Fail(path + ".pixelsPerUnit", "a number above 0");
+    CheckPixelsPerUnit(s.pixelsPerUnit, j["pixelsPerUnit"], ctx, path + ".pixelsPerUnit");
   }
   return s;
 }
@@ -74,7 +91,7 @@ std::shared_ptr<Sheet> ParseSheet(const std::string& sheetName) {
   sheet->texture->name = sheetName;
   if (j.contains("pixelsPerUnit")) {
     FieldCodec<float>::Load(sheet->pixelsPerUnit, j["pixelsPerUnit"], ctx, "pixelsPerUnit");
-    if (!(sheet->pixelsPerUnit > 0)) ctx.Fail("pixelsPerUnit", "a number above 0");
+    CheckPixelsPerUnit(sheet->pixelsPerUnit, j["pixelsPerUnit"], ctx, "pixelsPerUnit");
   }
   if (j.contains("slices")) {
     if (!j["slices"].is_object()) ctx.Fail("slices", "an object of slice name to slice");

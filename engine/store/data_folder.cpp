@@ -104,7 +104,10 @@ std::string DataFolder::FilePath(const std::string& name) { return Path() + "/" 
 
 bool DataFolder::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
   const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary left by an earlier crash goes first; whatever else stands there (a named pipe
+  // would block an open for writing) makes the exclusive create fail instead of stalling.
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     Fill(error, SystemError("cannot write", temp));
     return false;
@@ -133,28 +136,10 @@ bool DataFolder::WriteFileAtomic(const std::string& path, const std::string& byt
   return true;
 }
 
-std::optional<std::string> DataFolder::ReadFile(const std::string& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Fill(error, errno == ENOENT ? "" : SystemError("cannot read", path));
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fill(error, SystemError("cannot read", path));
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  Fill(error, "");
-  return bytes;
+std::optional<std::string> DataFolder::ReadFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+  FileBytes f = ReadRegularFile(path, maxBytes);
+  Fill(error, f.error);
+  return std::move(f.bytes);
 }
 
 }  // namespace engine

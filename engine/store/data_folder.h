@@ -6,8 +6,11 @@
 // target, so a crash leaves either the old file or the new one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include "engine/core/json_file.h"
 
 namespace engine {
 
@@ -28,7 +31,15 @@ class DataFolder {
   // and the system's reason) and leaves the old file, and no temporary file, behind.
   static bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
   // The whole file; nullopt when it cannot be read (`error` says why; "" when it does not exist).
-  [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr);
+  // Only a regular file of at most `maxBytes` is read: a named pipe, a device or a folder in its
+  // place is reported at once instead of blocking the game.
+  [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                                           std::size_t maxBytes = kMaxJsonFileBytes);
+  // Reads and parses a JSON file in the data folder (the save file, stored settings) with the rules
+  // of ReadJsonFile: never throws, never blocks, names the file in `error`.
+  [[nodiscard]] static JsonDocument ReadJson(const std::string& path, std::size_t maxBytes = kMaxJsonFileBytes) {
+    return ReadJsonFile(path, maxBytes);
+  }
 };
 
 }  // namespace engine

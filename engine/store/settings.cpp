@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <variant>
@@ -17,6 +19,8 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+// Far more than any set of stored settings needs; a larger file is kept aside unread.
+constexpr size_t kMaxFileBytes = size_t{1} << 20;
 using Value = std::variant<int, float, std::string>;
 
 struct Store {
@@ -74,16 +78,51 @@ bool ParseValue(const Json& j, Value& out) {
   return false;
 }
 
-// Reads the file's entries into `values`; returns what is wrong with it ("" when nothing).
-std::string ParseFile(const std::string& bytes, std::map<std::string, Value>& values) {
-  Json j;
-  try {
-    j = Json::parse(bytes);
-  } catch (const Json::parse_error& e) {
-    return e.what();
+// A number too large for a double (1e400) makes the whole document unreadable to the JSON library.
+// Such numbers are replaced by null, so the entries around them can still be kept. Returns how
+// many were replaced and the first of them in `first`.
+int NullOverflowingNumbers(std::string& text, std::string& first) {
+  int replaced = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') {
+      inString = true;
+      continue;
+    }
+    if (ch != '-' && (ch < '0' || ch > '9')) continue;
+    size_t end = i;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
+    const std::string token = text.substr(i, end - i);
+    if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
+      if (replaced++ == 0) first = token;
+      text.replace(i, end - i, "null");
+      end = i + 4;
+    }
+    i = end - 1;
   }
-  if (!j.is_object()) return "the file is not a JSON object";
+  return replaced;
+}
+
+// Reads the file's entries into `values`; returns what is wrong with it ("" when nothing).
+std::string ParseFile(std::string bytes, const std::string& path, std::map<std::string, Value>& values) {
+  JsonDocument doc = ParseJsonText(bytes, path);
   std::string problem;
+  if (!doc) {
+    std::string first;
+    if (NullOverflowingNumbers(bytes, first) == 0) return "not valid JSON (" + doc.reason + ")";
+    problem = "it holds a number too large to be read (" + first + ")";
+    doc = ParseJsonText(bytes, path);
+    if (!doc) return problem + " and is not valid JSON (" + doc.reason + ")";
+  }
+  const Json& j = *doc.json;
+  if (!j.is_object()) return "the file is not a JSON object";
   for (const auto& [key, value] : j.items()) {
     Value v;
     if (ParseValue(value, v)) {
@@ -172,13 +211,13 @@ void Settings::Load() {
   s.changed = false;
   const std::string path = FilePath();
   std::string error;
-  auto bytes = DataFolder::ReadFile(path, &error);
+  auto bytes = DataFolder::ReadFile(path, &error, kMaxFileBytes);
   if (!bytes) {
     std::error_code ec;
     if (!error.empty() && std::filesystem::exists(path, ec)) KeepAside(path, error);  // there but unreadable
     return;
   }
-  std::string problem = ParseFile(*bytes, s.values);
+  std::string problem = ParseFile(std::move(*bytes), path, s.values);
   if (problem.empty()) return;
   KeepAside(path, problem);
   s.changed = !s.values.empty();  // the entries that were good reach the fresh file at the next save

@@ -11,7 +11,10 @@
 // A settings file that cannot be read as a JSON object of numbers and strings is never silently
 // replaced: it is renamed to "settings.json.corrupt-<n>" (the first free n from 1), the error is
 // logged naming the file and the reason, whatever valid entries it held are kept, and the next
-// Save writes a fresh file. Nothing else in the folder is touched.
+// Save writes a fresh file. Nothing else in the folder is touched. That covers a number out of
+// range for its kind (1e400, 1e39 for a float, 2^31 for a whole number), nesting too deep, a file
+// over 1 MiB, and anything but a regular file in its place (a named pipe is never opened for a
+// blocking read).
 #pragma once
 
 #include <string>

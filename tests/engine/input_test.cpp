@@ -2,6 +2,8 @@
 // steps included), the --input script, touches, focus, and the SDL event translation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -428,7 +430,7 @@ TEST_F(InputTest, ResetDropsTheScriptAndAllState) {
 
 TEST(InputScriptErrors, NameTheFileTheEntryAndWhatWasExpected) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* jsonPath;
     const char* mentions;  // in the "expected" part
   };
@@ -451,6 +453,19 @@ TEST(InputScriptErrors, NameTheFileTheEntryAndWhatWasExpected) {
       {R"([3])", "[0]", "object"},
       {R"({"frame": 1, "down": 97})", "", "array"},
       {R"([{"frame": 1, "down": 97)", "", "valid JSON"},
+      // Numbers that do not fit: each used to wrap or become infinite.
+      {R"([{"frame": 9223372036854775808, "down": 97}])", "[0].frame", "9223372036854775808"},
+      {R"([{"frame": 1e400, "down": 97}])", "", "number overflow"},
+      {R"([{"frame": 1, "down": 4294967393}])", "[0].down", "4294967393"},
+      {R"([{"frame": 1, "up": -4294967199}])", "[0].up", "-4294967199"},
+      {R"([{"frame": 1, "touch": 2147483648, "phase": "began", "at": [0, 0]}])", "[0].touch", "2147483648"},
+      {R"([{"frame": 1, "touch": 1, "phase": "began", "at": [0, 1e39]}])", "[0].at[1]", "1e+39"},
+      {R"([{"frame": 1, "mouse": [-3.5e38, 0]}])", "[0].mouse[0]", "-3.5e+38"},
+      {R"([{"frame": 1, "wheel": 1e39}])", "[0].wheel", "1e+39"},
+      {R"([{"frame": 1, "wheel": [1e39, 0]}])", "[0].wheel[0]", "1e+39"},
+      {R"([{"frame": 1, "down": [[[[[[1]]]]]]}])", "[0].down", "key code"},
+      {"[" + std::string(1000, '[') + std::string(1000, ']') + "]", "[0]", "nested"},
+      {R"(5)", "", "array"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -466,6 +481,48 @@ TEST(InputScriptErrors, NameTheFileTheEntryAndWhatWasExpected) {
     }
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/vellorin/input.json"), ContentError);
+}
+
+TEST(InputScriptErrors, NumbersAtTheEdgesOfTheirRangesLoad) {
+  ScriptFile file(R"([{"frame": 9223372036854775807, "touch": -2147483648, "phase": "began", "at": [3.4e38, -0]},
+                      {"frame": -0, "wheel": -3.4e38}])");
+  const InputScript s = InputScript::Load(file.path());
+  ASSERT_EQ(s.entries().size(), 2u);
+  EXPECT_EQ(s.entries()[0].frame, 0);
+  EXPECT_EQ(s.entries()[0].event.position.y, -3.4e38f);
+  EXPECT_EQ(s.entries()[1].frame, INT64_MAX);
+  EXPECT_EQ(s.entries()[1].event.touchId, INT_MIN);
+  EXPECT_EQ(s.entries()[1].event.position.x, 3.4e38f);
+}
+
+// A script larger than the limit is refused before it is parsed, naming the limit; anything but a
+// regular file (a pipe nobody writes to) is refused at once rather than waited on.
+TEST(InputScriptErrors, AnOversizedScriptOrAPipeIsRefusedNamingWhy) {
+  const std::string big = (std::filesystem::temp_directory_path() / ("vellorin-input-big-" + std::to_string(::getpid()))).string();
+  {
+    std::ofstream out(big);
+    out << "[";
+    const std::string entry = R"({"frame": 1, "down": 97},)";
+    for (size_t written = 0; written <= InputScript::kMaxFileBytes; written += entry.size()) out << entry;
+    out << R"({"frame": 1, "up": 97}])";
+  }
+  try {
+    InputScript::Load(big);
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(e.expected.find("at most 16 MiB"), std::string::npos) << e.expected;
+  }
+  std::filesystem::remove(big);
+
+  const std::string pipe = big + ".pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  try {
+    InputScript::Load(pipe);
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(e.expected.find("named pipe"), std::string::npos) << e.expected;
+  }
+  std::filesystem::remove(pipe);
 }
 
 // ------------------------------------------------------------------ SDL translation

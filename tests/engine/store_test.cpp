@@ -3,6 +3,7 @@
 // folder is reported rather than crashing or writing elsewhere.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -138,7 +139,7 @@ TEST_F(StoreTest, SaveIfChangedWritesOnlyAfterAChange) {
 TEST_F(StoreTest, ACorruptFileIsKeptAsideLoggedAndReplacedOnlyByTheNextSave) {
   struct Case {
     const char* name;
-    const char* content;
+    std::string content;
     const char* reasonMentions;
     bool keepsGood;  // the valid entries it had are still read
   };
@@ -148,6 +149,16 @@ TEST_F(StoreTest, ACorruptFileIsKeptAsideLoggedAndReplacedOnlyByTheNextSave) {
       {"empty", "", "parse", false},
       {"an entry of another kind", "{\"good\": 5, \"bad\": [1], \"flag\": true}", "\"bad\"", true},
       {"a number too big for an int", "{\"good\": 5, \"huge\": 99999999999}", "\"huge\"", true},
+      {"2^31", "{\"good\": 5, \"huge\": 2147483648}", "\"huge\"", true},
+      {"below -2^31", "{\"good\": 5, \"low\": -2147483649}", "\"low\"", true},
+      {"2^63", "{\"good\": 5, \"huge\": 9223372036854775808}", "\"huge\"", true},
+      {"a float beyond float range", "{\"good\": 5, \"Volume\": 1e39}", "\"Volume\"", true},
+      {"a number beyond a double", "{\"Volume\": 1e400, \"good\": 5}", "1e400", true},
+      {"a negative number beyond a double", "{\"good\": 5, \"Volume\": -1e400}", "-1e400", true},
+      {"overflow and a real syntax error", "{\"good\": 5, \"Volume\": 1e400,", "parse", false},
+      {"deep nesting", "{\"good\": 5, \"deep\": " + std::string(2000, '[') + std::string(2000, ']') + "}", "nest", false},
+      {"larger than a settings file can be", "{\"good\": 5, \"pad\": \"" + std::string(2 << 20, 'x') + "\"}",
+       "larger than", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +186,42 @@ TEST_F(StoreTest, ACorruptFileIsKeptAsideLoggedAndReplacedOnlyByTheNextSave) {
     EXPECT_EQ(Settings::GetInt("after"), 1);
     EXPECT_EQ(Settings::GetInt("good", -1), c.keepsGood ? 5 : -1);
     EXPECT_EQ(ReadText(dir / "settings.json.corrupt-2"), c.content);
+  }
+}
+
+TEST_F(StoreTest, NumbersAtTheEdgesOfTheirKindsAreReadAsTheyAre) {
+  WriteText(File(), "{\"zero\": -0, \"max\": 2147483647, \"min\": -2147483648, \"big\": 3.4e38, "
+                    "\"tiny\": 1e-50, \"negzero\": -0.0}");
+  FreshLoad();
+  Log::Capture log;
+  EXPECT_EQ(Settings::GetInt("zero", 7), 0);
+  EXPECT_EQ(Settings::GetInt("max"), 2147483647);
+  EXPECT_EQ(Settings::GetInt("min"), -2147483647 - 1);
+  EXPECT_FLOAT_EQ(Settings::GetFloat("big"), 3.4e38f);
+  EXPECT_EQ(Settings::GetFloat("tiny", 7), 0.0f);
+  EXPECT_EQ(Settings::GetFloat("negzero", 7), 0.0f);
+  EXPECT_EQ(log.text, "");
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"settings.json"});
+}
+
+// A named pipe or a folder where the file should be: start-up must not wait on it, and it is kept
+// aside like any unusable file.
+TEST_F(StoreTest, APipeOrFolderInPlaceOfTheSettingsFileDoesNotBlockStartUp) {
+  for (const char* kind : {"pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (std::string(kind) == "pipe") ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    else fs::create_directories(File());
+    FreshLoad();
+    Log::Capture log;
+    EXPECT_EQ(Settings::GetInt("good", -1), -1);
+    EXPECT_TRUE(log.Contains("not a regular file")) << log.text;
+    EXPECT_TRUE(log.Contains("settings.json.corrupt-1")) << log.text;
+    Settings::SetInt("after", 1);
+    ASSERT_TRUE(Settings::Save()) << Settings::lastError();
+    FreshLoad();
+    EXPECT_EQ(Settings::GetInt("after"), 1);
   }
 }
 
