@@ -66,21 +66,25 @@ void Collider2D::SetIsTrigger(bool t) {
 }
 
 void Collider2D::SetOffset(Vec2 o) {
+  if (!physics_detail::SaneVector(this, "offset", o, kInfinity)) return;
   offset_ = o;
   ShapeChanged();
 }
 
 void Collider2D::SetDensity(float d) {
+  if (!physics_detail::SaneScalar(this, "density", d, 0, physics_detail::kMaxDensity)) return;
   density_ = d;
   ShapeChanged();
 }
 
 void Collider2D::SetFriction(float f) {
+  if (!physics_detail::SaneScalar(this, "friction", f, 0, physics_detail::kMaxFactor)) return;
   friction_ = f;
   ShapeChanged();
 }
 
 void Collider2D::SetBounciness(float b) {
+  if (!physics_detail::SaneScalar(this, "bounciness", b, 0, physics_detail::kMaxFactor)) return;
   bounciness_ = b;
   ShapeChanged();
 }
@@ -134,6 +138,7 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
   if (!b.body) return false;
   const b2Transform xf = b.scene->CurrentBodyTransform(*b.body);
   const b2Vec2 p = ToB2(point);
+  if (!p.IsValid() || !xf.p.IsValid() || !std::isfinite(xf.q.s) || !std::isfinite(xf.q.c)) return false;  // nothing is at NaN
   b2DistanceProxy dot;
   dot.Set(&p, 1, 0);
   for (const b2Fixture* f : b.fixtures) {

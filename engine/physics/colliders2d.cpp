@@ -6,6 +6,11 @@ VEL_ENUM(engine::CapsuleDirection2D, {"Vertical", 0}, {"Horizontal", 1});
 
 namespace engine {
 
+// Setters refuse what is not a number (the old value stays); a finite size too large for Box2D is
+// kept, and its shape left out when it is built (see physics_limits.h).
+using physics_detail::SaneScalar;
+using physics_detail::SaneVector;
+
 VEL_REGISTER_COMPONENT(BoxCollider2D);
 VEL_REGISTER_COMPONENT(CircleCollider2D);
 VEL_REGISTER_COMPONENT(CapsuleCollider2D);
@@ -19,11 +24,13 @@ void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
 }
 
 void BoxCollider2D::SetSize(Vec2 s) {
+  if (!SaneVector(this, "size", s, kInfinity)) return;
   size_ = s;
   ShapeChanged();
 }
 
 void BoxCollider2D::SetEdgeRadius(float r) {
+  if (!SaneScalar(this, "edge radius", r, -kInfinity, kInfinity)) return;
   edgeRadius_ = r;
   ShapeChanged();
 }
@@ -35,6 +42,7 @@ void BoxCollider2D::BuildShapes(physics_detail::ShapeSink& sink) const { sink.Ad
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) { t.Field("radius", &CircleCollider2D::radius_); }
 
 void CircleCollider2D::SetRadius(float r) {
+  if (!SaneScalar(this, "radius", r, -kInfinity, kInfinity)) return;
   radius_ = r;
   ShapeChanged();
 }
@@ -48,6 +56,7 @@ void CapsuleCollider2D::Reflect(TypeBuilder<CapsuleCollider2D>& t) {
 }
 
 void CapsuleCollider2D::SetSize(Vec2 s) {
+  if (!SaneVector(this, "size", s, kInfinity)) return;
   size_ = s;
   ShapeChanged();
 }
@@ -66,6 +75,8 @@ void CapsuleCollider2D::BuildShapes(physics_detail::ShapeSink& sink) const {
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) { t.Field("points", &PolygonCollider2D::points_); }
 
 void PolygonCollider2D::SetPoints(std::vector<Vec2> p) {
+  for (Vec2& v : p)
+    if (!SaneVector(this, "point", v, kInfinity)) return;
   points_ = std::move(p);
   ShapeChanged();
 }
@@ -79,11 +90,14 @@ void EdgeCollider2D::Reflect(TypeBuilder<EdgeCollider2D>& t) {
 }
 
 void EdgeCollider2D::SetPoints(std::vector<Vec2> p) {
+  for (Vec2& v : p)
+    if (!SaneVector(this, "point", v, kInfinity)) return;
   points_ = std::move(p);
   ShapeChanged();
 }
 
 void EdgeCollider2D::SetEdgeRadius(float r) {
+  if (!SaneScalar(this, "edge radius", r, -kInfinity, kInfinity)) return;
   edgeRadius_ = r;
   ShapeChanged();
 }

@@ -30,6 +30,17 @@ struct QueryFilter {
 
 QueryFilter DefaultFilter(QueryMask m) { return {m.value, Physics2D::queriesHitTriggers, nullptr}; }
 
+// A query placed where no body can be (a NaN or a position beyond the world's limits) or with a
+// shape no collider could have finds nothing, and says so once; Box2D never sees it.
+bool SaneQuery(const char* query, Vec2 at, Vec2 size = {}, float angle = 0) {
+  const bool ok = Finite(at) && std::fabs(at.x) <= kMaxCoordinate && std::fabs(at.y) <= kMaxCoordinate && Finite(size) &&
+                  std::fabs(size.x) <= 2 * kMaxExtent && std::fabs(size.y) <= 2 * kMaxExtent && Finite(angle);
+  if (!ok)
+    ReportValue(nullptr, query, "at " + ValueText(at) + " of size " + ValueText(size) + " turned " + ValueText(angle),
+                "is not a number or out of range; it finds nothing");
+  return ok;
+}
+
 class FixtureCollector final : public b2QueryCallback {
  public:
   FixtureCollector(const QueryFilter& f, std::vector<b2Fixture*>& out) : filter_(f), out_(out) {}
@@ -108,6 +119,16 @@ b2AABB ProxyBox(const b2DistanceProxy& p, const b2Transform& xf) {
   return box;
 }
 
+// The query shape as built: its place, its corners and its radius (in Box2D units).
+bool SaneProxy(const char* query, const b2DistanceProxy& proxy, const b2Transform& xf) {
+  Vec2 reach{proxy.m_radius, proxy.m_radius};
+  for (int i = 0; i < proxy.m_count; ++i)
+    reach = {std::max(reach.x, std::fabs(proxy.m_vertices[i].x) + proxy.m_radius),
+             std::max(reach.y, std::fabs(proxy.m_vertices[i].y) + proxy.m_radius)};
+  const float angle = std::atan2(xf.q.s, xf.q.c) * kRad2Deg;
+  return SaneQuery(query, FromB2(xf.p), reach * (2 * kFromBox2D), angle);
+}
+
 // Against the collider's own surface (a polygon's core test would miss its outer rim).
 bool ContainsPoint(const b2Fixture& f, const b2Vec2& p) {
   b2DistanceProxy shape, point;
@@ -160,13 +181,15 @@ int Ray(Vec2 origin, Vec2 direction, float distance, QueryMask mask, bool neares
   out.clear();
   PhysicsScene* ps = PhysicsScene::ForQueries();
   const Vec2 d = direction.Normalized();
-  if (!ps || d == Vec2{} || std::isnan(distance)) return 0;
+  if (!ps || d == Vec2{} || std::isnan(distance) || !SaneQuery("ray", origin)) return 0;
   const QueryFilter f = DefaultFilter(mask);
   const float length = std::clamp(distance, 0.0f, kMaxQueryDistance);
   if (Physics2D::queriesStartInColliders) StartInside(*ps, origin, d, distance, f, out);
-  if (length > 0) {
+  const b2Vec2 from = ToB2(origin), to = ToB2(origin + d * length);
+  // Box2D asserts on a ray of no length: one too short to move off its start in floats is none.
+  if (length > 0 && (to - from).LengthSquared() > 0) {
     RayCollector collect(f, origin, d, length, distance, nearestOnly, out);
-    ps->world().RayCast(&collect, ToB2(origin), ToB2(origin + d * length));
+    ps->world().RayCast(&collect, from, to);
   }
   SortHits(out);
   if (nearestOnly && out.size() > 1) out.resize(1);
@@ -178,7 +201,7 @@ int Ray(Vec2 origin, Vec2 direction, float distance, QueryMask mask, bool neares
 int OverlapProxy(const b2DistanceProxy& proxy, const b2Transform& xf, QueryMask mask, std::vector<Collider2D*>& out) {
   out.clear();
   PhysicsScene* ps = PhysicsScene::ForQueries();
-  if (!ps) return 0;
+  if (!ps || !SaneProxy("overlap", proxy, xf)) return 0;
   const QueryFilter f = DefaultFilter(mask);
   for (b2Fixture* fx : Candidates(*ps, ProxyBox(proxy, xf), f)) {
     b2DistanceProxy target;
@@ -268,7 +291,7 @@ int PhysicsScene::CastCollider(const Collider2D* c, Vec2 direction, const Contac
   for (const b2Fixture* fx : b.fixtures) {
     b2DistanceProxy proxy;
     SetQueryProxy(proxy, *fx->GetShape(), 0);
-    CastProxy(*this, proxy, xf, direction, distance, f, results);
+    if (SaneProxy("collider cast", proxy, xf)) CastProxy(*this, proxy, xf, direction, distance, f, results);
   }
   SortHits(results);
   return static_cast<int>(results.size());
@@ -282,7 +305,7 @@ int Cast(const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, fl
          std::vector<RaycastHit2D>& out) {
   out.clear();
   PhysicsScene* ps = PhysicsScene::ForQueries();
-  if (!ps) return 0;
+  if (!ps || !SaneProxy("shape cast", proxy, xf)) return 0;
   CastProxy(*ps, proxy, xf, direction, distance, DefaultFilter(mask), out);
   SortHits(out);
   return static_cast<int>(out.size());
@@ -334,7 +357,7 @@ int Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, QueryMask
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, QueryMask mask) {
   std::vector<Collider2D*> out;
   PhysicsScene* ps = PhysicsScene::ForQueries();
-  if (!ps) return out;
+  if (!ps || !SaneQuery("point overlap", point)) return out;
   const b2Vec2 p = ToB2(point);
   b2AABB box;
   box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);

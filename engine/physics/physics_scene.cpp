@@ -56,8 +56,10 @@ Vec2 InitialGravity(const Scene* scene) {
   const Json& settings = scene->settings();
   if (!settings.is_object() || !settings.contains("gravity")) return g;
   const Json& j = settings["gravity"];
-  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) return {j[0].get<float>(), j[1].get<float>()};
-  Log::Warning("scene \"" + scene->name() + "\": settings.gravity should be [x, y]; the project gravity is used");
+  Vec2 own;
+  if (j.is_array() && j.size() == 2 && JsonNumberFits(j[0], own.x) && JsonNumberFits(j[1], own.y)) return own;
+  Log::Warning("scene \"" + scene->name() + "\": settings.gravity should be [x, y] in float range (got " +
+               detail::JsonValueText(j) + "); the project gravity is used");
   return g;
 }
 
@@ -80,7 +82,9 @@ bool Affine2::NearlyEquals(const Affine2& o) const {
 // ------------------------------------------------------------------ the world and its scene
 
 PhysicsScene::PhysicsScene(Scene* scene) : scene_(scene) {
-  world_ = std::make_unique<b2World>(ToB2(InitialGravity(scene)));
+  Vec2 gravity = InitialGravity(scene);
+  if (!SaneVector(nullptr, "gravity", gravity, kMaxGravity)) gravity = {};
+  world_ = std::make_unique<b2World>(ToB2(gravity));
   // Forces are cleared once per fixed step, not once per sub-step.
   world_->SetAutoClearForces(false);
   listener_ = std::make_unique<Listener>(*this);
@@ -91,6 +95,10 @@ PhysicsScene::PhysicsScene(Scene* scene) : scene_(scene) {
 }
 
 PhysicsScene::~PhysicsScene() { Teardown(); }
+
+void PhysicsScene::SetGravity(Vec2 g) {
+  if (SaneVector(nullptr, "gravity", g, kMaxGravity)) world_->SetGravity(ToB2(g));
+}
 
 PhysicsScene* PhysicsScene::For(const GameObject* o, bool create) {
   if (!o || o->isTemplate() || !o->scene()) return nullptr;
@@ -239,12 +247,15 @@ BodyRecord* PhysicsScene::CreateRecord(GameObject* owner, Rigidbody2D* rb, b2Bod
   const Transform* t = owner->transform();
   b2BodyDef def;
   def.type = type;
-  def.position = ToB2(t->position().xy());
-  def.angle = AngleOf(t->rotation());
-  def.userData.pointer = reinterpret_cast<uintptr_t>(r);
   r->scene = this;
   r->owner = owner;
   r->rigidbody = rb;
+  // A broken pose starts the body at the origin; it follows its transform once that is sane.
+  if (!SanePose(*r, t, def.position, def.angle)) {
+    def.position.SetZero();
+    def.angle = 0;
+  }
+  def.userData.pointer = reinterpret_cast<uintptr_t>(r);
   r->body = world_->CreateBody(&def);
   r->syncedPosition = def.position;
   r->syncedAngle = def.angle;
@@ -260,7 +271,15 @@ void PhysicsScene::DestroyRecord(BodyRecord* r) {
 }
 
 void PhysicsScene::ApplyBodySettings(BodyRecord& r) {
-  const Rigidbody2D& rb = *r.rigidbody;
+  Rigidbody2D& rb = *r.rigidbody;
+  // Content sets the fields directly: the same limits as the setters apply.
+  if (!SaneScalar(&rb, "gravity scale", rb.gravityScale_, -kMaxFactor, kMaxFactor)) rb.gravityScale_ = 1;
+  if (!SaneScalar(&rb, "linear drag", rb.linearDrag_, 0, kMaxFactor)) rb.linearDrag_ = 0;
+  if (!SaneScalar(&rb, "angular drag", rb.angularDrag_, 0, kMaxFactor)) rb.angularDrag_ = 0;
+  if (!SaneScalar(&rb, "mass", rb.mass_, kMinMass, kMaxMass)) rb.mass_ = 1;
+  if (!SaneLength(&rb, "velocity", rb.velocity_, kMaxSpeed)) rb.velocity_ = {};
+  if (!SaneScalar(&rb, "angular velocity", rb.angularVelocity_, -kMaxAngularSpeed, kMaxAngularSpeed))
+    rb.angularVelocity_ = 0;
   b2Body* b = r.body;
   b->SetGravityScale(rb.gravityScale_);
   b->SetLinearDamping(rb.linearDrag_);
@@ -292,7 +311,7 @@ void PhysicsScene::ApplyMass(BodyRecord& r) {
   }
   b2MassData md;
   r.body->GetMassData(&md);
-  const float m = std::max(rb->mass_, 1e-4f);
+  const float m = std::clamp(rb->mass_, kMinMass, kMaxMass);
   // Keep the colliders' mass distribution, scaled to the requested mass.
   const float c2 = b2Dot(md.center, md.center);
   const float centralI = md.I - md.mass * c2;
@@ -332,6 +351,37 @@ void PhysicsScene::DestroyBody(Rigidbody2D* rb) {
   rb->scene_ = nullptr;
   ForgetBody(rb);
   DestroyRecord(r);
+}
+
+void PhysicsScene::LimitVelocity(BodyRecord& r) {
+  b2Body* b = r.body;
+  if (b->GetType() == b2_staticBody) return;
+  Vec2 v = FromB2(b->GetLinearVelocity());
+  if (std::fabs(v.x) > kMaxSpeed || std::fabs(v.y) > kMaxSpeed || !Finite(v)) {
+    const Object* who = r.rigidbody ? static_cast<const Object*>(r.rigidbody) : r.owner;
+    if (!SaneLength(who, "speed", v, kMaxSpeed)) v = {};
+    b->SetLinearVelocity(ToB2(v));
+  }
+  float w = b->GetAngularVelocity() * kRad2Deg;
+  if (!(std::fabs(w) <= kMaxAngularSpeed)) {
+    const Object* who = r.rigidbody ? static_cast<const Object*>(r.rigidbody) : r.owner;
+    if (!SaneScalar(who, "spin", w, -kMaxAngularSpeed, kMaxAngularSpeed)) w = 0;
+    b->SetAngularVelocity(w * kDeg2Rad);
+  }
+}
+
+bool PhysicsScene::SanePose(const BodyRecord& r, const Transform* t, b2Vec2& position, float& angle) {
+  const Object* who = r.rigidbody ? static_cast<const Object*>(r.rigidbody) : r.owner;
+  Vec2 p = t->position().xy();
+  if (!SaneVector(who, "transform position", p, kMaxCoordinate)) return false;
+  const float a = AngleOf(t->rotation());
+  if (!Finite(a)) {
+    ReportValue(who, "transform rotation", ValueText(a), "is not a number and was refused");
+    return false;
+  }
+  position = ToB2(p);
+  angle = a;
+  return true;
 }
 
 void PhysicsScene::Teleport(BodyRecord& r, b2Vec2 position, float angle) {
@@ -509,13 +559,21 @@ void PhysicsScene::BuildFixtures(Collider2D* c) {
   scratchShapes_.clear();
   ShapeSink sink(b.toBody, scratchShapes_);
   c->BuildShapes(sink);
+  // Content sets these fields directly: the setters' limits apply here too.
+  if (!SaneScalar(c, "density", c->density_, 0, kMaxDensity)) c->density_ = 1;
+  if (!SaneScalar(c, "friction", c->friction_, 0, kMaxFactor)) c->friction_ = 0.4f;
+  if (!SaneScalar(c, "bounciness", c->bounciness_, 0, kMaxFactor)) c->bounciness_ = 0;
+  if (sink.rejected() > 0)
+    ReportValue(c, "shape", "of " + c->GetType().name,
+                "is not a number or reaches beyond " + ValueText(kMaxExtent) +
+                    " units from its body (its size, offset or scale); it was left out");
   for (const FixtureShape& item : scratchShapes_) {
     b2FixtureDef fd;
     fd.shape = &item.shape();
     // Density per game unit² gives the mass in game units: Box2D's area is kToBox2D² smaller.
-    fd.density = std::max(0.0f, c->density_) * item.densityScale * kFromBox2D * kFromBox2D;
-    fd.friction = std::max(0.0f, c->friction_);
-    fd.restitution = std::max(0.0f, c->bounciness_);
+    fd.density = c->density_ * item.densityScale * kFromBox2D * kFromBox2D;
+    fd.friction = c->friction_;
+    fd.restitution = c->bounciness_;
     fd.isSensor = c->isTrigger_;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
     b.fixtures.push_back(b.body->body->CreateFixture(&fd));
@@ -602,8 +660,9 @@ void PhysicsScene::PushTransform(BodyRecord& r) {
   const uint64_t v = t->version();
   if (v == r.syncedVersion) return;
   r.syncedVersion = v;
-  const b2Vec2 p = ToB2(t->position().xy());
-  float a = AngleOf(t->rotation());
+  b2Vec2 p;
+  float a = 0;
+  if (!SanePose(r, t, p, a)) return;  // the body stays where it was
   const bool sameAngle = std::fabs(a - r.syncedAngle) < 1e-6f;
   if (p == r.syncedPosition && sameAngle) return;
   if (sameAngle) a = r.syncedAngle;
@@ -663,10 +722,22 @@ void PhysicsScene::PullTransforms() {
     Rigidbody2D* rb = r.rigidbody;
     const b2Body* b = r.body;
     if (!rb || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    // Bounciness above 1 or a stream of forces can speed a body up without bound.
+    LimitVelocity(r);
     rb->velocity_ = FromB2(b->GetLinearVelocity());
     rb->angularVelocity_ = b->GetAngularVelocity() * kRad2Deg;
-    const b2Vec2 p = b->GetPosition();
-    const float a = b->GetAngle();
+    b2Vec2 p = b->GetPosition();
+    float a = b->GetAngle();
+    if (!p.IsValid() || !std::isfinite(a)) {
+      // Nothing the limits let through should get here; if it does, the body goes back rather
+      // than carrying NaN into its transform and the next step.
+      ReportValue(rb, "simulated pose", ValueText(FromB2(p)), "is not a number; the body was put back");
+      r.body->SetTransform(r.syncedPosition, r.syncedAngle);
+      r.body->SetLinearVelocity(b2Vec2(0, 0));
+      r.body->SetAngularVelocity(0);
+      p = r.syncedPosition;
+      a = r.syncedAngle;
+    }
     const bool moved = !(p == r.syncedPosition);
     const bool turned = a != r.syncedAngle;
     if (!moved && !turned) continue;

@@ -24,6 +24,9 @@ float SignedArea(const b2Vec2* p, int n) {
 // points; 0 when the points do not make a polygon Box2D accepts.
 int ConvexHull(const b2Vec2* in, int n, b2Vec2* out) {
   if (n < 3 || n > b2_maxPolygonVertices) return 0;
+  // A NaN defeats every comparison below and would let the hull grow past its input.
+  for (int i = 0; i < n; ++i)
+    if (!in[i].IsValid()) return 0;
   b2Vec2 pts[b2_maxPolygonVertices];
   std::copy(in, in + n, pts);
   std::sort(pts, pts + n, [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
@@ -39,7 +42,7 @@ int ConvexHull(const b2Vec2* in, int n, b2Vec2* out) {
     hull[k++] = pts[i];
   }
   const int m = k - 1;
-  if (m < 3) return 0;
+  if (m < 3 || m > n) return 0;
   // Box2D welds vertices closer than half a slop and needs a real area.
   for (int i = 0; i < m; ++i)
     for (int j = i + 1; j < m; ++j)
@@ -93,6 +96,15 @@ void Triangulate(const std::vector<b2Vec2>& p, Emit&& emit) {
 
 }  // namespace
 
+bool ShapeSink::Sane(const b2Vec2* points, int n, float radius) {
+  constexpr float kLimit = kMaxExtent * kToBox2D;
+  bool ok = std::isfinite(radius) && radius <= kLimit;
+  for (int i = 0; ok && i < n; ++i)
+    ok = points[i].IsValid() && std::fabs(points[i].x) <= kLimit && std::fabs(points[i].y) <= kLimit;
+  if (!ok) ++rejected_;
+  return ok;
+}
+
 float ShapeSink::ScaledRadius(float r) const {
   const Vec2 s = AxisScale();
   return std::fabs(r) * std::max(s.x, s.y) * kToBox2D;
@@ -118,6 +130,7 @@ bool Inset(const b2Vec2* p, int n, float d, b2Vec2* out) {
 }  // namespace
 
 void ShapeSink::AddConvex(const b2Vec2* pts, int n, float edgeRadius, float densityScale) {
+  if (!Sane(pts, n, edgeRadius)) return;
   b2Vec2 hull[b2_maxPolygonVertices];
   const int m = ConvexHull(pts, n, hull);
   if (m < 3) return;
@@ -137,10 +150,11 @@ void ShapeSink::AddConvex(const b2Vec2* pts, int n, float edgeRadius, float dens
 
 void ShapeSink::AddCircle(Vec2 center, float radius, float densityScale) {
   const float r = ScaledRadius(radius);
-  if (!(r >= kMinRadius)) return;
+  const b2Vec2 c = ToB2(xf_.Apply(center));
+  if (!Sane(&c, 1, r) || !(r >= kMinRadius)) return;
   FixtureShape& item = out_.emplace_back();
   item.kind = FixtureShape::Kind::Circle;
-  item.circle.m_p = ToB2(xf_.Apply(center));
+  item.circle.m_p = c;
   item.circle.m_radius = r;
   item.densityScale = densityScale;
 }
@@ -162,17 +176,20 @@ void ShapeSink::AddCapsule(Vec2 center, Vec2 size, CapsuleDirection2D direction)
   const float r = across * 0.5f;
   const float half = std::max(0.0f, along * 0.5f - r);
   const float rB2 = r * kToBox2D;
-  if (!(rB2 >= kMinRadius)) return;
+  const b2Vec2 mid = ToB2(xf_.Apply(center));
+  if (!Sane(&mid, 1, rB2) || !(rB2 >= kMinRadius)) return;
   if (half * kToBox2D < kMinEdge) {
     FixtureShape& item = out_.emplace_back();
     item.kind = FixtureShape::Kind::Circle;
-    item.circle.m_p = ToB2(xf_.Apply(center));
+    item.circle.m_p = mid;
     item.circle.m_radius = rB2;
     return;
   }
   const float axisScale = vertical ? s.y : s.x;
   const Vec2 axis = vertical ? Vec2{0, half / axisScale} : Vec2{half / axisScale, 0};
-  const b2Vec2 e1 = ToB2(xf_.Apply(center + axis)), e2 = ToB2(xf_.Apply(center - axis));
+  const b2Vec2 ends[2] = {ToB2(xf_.Apply(center + axis)), ToB2(xf_.Apply(center - axis))};
+  if (!Sane(ends, 2, rB2)) return;
+  const b2Vec2 e1 = ends[0], e2 = ends[1];
   for (const b2Vec2& e : {e1, e2}) {
     FixtureShape& item = out_.emplace_back();
     item.kind = FixtureShape::Kind::Circle;
@@ -195,6 +212,7 @@ void ShapeSink::AddPolygon(const std::vector<Vec2>& points, Vec2 offset) {
   std::vector<b2Vec2> p;
   p.reserve(points.size());
   for (Vec2 v : points) p.push_back(ToB2(xf_.Apply(v + offset)));
+  if (!Sane(p.data(), static_cast<int>(p.size()), 0)) return;
   if (SignedArea(p.data(), static_cast<int>(p.size())) < 0) std::reverse(p.begin(), p.end());
   if (IsConvex(p)) {
     // A fan of convex polygons of at most b2_maxPolygonVertices vertices each.
@@ -216,7 +234,9 @@ void ShapeSink::AddPolygon(const std::vector<Vec2>& points, Vec2 offset) {
 void ShapeSink::AddEdges(const std::vector<Vec2>& points, Vec2 offset, float edgeRadius) {
   const float skin = kSkinBeyondSurface + ScaledRadius(edgeRadius);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const b2Vec2 a = ToB2(xf_.Apply(points[i] + offset)), b = ToB2(xf_.Apply(points[i + 1] + offset));
+    const b2Vec2 ends[2] = {ToB2(xf_.Apply(points[i] + offset)), ToB2(xf_.Apply(points[i + 1] + offset))};
+    if (!Sane(ends, 2, skin)) return;  // the whole line goes: one broken point breaks its shape
+    const b2Vec2 a = ends[0], b = ends[1];
     if (b2Distance(a, b) < kMinEdge) continue;
     FixtureShape& item = out_.emplace_back();
     item.kind = FixtureShape::Kind::Edge;

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody2d.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/internal/physics_limits.h"
 #include "engine/physics/internal/physics_scene.h"
 #include "engine/physics/physics_system.h"
 
@@ -10,6 +11,7 @@ VEL_ENUM(engine::RigidbodyInterpolation2D, {"None", 0}, {"Interpolate", 1}, {"Ex
 
 namespace engine {
 
+using namespace physics_detail;  // the limits
 using physics_detail::BodyRecord;
 using physics_detail::FromB2;
 using physics_detail::kFromBox2D;
@@ -83,16 +85,20 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
 }
 
 void Rigidbody2D::SetGravityScale(float s) {
+  if (!SaneScalar(this, "gravity scale", s, -kMaxFactor, kMaxFactor)) return;
   gravityScale_ = s;
   if (record_) record_->body->SetGravityScale(s);
 }
 
+// Box2D divides by 1 + step × drag: a negative drag can make that zero.
 void Rigidbody2D::SetLinearDrag(float d) {
+  if (!SaneScalar(this, "linear drag", d, 0, kMaxFactor)) return;
   linearDrag_ = d;
   if (record_) record_->body->SetLinearDamping(d);
 }
 
 void Rigidbody2D::SetAngularDrag(float d) {
+  if (!SaneScalar(this, "angular drag", d, 0, kMaxFactor)) return;
   angularDrag_ = d;
   if (record_) record_->body->SetAngularDamping(d);
 }
@@ -103,6 +109,7 @@ float Rigidbody2D::mass() const {
 }
 
 void Rigidbody2D::SetMass(float m) {
+  if (!SaneScalar(this, "mass", m, kMinMass, kMaxMass)) return;
   mass_ = m;
   if (record_) record_->scene->ApplyMass(*record_);
 }
@@ -141,10 +148,7 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
-    Log::Once(LogLevel::Warning, "rb-nonfinite:" + name(), "\"" + name() + "\": a non-finite velocity was ignored");
-    return;
-  }
+  if (!SaneLength(this, "velocity", v, kMaxSpeed)) return;
   velocity_ = v;
   if (BodyRecord* r = Body()) r->body->SetLinearVelocity(ToB2(v));
 }
@@ -155,7 +159,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-  if (!std::isfinite(degreesPerSecond)) return;
+  if (!SaneScalar(this, "angular velocity", degreesPerSecond, -kMaxAngularSpeed, kMaxAngularSpeed)) return;
   angularVelocity_ = degreesPerSecond;
   if (BodyRecord* r = Body()) r->body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
 }
@@ -166,7 +170,7 @@ Vec2 Rigidbody2D::position() const {
 }
 
 void Rigidbody2D::SetPosition(Vec2 p) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  if (!SaneVector(this, "position", p, kMaxCoordinate)) return;
   Transform* t = transform();
   t->SetPosition({p.x, p.y, t->position().z});
   if (BodyRecord* r = Body()) {
@@ -181,7 +185,7 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
-  if (!std::isfinite(degrees)) return;
+  if (!SaneAngle(this, "rotation", degrees)) return;
   Transform* t = transform();
   t->SetRotation(Quat::AngleZ(degrees));
   if (BodyRecord* r = Body()) {
@@ -191,7 +195,7 @@ void Rigidbody2D::SetRotation(float degrees) {
 }
 
 void Rigidbody2D::MovePosition(Vec2 p) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  if (!SaneVector(this, "move target", p, kMaxCoordinate)) return;
   BodyRecord* r = Body();
   if (!r) {
     transform()->SetPosition({p.x, p.y, transform()->position().z});
@@ -202,7 +206,7 @@ void Rigidbody2D::MovePosition(Vec2 p) {
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
-  if (!std::isfinite(degrees)) return;
+  if (!SaneAngle(this, "move rotation", degrees)) return;
   BodyRecord* r = Body();
   if (!r) {
     transform()->SetRotation(Quat::AngleZ(degrees));
@@ -216,24 +220,28 @@ void Rigidbody2D::MoveRotation(float degrees) {
 // acceleration (× kToBox2D) and a torque like an acceleration times a length (× kToBox2D²).
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   BodyRecord* r = Body();
-  if (!r || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
+  if (!r || !SaneVector(this, "force", force, kMaxForce)) return;
   if (mode == ForceMode2D::Impulse) r->body->ApplyLinearImpulseToCenter(ToB2(force), true);
   else r->body->ApplyForceToCenter(ToB2(force), true);
+  r->scene->LimitVelocity(*r);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
   BodyRecord* r = Body();
-  if (!r || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
+  if (!r || !SaneVector(this, "force", force, kMaxForce) || !SaneVector(this, "force position", worldPoint, kMaxCoordinate))
+    return;
   if (mode == ForceMode2D::Impulse) r->body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
   else r->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+  r->scene->LimitVelocity(*r);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   BodyRecord* r = Body();
-  if (!r || !std::isfinite(torque)) return;
+  if (!r || !SaneScalar(this, "torque", torque, -kMaxTorque, kMaxTorque)) return;
   const float t = torque * kToBox2D * kToBox2D;
   if (mode == ForceMode2D::Impulse) r->body->ApplyAngularImpulse(t, true);
   else r->body->ApplyTorque(t, true);
+  r->scene->LimitVelocity(*r);
 }
 
 bool Rigidbody2D::IsAwake() const {

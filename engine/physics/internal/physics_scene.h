@@ -21,6 +21,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/internal/physics_limits.h"
 #include "engine/physics/platform_effector2d.h"
 #include "engine/physics/rigidbody2d.h"
 
@@ -68,7 +69,8 @@ struct FixtureShape {
 };
 
 // Turns a collider's local shapes into Box2D shapes in its body's space. Anything too small for
-// Box2D to handle is dropped here, before Box2D could assert on it.
+// Box2D to handle is dropped here, before Box2D could assert on it; so is anything not finite or
+// reaching beyond kMaxExtent from the body (counted in rejected(), for the caller to report).
 class ShapeSink {
  public:
   ShapeSink(const Affine2& toBody, std::vector<FixtureShape>& out) : xf_(toBody), out_(out) {}
@@ -79,13 +81,18 @@ class ShapeSink {
   void AddEdges(const std::vector<Vec2>& points, Vec2 offset, float edgeRadius);
   // Scale of the collider's local x and y axes as seen from the body.
   [[nodiscard]] Vec2 AxisScale() const { return xf_.AxisScale(); }
+  // Shapes left out for a non-finite or absurd size or place.
+  [[nodiscard]] int rejected() const { return rejected_; }
 
  private:
+  // In Box2D units: finite and within kMaxExtent of the body; counts a rejection otherwise.
+  bool Sane(const b2Vec2* points, int n, float radius);
   [[nodiscard]] float ScaledRadius(float r) const;
   // `pts`: the polygon's own surface, in body space and Box2D units; edgeRadius rounds it outward.
   void AddConvex(const b2Vec2* pts, int n, float edgeRadius, float densityScale = 1);
   const Affine2& xf_;
   std::vector<FixtureShape>& out_;
+  int rejected_ = 0;
 };
 
 // Box2D proxies for queries: the collider's own surface (the contact skin beyond it taken off).
@@ -199,7 +206,8 @@ class PhysicsScene final : public SceneExtension {
   [[nodiscard]] b2World& world() { return *world_; }
   [[nodiscard]] Scene* scene() const { return scene_; }
   [[nodiscard]] Vec2 gravity() const { return FromB2(world_->GetGravity()); }
-  void SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+  // A non-finite gravity is refused, a huge one clamped (see physics_limits.h).
+  void SetGravity(Vec2 g);
 
   // --- bodies
   void QueueBody(Rigidbody2D* rb);
@@ -210,6 +218,8 @@ class PhysicsScene final : public SceneExtension {
   void DestroyBody(Rigidbody2D* rb);
   void ApplyMass(BodyRecord& r);
   void Teleport(BodyRecord& r, b2Vec2 position, float angle);
+  // Keeps the body's velocities within the limits (after a force, before a step).
+  void LimitVelocity(BodyRecord& r);
 
   // --- colliders
   void QueueCollider(Collider2D* c);
@@ -267,6 +277,8 @@ class PhysicsScene final : public SceneExtension {
   // step
   void PushTransforms();
   void PushTransform(BodyRecord& r);
+  // The transform's pose as Box2D may take it; false when it is not finite (reported).
+  [[nodiscard]] static bool SanePose(const BodyRecord& r, const Transform* t, b2Vec2& position, float& angle);
   void BeginMoves(float dt);
   void EndMoves();
   [[nodiscard]] int SubStepCount(float dt) const;
