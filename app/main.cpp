@@ -39,10 +39,10 @@ std::string FirstScene() {
   return first.empty() ? "EngineDemo" : first;
 }
 
-// A short account of a headless run, so a player without a display sees what happened.
+// A short account of a headless run, so a player without a display sees what happened. The
+// counts cover every event of the run; the list shows the last few.
 void PrintSummary(const std::string& scene, int64_t frames) {
-  std::map<std::string, int> counts;
-  for (const auto& e : engine::GameEvents::Recent()) counts[e.value("event", "?")]++;
+  const std::map<std::string, int64_t>& counts = engine::GameEvents::Counts();
   std::cout << "vellorin: ran " << frames << " frames of \"" << scene << "\" (" << engine::Time::time()
             << " s of game time)\n";
   for (const auto& [name, n] : counts) std::cout << "  " << name << ": " << n << "\n";
@@ -50,6 +50,13 @@ void PrintSummary(const std::string& scene, int64_t frames) {
   const size_t from = recent.size() > 12 ? recent.size() - 12 : 0;
   if (!recent.empty()) std::cout << "  last events:\n";
   for (size_t i = from; i < recent.size(); ++i) std::cout << "    " << recent[i].dump() << "\n";
+}
+
+// Ends a run that cannot go on: the event log written so far is kept, the window closed.
+int Abandon(engine::platform::Backend& backend, const std::string& message) {
+  (void)engine::GameEvents::Close();
+  backend.Shutdown();
+  return Fail(message);
 }
 
 bool WriteDump(const std::string& path, std::string* error) {
@@ -72,6 +79,8 @@ int main(int argc, char** argv) {
     opt.headlessForced = true;
     std::cout << "vellorin: no display found, running headless\n";
   }
+  // Outputs are checked now, so a long run cannot end without them.
+  if (std::string err = vellorin::CheckOutputPaths(opt); !err.empty()) return Fail(err);
   if (!opt.screenshot.empty() && opt.headless)
     return Fail("--screenshot needs a window: the headless run draws nothing");
 
@@ -90,7 +99,7 @@ int main(int argc, char** argv) {
   }
   engine::Settings::Load();
 
-  if (!opt.log.empty() && !engine::GameEvents::Open(opt.log)) return Fail("--log: cannot write \"" + opt.log + "\"");
+  if (!opt.log.empty() && !engine::GameEvents::Open(opt.log)) return Fail("--log: " + engine::GameEvents::writeError());
 
   engine::EnsureInputSystem();
   engine::EnsureUISystem();
@@ -118,31 +127,42 @@ int main(int argc, char** argv) {
 
   const std::optional<int64_t> frames = opt.frames ? opt.frames : (opt.headless ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
   int64_t ran = 0;
-  while (!frames || ran < *frames) {
-    backend->PollEvents();
-    if (backend->QuitRequested()) break;
-    engine::World::Get().Frame(backend->FrameDelta());
-    backend->Present();
-    ++ran;
+  // Content is also read during the run (a template or clip first used late): a broken file
+  // found then ends the run like one found at the start, with its message and status 2.
+  try {
+    while (!frames || ran < *frames) {
+      backend->PollEvents();
+      if (backend->QuitRequested()) break;
+      engine::World::Get().Frame(backend->FrameDelta());
+      backend->Present();
+      ++ran;
+    }
+  } catch (const engine::ContentError& e) {
+    return Abandon(*backend, "at frame " + std::to_string(ran) + ": " + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    return Abandon(*backend, "at frame " + std::to_string(ran) + ": content could not be read: " + e.what());
   }
 
   int status = 0;
   if (!opt.screenshot.empty()) {
     if (std::string err = backend->SaveScreenshot(opt.screenshot); !err.empty()) {
       std::cerr << "vellorin: --screenshot: " << err << "\n";
-      status = 1;
+      status = kUsageError;
     }
   }
   if (!opt.dumpState.empty()) {
     std::string err;
     if (!WriteDump(opt.dumpState, &err)) {
       std::cerr << "vellorin: --dump-state: " << err << "\n";
-      status = 1;
+      status = kUsageError;
     }
   }
   engine::Settings::SaveIfChanged();
   if (opt.headless) PrintSummary(engine::World::Get().activeScene()->name(), ran);
-  engine::GameEvents::Close();
+  if (!engine::GameEvents::Close()) {
+    std::cerr << "vellorin: --log: " << engine::GameEvents::writeError() << "; the event log is incomplete\n";
+    status = kUsageError;
+  }
   engine::World::Get().Reset();
   backend->Shutdown();
   return status;

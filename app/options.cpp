@@ -1,7 +1,12 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 namespace vellorin {
 
@@ -67,6 +72,41 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       return "unknown option \"" + a + "\"";
     }
   }
+  return "";
+}
+
+std::string CheckOutputPath(const std::string& option, const std::string& path) {
+  const std::string quoted = "\"" + path + "\"";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return option + ": " + quoted + " is a folder, not a file";
+    if (!S_ISREG(st.st_mode) && option != "--log")
+      return option + ": " + quoted + " is not a regular file (a device, a pipe or a socket)";
+    if (::access(path.c_str(), W_OK) != 0)
+      return option + ": " + quoted + " cannot be written: " + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "";  // the log's device or pipe: opening it is the test
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    return option + ": " + quoted + " cannot be used: " + std::strerror(errno);
+  }
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const std::string quotedFolder = "\"" + folder + "\"";
+  if (::stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return option + ": the folder " + quotedFolder + " of " + quoted + " does not exist";
+    return option + ": the folder " + quotedFolder + " of " + quoted + " cannot be used: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return option + ": " + quotedFolder + " in " + quoted + " is not a folder";
+  if (::access(folder.c_str(), W_OK) != 0)
+    return option + ": the folder " + quotedFolder + " of " + quoted + " is not writable: " + std::strerror(errno);
+  return "";
+}
+
+std::string CheckOutputPaths(const Options& o) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--screenshot", &o.screenshot}, {"--dump-state", &o.dumpState}, {"--log", &o.log}};
+  for (const auto& [option, path] : outputs)
+    if (!path->empty())
+      if (std::string err = CheckOutputPath(option, *path); !err.empty()) return err;
   return "";
 }
 

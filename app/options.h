@@ -23,6 +23,15 @@ struct Options {
 
 // Parses argv. Returns an error text for a bad option or value ("" on success).
 std::string ParseOptions(int argc, char** argv, Options& out);
+
+// What keeps `path` from being written as the output of `option` ("" when nothing does), checked
+// before the first frame so a long run does not end without its output: its folder must exist,
+// be a folder and be writable, and the path must not be a folder. Anything but a regular file in
+// its place is refused too, except for the event log, which may go to a device or a pipe
+// (/dev/stdout).
+std::string CheckOutputPath(const std::string& option, const std::string& path);
+// Every output option of `o`, in command-line order; the first problem, or "".
+std::string CheckOutputPaths(const Options& o);
 extern const char* const kUsage;
 
 }  // namespace vellorin

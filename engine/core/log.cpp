@@ -1,7 +1,11 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -32,8 +36,11 @@ const char* LevelName(LogLevel l) {
 }
 
 struct EventState {
-  std::ofstream file;
+  std::FILE* file = nullptr;
+  std::string path;
+  std::string writeError;
   std::vector<nlohmann::json> recent;
+  std::map<std::string, int64_t> counts;
 };
 EventState& E() {
   static EventState s;
@@ -66,17 +73,36 @@ bool Log::Capture::Contains(const std::string& t) const { return text.find(t) !=
 
 bool GameEvents::Open(const std::string& path) {
   auto& e = E();
-  if (e.file.is_open()) e.file.close();
-  e.file.open(path, std::ios::out | std::ios::trunc);
-  return e.file.is_open();
+  (void)Close();
+  e.path = path;
+  e.writeError.clear();
+  // Non-blocking, so that a named pipe nobody reads fails at once instead of stalling the start.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd >= 0) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    e.file = ::fdopen(fd, "w");
+    if (!e.file) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+    }
+  }
+  if (!e.file) e.writeError = "cannot write " + path + ": " + std::strerror(errno);
+  return e.file != nullptr;
 }
 
-void GameEvents::Close() {
+bool GameEvents::Close() {
   auto& e = E();
-  if (e.file.is_open()) e.file.close();
+  if (!e.file) return e.writeError.empty();
+  if (std::fclose(e.file) != 0 && e.writeError.empty())
+    e.writeError = "writing " + e.path + " failed: " + std::strerror(errno);
+  e.file = nullptr;
+  return e.writeError.empty();
 }
 
-bool GameEvents::IsOpen() { return E().file.is_open(); }
+bool GameEvents::IsOpen() { return E().file != nullptr; }
+
+const std::string& GameEvents::writeError() { return E().writeError; }
 
 void GameEvents::Emit(const std::string& event, nlohmann::json fields) {
   nlohmann::json line = nlohmann::json::object();
@@ -85,15 +111,23 @@ void GameEvents::Emit(const std::string& event, nlohmann::json fields) {
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) line[k] = v;
   auto& e = E();
-  if (e.file.is_open()) {
-    e.file << line.dump() << '\n';
-    e.file.flush();
+  if (e.file && e.writeError.empty()) {
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    if (std::fwrite(text.data(), 1, text.size(), e.file) != text.size() || std::fflush(e.file) != 0) {
+      e.writeError = "writing " + e.path + " failed: " + std::strerror(errno);
+      Log::Error("event log: " + e.writeError + "; no more events are written");
+    }
   }
+  e.counts[event]++;
   e.recent.push_back(std::move(line));
   if (e.recent.size() > 10000) e.recent.erase(e.recent.begin(), e.recent.begin() + 5000);
 }
 
 const std::vector<nlohmann::json>& GameEvents::Recent() { return E().recent; }
-void GameEvents::ClearRecent() { E().recent.clear(); }
+const std::map<std::string, int64_t>& GameEvents::Counts() { return E().counts; }
+void GameEvents::ClearRecent() {
+  E().recent.clear();
+  E().counts.clear();
+}
 
 }  // namespace engine

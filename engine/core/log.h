@@ -2,7 +2,9 @@
 // least "frame" and "event", for checks made from outside the game.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,22 @@ class Log {
 
 class GameEvents {
  public:
-  // Starts writing events to `path` (truncates it). Returns false when the file cannot be opened.
+  // Starts writing events to `path` (truncates it). Returns false when the file cannot be opened;
+  // writeError() says why.
   static bool Open(const std::string& path);
-  static void Close();
+  // Stops writing. Returns false when any write since Open failed (a full disk): the log is
+  // incomplete, and writeError() says what failed.
+  static bool Close();
   [[nodiscard]] static bool IsOpen();
-  // Writes {"frame": N, "event": name, ...fields}. Also kept in memory for tests.
+  // The first write error since Open ("" when none). After one, nothing more is written.
+  [[nodiscard]] static const std::string& writeError();
+  // Writes {"frame": N, "event": name, ...fields}, flushed at once. Also kept in memory: the
+  // latest events (at most a few thousand) and a count of every event by name.
   static void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
   [[nodiscard]] static const std::vector<nlohmann::json>& Recent();
+  // How many events of each name were emitted since the start (or the last ClearRecent), none lost.
+  [[nodiscard]] static const std::map<std::string, int64_t>& Counts();
+  // Forgets the recent events and the counts (tests).
   static void ClearRecent();
 };
 

@@ -2,6 +2,7 @@
 // determinism, and (under a display) the rendered frame.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +30,10 @@ class ExecutableTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  // Runs the game with `args`; returns its exit status. Output goes to out.txt in the test folder.
-  int Run(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + kExe + "' " + args + " > out.txt 2>&1";
+  // Runs the game with `args` (after `env`, variable assignments); returns its exit status. Output
+  // goes to out.txt in the test folder.
+  int Run(const std::string& args, const std::string& env = "") {
+    const std::string cmd = "cd '" + dir.string() + "' && " + env + " '" + kExe + "' " + args + " > out.txt 2>&1";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -65,6 +67,78 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
     EXPECT_EQ(Run(c.args), 2);
     EXPECT_NE(Read("out.txt").find(c.mentions), std::string::npos) << Read("out.txt");
   }
+}
+
+// Every output is checked before the first frame: a run of a hundred million frames must end at
+// once, with status 2 and a message naming the option and the path.
+TEST_F(ExecutableTest, UnwritableOutputPathsStopTheRunBeforeItsFirstFrame) {
+  fs::create_directories(dir / "a-folder");
+  std::ofstream(dir / "a-file") << "x";
+  ASSERT_EQ(::mkfifo((dir / "a-pipe").c_str(), 0644), 0);
+  const ExitCase cases[] = {
+      {"--dump-state missing/state.json", "folder \"missing\""},
+      {"--dump-state a-folder", "\"a-folder\" is a folder"},
+      {"--dump-state a-file/state.json", "\"a-file\" in \"a-file/state.json\" is not a folder"},
+      {"--dump-state a-pipe", "not a regular file"},
+      {"--screenshot missing/shot.png", "--screenshot: the folder \"missing\""},
+      {"--screenshot a-folder", "--screenshot: \"a-folder\" is a folder"},
+      {"--log missing/events.jsonl", "--log: the folder \"missing\""},
+      {"--log a-folder", "--log: \"a-folder\" is a folder"},
+      {"--log a-pipe", "--log: cannot write a-pipe"},  // nobody reads the pipe: refused, not waited on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(std::string("--headless --scene EngineDemo --frames 100000000 --data-dir d ") + c.args), 2);
+    EXPECT_NE(Read("out.txt").find(c.mentions), std::string::npos) << Read("out.txt");
+    EXPECT_EQ(Read("out.txt").find("ran "), std::string::npos) << "the run started: " << Read("out.txt");
+  }
+}
+
+// A log whose writes fail (a full disk) is reported, and the run does not claim success.
+TEST_F(ExecutableTest, AnEventLogThatCannotBeWrittenEndsTheRunWithStatusTwo) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  EXPECT_EQ(Run("--headless --scene EngineDemo --frames 30 --data-dir d --log /dev/full"), 2);
+  EXPECT_NE(Read("out.txt").find("--log: writing /dev/full failed"), std::string::npos) << Read("out.txt");
+  EXPECT_NE(Read("out.txt").find("incomplete"), std::string::npos) << Read("out.txt");
+}
+
+// A copy of the game's content with the demo hero's clip changed, so that its events come fast.
+class FastClipTest : public ExecutableTest {
+ protected:
+  void SetUp() override {
+    ExecutableTest::SetUp();
+    content = dir / "content";
+    fs::copy(VELLORIN_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  }
+  void SetFrameRate(const std::string& rate) {
+    std::ofstream(content / "clips" / "DemoHeroIdle.json")
+        << R"({"frames": ["demo/hero_idle_0", "demo/hero_idle_1", "demo/hero_idle_2", "demo/hero_idle_3"],
+              "frameRate": )" << rate << R"(, "loop": true,
+              "events": [{"frame": 0, "function": "OnClipEvent", "string": "step"},
+                         {"frame": 2, "function": "OnClipEvent", "string": "blink"}]})";
+  }
+  [[nodiscard]] std::string Env() const { return "VELLORIN_CONTENT='" + content.string() + "'"; }
+  fs::path content;
+};
+
+TEST_F(FastClipTest, AnAbsurdClipFrameRateIsRefusedAtLoad) {
+  SetFrameRate("12000000");
+  EXPECT_EQ(Run("--headless --scene EngineDemo --frames 20 --data-dir d", Env()), 2);
+  EXPECT_NE(Read("out.txt").find("DemoHeroIdle.json: at frameRate"), std::string::npos) << Read("out.txt");
+  EXPECT_NE(Read("out.txt").find("12000000"), std::string::npos) << Read("out.txt");
+}
+
+// The headless summary's counts are those of the whole run, not of the few thousand latest events
+// kept in memory: the fastest clip the loader allows raises over ten thousand events here.
+TEST_F(FastClipTest, TheHeadlessSummaryCountsEveryEventOfTheRun) {
+  SetFrameRate("1000");
+  ASSERT_EQ(Run("--headless --scene EngineDemo --frames 2000 --data-dir d --log events.jsonl", Env()), 0)
+      << Read("out.txt");
+  std::istringstream lines(Read("events.jsonl"));
+  int64_t logged = 0;
+  for (std::string line; std::getline(lines, line);) logged += line.find("\"event\":\"clip_event\"") != std::string::npos;
+  ASSERT_GT(logged, 10000) << "too few events to show the fault";
+  EXPECT_NE(Read("out.txt").find("clip_event: " + std::to_string(logged) + "\n"), std::string::npos) << Read("out.txt");
 }
 
 TEST_F(ExecutableTest, DemoDumpListsItsObjectsAndTwoRunsWithOneSeedAreIdentical) {
