@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -95,28 +98,57 @@ FileBytes ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   return out;
 }
 
-int JsonNestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
+namespace {
+
+// Calls `fn(i)` for every byte of `text` outside string literals; `fn` may move `i` forward (and
+// change text from `i` on) and returns false to stop.
+template <class Text, class Fn>
+void ForEachOutsideStrings(Text& text, Fn&& fn) {
   bool inString = false, escaped = false;
-  for (const char ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     if (inString) {
       if (escaped) escaped = false;
       else if (ch == '\\') escaped = true;
       else if (ch == '"') inString = false;
-      continue;
-    }
-    if (ch == '"') {
+    } else if (ch == '"') {
       inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > deepest) {
-        deepest = depth;
-        if (deepest > limit) return deepest;
-      }
-    } else if (ch == ']' || ch == '}') {
-      if (depth > 0) --depth;
+    } else if (!fn(i)) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+int JsonNestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  ForEachOutsideStrings(text, [&](size_t& i) {
+    const char ch = text[i];
+    if (ch == '[' || ch == '{') deepest = std::max(deepest, ++depth);
+    else if ((ch == ']' || ch == '}') && depth > 0) --depth;
+    return deepest <= limit;
+  });
   return deepest;
+}
+
+int NullOverflowingNumbers(std::string& text, std::string* first) {
+  int replaced = 0;
+  ForEachOutsideStrings(text, [&](size_t& i) {
+    const char ch = text[i];
+    if (ch != '-' && (ch < '0' || ch > '9')) return true;
+    size_t end = i;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
+    const std::string token = text.substr(i, end - i);
+    if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
+      if (replaced++ == 0 && first) *first = token;
+      text.replace(i, end - i, "null");
+      end = i + 4;
+    }
+    i = end - 1;
+    return true;
+  });
+  return replaced;
 }
 
 JsonDocument ParseJsonText(std::string_view text, const std::string& file) {

@@ -49,6 +49,10 @@ JsonDocument ReadJsonFile(const std::string& path, std::size_t maxBytes = kMaxJs
 
 // How deeply arrays and objects nest in `text` (strings skipped); stops counting past `limit`.
 int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
+// Replaces every number too large for a double (1e400, which makes the whole document unreadable)
+// by null, so that the rest of the document can still be read. Returns how many; `first` gets the
+// first as written.
+int NullOverflowingNumbers(std::string& text, std::string* first = nullptr);
 // The byte count as people read it ("16 MiB", "50.0 MiB", "812 bytes").
 std::string DescribeBytes(std::size_t bytes);
 

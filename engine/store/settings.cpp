@@ -4,8 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <variant>
@@ -78,45 +76,14 @@ bool ParseValue(const Json& j, Value& out) {
   return false;
 }
 
-// A number too large for a double (1e400) makes the whole document unreadable to the JSON library.
-// Such numbers are replaced by null, so the entries around them can still be kept. Returns how
-// many were replaced and the first of them in `first`.
-int NullOverflowingNumbers(std::string& text, std::string& first) {
-  int replaced = 0;
-  bool inString = false, escaped = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-      continue;
-    }
-    if (ch == '"') {
-      inString = true;
-      continue;
-    }
-    if (ch != '-' && (ch < '0' || ch > '9')) continue;
-    size_t end = i;
-    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
-    const std::string token = text.substr(i, end - i);
-    if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
-      if (replaced++ == 0) first = token;
-      text.replace(i, end - i, "null");
-      end = i + 4;
-    }
-    i = end - 1;
-  }
-  return replaced;
-}
-
 // Reads the file's entries into `values`; returns what is wrong with it ("" when nothing).
 std::string ParseFile(std::string bytes, const std::string& path, std::map<std::string, Value>& values) {
   JsonDocument doc = ParseJsonText(bytes, path);
   std::string problem;
   if (!doc) {
     std::string first;
-    if (NullOverflowingNumbers(bytes, first) == 0) return "not valid JSON (" + doc.reason + ")";
+    // A number beyond a double spoils the whole document: without it the other entries still count.
+    if (NullOverflowingNumbers(bytes, &first) == 0) return "not valid JSON (" + doc.reason + ")";
     problem = "it holds a number too large to be read (" + first + ")";
     doc = ParseJsonText(bytes, path);
     if (!doc) return problem + " and is not valid JSON (" + doc.reason + ")";
