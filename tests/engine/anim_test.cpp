@@ -231,8 +231,16 @@ TEST_F(AnimTest, AClipLoopedThousandsOfTimesInOneUpdateDoesNotStallTheFrame) {
   Log::Capture capture;
   World::Get().Frame(0.1f);
   EXPECT_TRUE(capture.Contains("loops too fast"));
-  EXPECT_LE(gLog.size(), 3u * 1002u);
+  // Each event may spawn hits and numbers: a state raises at most 64 of them in one frame, those
+  // of its last passes, in order.
+  EXPECT_LE(gLog.size(), 64u);
+  EXPECT_GE(gLog.size(), 60u);
+  ASSERT_FALSE(gLog.empty());
+  EXPECT_EQ(gLog.front(), "r1:a") << "whole passes, from their first event";
   EXPECT_GT(Time0(a), 1e6f);
+  gLog.clear();
+  World::Get().Frame(0.1f);
+  EXPECT_LE(gLog.size(), 64u) << "every frame, not just the first";
 }
 
 // ------------------------------------------------------------------------------------ transitions
