@@ -31,8 +31,16 @@ std::string KnownTrackTypes() {
 }
 
 MessageArg ReadArgument(const Json& j, LoadContext& ctx, const std::string& path) {
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number()) return j.get<float>();
+  if (j.is_number_integer()) {
+    int i = 0;
+    if (!JsonNumberFits(j, i)) ctx.Fail(path, NumberRangeText<int>() + " (got " + detail::JsonValueText(j) + ")");
+    return i;
+  }
+  if (j.is_number()) {
+    float f = 0;
+    if (!JsonNumberFits(j, f)) ctx.Fail(path, NumberRangeText<float>() + " (got " + detail::JsonValueText(j) + ")");
+    return f;
+  }
   if (j.is_string()) return j.get<std::string>();
   if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
   ctx.Fail(path, "a number, a string or a boolean");

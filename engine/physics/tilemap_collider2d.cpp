@@ -1,6 +1,9 @@
 #include "engine/physics/tilemap_collider2d.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/internal/physics_scene.h"
 
@@ -48,40 +51,98 @@ bool Solid(const Tile* t) { return t && t->colliderType == TileColliderType::Gri
 
 }  // namespace
 
+namespace {
+
+// A horizontal run of solid cells in one row.
+struct Run {
+  int x, width;
+};
+
+// Rows (top row first, each row's runs left to right) merged into rectangles: a run goes on with
+// the rectangle of the row right above that starts and ends in the same columns.
+class RunMerger {
+ public:
+  explicit RunMerger(std::vector<CellRect>& out) : out_(out) {}
+  void Row(int y, const std::vector<Run>& runs) {
+    const bool below = hasRow_ && static_cast<int64_t>(y) + 1 == lastY_;
+    next_.clear();
+    size_t k = 0;  // runs of the row above, in column order like these
+    for (const Run& r : runs) {
+      while (below && k < open_.size() && open_[k].first < r.x) ++k;
+      if (below && k < open_.size() && open_[k].first == r.x && out_[open_[k].second].width == r.width) {
+        CellRect& rect = out_[open_[k].second];
+        rect.y -= 1;
+        rect.height += 1;
+        next_.push_back(open_[k]);
+      } else {
+        out_.push_back({r.x, y, r.width, 1});
+        next_.emplace_back(r.x, out_.size() - 1);
+      }
+    }
+    open_.swap(next_);
+    hasRow_ = true;
+    lastY_ = y;
+  }
+
+ private:
+  std::vector<CellRect>& out_;
+  std::vector<std::pair<int, size_t>> open_, next_;  // first column -> rectangle, for the row above
+  bool hasRow_ = false;
+  int64_t lastY_ = 0;
+};
+
+// Above this many cells in the map's bounds, the solid cells are sorted instead of laid out in a
+// grid: two cells far apart (a script's cell at x 2^31 - 1) must not ask for gigabytes.
+constexpr int64_t kMaxGridCells = int64_t{1} << 24;
+
+}  // namespace
+
 void MergeSolidCells(const TileCells& cells, std::vector<CellRect>& out) {
   out.clear();
   Vec3Int min, max;
   if (!cells.Bounds(min, max)) return;
-  const int width = max.x - min.x + 1, height = max.y - min.y + 1;
-  std::vector<uint8_t> solid(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  cells.ForEach([&](int x, int y, const Tile* t) {
-    if (Solid(t)) solid[static_cast<size_t>(y - min.y) * static_cast<size_t>(width) + static_cast<size_t>(x - min.x)] = 1;
-  });
-  // Rows from the top down; `open` holds the rectangles that reach the row above, by first column.
-  std::vector<int> open(static_cast<size_t>(width), -1), next(static_cast<size_t>(width), -1);
-  for (int row = height - 1; row >= 0; --row) {
-    std::fill(next.begin(), next.end(), -1);
-    const uint8_t* line = &solid[static_cast<size_t>(row) * static_cast<size_t>(width)];
-    for (int x = 0; x < width;) {
-      if (!line[x]) {
-        ++x;
-        continue;
+  const int64_t width = int64_t{max.x} - min.x + 1, height = int64_t{max.y} - min.y + 1;
+  RunMerger merger(out);
+  std::vector<Run> runs;
+  if (width * height <= kMaxGridCells) {
+    std::vector<uint8_t> solid(static_cast<size_t>(width * height), 0);
+    cells.ForEach([&](int x, int y, const Tile* t) {
+      if (Solid(t)) solid[static_cast<size_t>((int64_t{y} - min.y) * width + (int64_t{x} - min.x))] = 1;
+    });
+    for (int64_t row = height - 1; row >= 0; --row) {  // rows from the top down
+      const uint8_t* line = &solid[static_cast<size_t>(row * width)];
+      runs.clear();
+      for (int64_t x = 0; x < width;) {
+        if (!line[x]) {
+          ++x;
+          continue;
+        }
+        int64_t end = x;
+        while (end < width && line[end]) ++end;
+        runs.push_back({static_cast<int>(min.x + x), static_cast<int>(end - x)});
+        x = end;
       }
-      int end = x;
-      while (end < width && line[end]) ++end;
-      const int above = open[static_cast<size_t>(x)];
-      if (above >= 0 && out[static_cast<size_t>(above)].width == end - x) {
-        CellRect& r = out[static_cast<size_t>(above)];
-        r.y -= 1;
-        r.height += 1;
-        next[static_cast<size_t>(x)] = above;
-      } else {
-        out.push_back({min.x + x, min.y + row, end - x, 1});
-        next[static_cast<size_t>(x)] = static_cast<int>(out.size()) - 1;
-      }
-      x = end;
+      if (!runs.empty()) merger.Row(static_cast<int>(min.y + row), runs);
     }
-    open.swap(next);
+    return;
+  }
+  std::vector<std::pair<int, int>> solid;  // (y, x)
+  cells.ForEach([&](int x, int y, const Tile* t) {
+    if (Solid(t)) solid.emplace_back(y, x);
+  });
+  std::sort(solid.begin(), solid.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  for (size_t i = 0; i < solid.size();) {
+    const int y = solid[i].first;
+    runs.clear();
+    for (; i < solid.size() && solid[i].first == y;) {
+      size_t j = i + 1;
+      while (j < solid.size() && solid[j].first == y && int64_t{solid[j].second} == int64_t{solid[j - 1].second} + 1) ++j;
+      runs.push_back({solid[i].second, static_cast<int>(j - i)});
+      i = j;
+    }
+    merger.Row(y, runs);
   }
 }
 

@@ -27,9 +27,14 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 void FieldCodec<ParticleValue>::Load(ParticleValue& v, const Json& j, LoadContext& c, const std::string& p) {
   if (j.is_number()) {
-    v = ParticleValue(j.get<float>());
+    float f = 0;
+    FieldCodec<float>::Load(f, j, c, p);
+    v = ParticleValue(f);
   } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    v = ParticleValue(j[0].get<float>(), j[1].get<float>());
+    float lo = 0, hi = 0;
+    FieldCodec<float>::Load(lo, j[0], c, p + "[0]");
+    FieldCodec<float>::Load(hi, j[1], c, p + "[1]");
+    v = ParticleValue(lo, hi);
   } else {
     c.Fail(p, "a number or [min, max]");
   }

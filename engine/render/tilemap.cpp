@@ -1,6 +1,7 @@
 #include "engine/render/tilemap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -163,9 +164,13 @@ void FieldCodec<TileCells>::Load(TileCells& v, const Json& j, LoadContext& c, co
     const Json& bj = blocks[b];
     if (!bj.is_object() || !bj.contains("at") || !bj.contains("rows")) c.Fail(at, "a block {\"at\": [x, yTop], \"rows\": [...]}");
     const Json& origin = bj["at"];
-    if (!origin.is_array() || origin.size() != 2 || !origin[0].is_number_integer() || !origin[1].is_number_integer())
-      c.Fail(at + ".at", "[x, yTop] as whole numbers");
-    const int x0 = origin[0].get<int>(), y0 = origin[1].get<int>();
+    // Bounded so that a cell's place (origin plus its column or row) cannot overflow an int.
+    constexpr int kMaxOrigin = 1000000000;
+    int x0 = 0, y0 = 0;
+    if (!origin.is_array() || origin.size() != 2 || !origin[0].is_number_integer() || !origin[1].is_number_integer() ||
+        !JsonNumberFits(origin[0], x0) || !JsonNumberFits(origin[1], y0) || std::abs(x0) > kMaxOrigin ||
+        std::abs(y0) > kMaxOrigin)
+      c.Fail(at + ".at", "[x, yTop] as whole numbers from -1000000000 to 1000000000 (got " + detail::JsonValueText(origin) + ")");
     const Json& rows = bj["rows"];
     if (!rows.is_array()) c.Fail(at + ".rows", "an array of strings");
     for (size_t r = 0; r < rows.size(); ++r) {

@@ -3,11 +3,16 @@
 // grown every frame), so every collider and body setter, every transform write and every query is
 // fed each of them next to a resting body, a fast continuous one and a ground, and stepped: nothing
 // may assert, every body stays finite, and each refusal is logged naming the object.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/physics/tilemap_collider2d.h"
+#include "engine/render/tile.h"
+#include "engine/render/tilemap.h"
 #include "tests/engine/physics_test_scene.h"
 
 namespace physics_test {
@@ -248,6 +253,53 @@ TEST_F(PhysicsLimitsTest, BodiesAtTheLimitsCollideWithoutTrouble) {
     (void)Physics2D::CircleCastAll({edge, edge + 100}, 1e4f, {0, -1}, 1e5f);
   }
   ExpectBodiesFinite();
+}
+
+// Tilemap cells take any int: a cell too far for Box2D is left out (and said), the cells within
+// reach still collide.
+TEST_F(PhysicsLimitsTest, ATilemapCellBeyondReachIsLeftOutAndTheRestCollides) {
+  GameObject* o = Object("level", {0, 0});
+  auto* map = o->AddComponent<Tilemap>();
+  auto* collider = o->AddComponent<TilemapCollider2D>();
+  const auto stone = Tile::Create("stone", nullptr);
+  for (int x = -5; x <= 5; ++x) map->SetTile({x, -1}, stone);
+  map->SetTile({2147483647, 0}, stone);
+  map->SetTile({0, -2147483647 - 1}, stone);
+  GameObject* box = DynamicBox("box", {0, 3}, {1, 1});
+  Log::Capture log;
+  Steps(100);
+  EXPECT_TRUE(log.Contains("\"level\": shape of TilemapCollider2D")) << log.text;
+  EXPECT_NEAR(Pos(box).y, 0.5f, 0.05f) << "the floor within reach holds the box";
+  EXPECT_EQ(collider->boxCount(), 3) << "the floor and the two far cells";
+  EXPECT_EQ(collider->shapeCount(), 1) << "only the floor reached Box2D";
+  ExpectBodiesFinite();
+}
+
+// Far-apart cells are merged without a grid over their bounds, into the same rectangles.
+TEST_F(PhysicsLimitsTest, FarApartTileCellsMergeIntoTheSameRectanglesAsNearOnes) {
+  const auto stone = Tile::Create("stone", nullptr);
+  auto* near = Object("near", {0, 0})->AddComponent<Tilemap>();
+  auto* far = Object("far", {0, 0})->AddComponent<Tilemap>();
+  const char* rows[] = {"##..###", "##..###", "#######", "...#..."};
+  for (int r = 0; r < 4; ++r)
+    for (int x = 0; rows[r][x]; ++x)
+      if (rows[r][x] == '#') {
+        near->SetTile({x, -r}, stone);
+        far->SetTile({x, -r}, stone);
+      }
+  far->SetTile({2147483647, -2147483647 - 1}, stone);
+  auto sorted = [](const Tilemap* map) {
+    std::vector<CellRect> rects;
+    MergeSolidCells(map->cells(), rects);
+    std::sort(rects.begin(), rects.end(), [](const CellRect& a, const CellRect& b) {
+      return std::tie(a.y, a.x, a.width, a.height) < std::tie(b.y, b.x, b.width, b.height);
+    });
+    return rects;
+  };
+  std::vector<CellRect> expected = sorted(near);
+  ASSERT_EQ(expected.size(), 4u);  // the 2x2 and 3x2 blocks, the full row below them, the single cell
+  expected.insert(expected.begin(), CellRect{2147483647, -2147483647 - 1, 1, 1});
+  EXPECT_EQ(sorted(far), expected);
 }
 
 TEST_F(PhysicsLimitsTest, QueriesWithBrokenArgumentsFindNothing) {
