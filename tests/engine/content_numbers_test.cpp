@@ -14,6 +14,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/timeline.h"
 #include "engine/core/assets.h"
 #include "engine/core/json_file.h"
 #include "engine/core/world.h"
@@ -58,7 +59,7 @@ class ContentNumbersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("vellorin-numbers-" + std::to_string(::getpid()));
-    for (const char* sub : {"scenes", "clips", "animators", "sprites"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"scenes", "clips", "animators", "sprites", "timelines"}) fs::create_directories(dir / sub);
     fs::copy_file(VELLORIN_SOURCE_DIR "/tests/engine/fixtures/content-anim/sprites/anim_test.png",
                   dir / "sprites" / "sheet.png");
     Content::SetRoot(dir.string());
@@ -86,10 +87,12 @@ class ContentNumbersTest : public ::testing::Test {
     AnimationClip::ClearCache();
     AnimatorController::ClearCache();
     Sprite::ClearCache();
+    TimelineAsset::ClearCache();
     if (kind == "scenes") World::Get().LoadSceneNow(name);
     else if (kind == "clips") (void)AnimationClip::LoadAsset(name);
     else if (kind == "animators") (void)AnimatorController::LoadAsset(name);
     else if (kind == "sprites") (void)Sprite::LoadAsset(name + "/a");
+    else if (kind == "timelines") (void)TimelineAsset::LoadAsset(name);
     else ProjectSettings::Load(rel);
   }
   NumberProbe* Probe() {
@@ -151,6 +154,19 @@ TEST_F(ContentNumbersTest, ANumberThatDoesNotFitIsALoadErrorNamingFilePathAndVal
       {"slice x + w overflowing int", "sprites/sheet.json", R"({"slices": {"a": {"rect": [2147483647, 0, 4, 4]}}})", "slices.a.rect", "inside"},
       {"sheet pixels per unit", "sprites/sheet.json", R"({"pixelsPerUnit": 1e-30, "slices": {"a": {"rect": [0, 0, 4, 4]}}})", "pixelsPerUnit", "1e-30"},
       {"slice pivot", "sprites/sheet.json", R"({"slices": {"a": {"rect": [0, 0, 4, 4], "pivot": [1e30, 0]}}})", "slices.a.pivot", "1e+30"},
+      // Tilemaps, particles, timelines.
+      {"tile block beyond int", "scenes/s.json",
+       R"({"objects": [{"name": "T", "components": [{"type": "Tilemap", "tiles": {"blocks": [{"at": [4294967296, 0], "rows": []}]}}]}]})",
+       "objects[0].components[0].tiles.blocks[0].at", "4294967296"},
+      {"tile block where a cell's column overflows", "scenes/s.json",
+       R"({"objects": [{"name": "T", "components": [{"type": "Tilemap", "tiles": {"blocks": [{"at": [2147483647, 0], "rows": []}]}}]}]})",
+       "objects[0].components[0].tiles.blocks[0].at", "2147483647"},
+      {"particle range", "scenes/s.json",
+       R"({"objects": [{"name": "F", "components": [{"type": "ParticleSystem", "startSpeed": [0, 1e39]}]}]})",
+       "objects[0].components[0].startSpeed[1]", "1e+39"},
+      {"timeline marker argument", "timelines/t.json",
+       R"({"tracks": [{"type": "SignalTrack", "markers": [{"time": 0, "method": "M", "argument": 2147483648}]}]})",
+       "tracks[0].markers[0].argument", "2147483648"},
       // Project settings.
       {"fixed step too short", "project.json", R"({"fixedDeltaTime": 1e-30})", "fixedDeltaTime", "1e-30"},
       {"fixed steps per frame beyond int", "project.json", R"({"maxFixedStepsPerFrame": 4294967297})", "maxFixedStepsPerFrame", "4294967297"},
