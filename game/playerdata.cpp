@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
+#include "engine/core/reflect.h"
+
 namespace {
 
 using Ordered = nlohmann::ordered_json;
@@ -35,8 +38,8 @@ class Reader {
   bool Number(const Json& object, const char* key, const std::string& path, float& out) {
     const Json* v = Find(object, key);
     if (!v) return true;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) return Fail(path + key, "a number");
-    out = static_cast<float>(v->get<double>());
+    // Within float range: 1e39 would read as an infinite time.
+    if (!v->is_number() || !engine::JsonNumberFits(*v, out)) return Fail(path + key, "a number");
     return true;
   }
 
@@ -118,13 +121,14 @@ std::string PlayerData::ToFileText() const {
 }
 
 std::optional<PlayerData> PlayerData::FromFileText(const std::string& text, std::string* error) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    if (error) *error = e.what();
+  // Every failure of the JSON library (a number beyond a double, nesting too deep) is an unreadable
+  // file, never an exception that stops the game.
+  engine::JsonDocument doc = engine::ParseJsonText(text, "the save file");
+  if (!doc) {
+    if (error) *error = doc.reason;
     return std::nullopt;
   }
+  const Json& root = *doc.json;
   if (!root.is_object()) {
     if (error) *error = "the file is not a JSON object";
     return std::nullopt;

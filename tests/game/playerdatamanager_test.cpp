@@ -151,6 +151,9 @@ TEST_F(SaveData, AnUnreadableSaveIsKeptAsideAndNeverOverwritten) {
       {"a record of the wrong kind", R"({"clearedScenes":[{"sceneName":7}]})", "clearedScenes[0].sceneName should be a text"},
       {"a total out of range", R"({"gameCurrency":99999999999})", "in range"},
       {"not an object", "[1, 2]", "not a JSON object"},
+      {"a number beyond a double", R"({"gameCurrency": 1e400})", "number overflow"},
+      {"a time beyond a float", R"({"clearedScenes":[{"sceneName":"S","timeCost":1e39}]})", "timeCost should be a number"},
+      {"nesting deeper than any save", R"({"extra": )" + std::string(5000, '[') + std::string(5000, ']') + "}", "nest"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
