@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/assets.h"
@@ -16,11 +14,9 @@ AssetCache<AudioClip>& Cache() {
   static AssetCache<AudioClip> cache([](const std::string& name) -> std::shared_ptr<AudioClip> {
     const std::string relative = "sounds/" + name + ".wav";
     if (!Content::Exists(relative)) return nullptr;
-    std::ifstream in(Content::PathOf(relative), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
+    const std::string bytes = Content::ReadText(relative);  // a bounded read of a regular file
     try {
-      return AudioClip::FromWav(name, bytes.str());
+      return AudioClip::FromWav(name, bytes);
     } catch (const std::exception& e) {
       throw ContentError(relative, "$", std::string("a PCM or float WAV file (") + e.what() + ")");
     }
