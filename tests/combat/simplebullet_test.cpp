@@ -102,13 +102,14 @@ TEST_F(SimpleBulletTest, HeldBackBulletDriftsSlowlyWithoutSweeping) {
     const float tenth = c.startClock < 0 ? 0.1f : 1.0f;
     NormalBullet* b = Shoot<NormalBullet>({-1, 0}, 60 / tenth, {1, 0}, 1, 0.2f,
                                           [&](NormalBullet& t) { t.counttime = c.startClock; });
+    const engine::Ref<NormalBullet> held = b;  // a bullet that hits is gone afterwards
     const float x0 = b->transform()->position().x;
     Frames(1);  // it starts and makes its first move
     EXPECT_NEAR(b->transform()->position().x - x0, 1.0f, 1e-3f) << "one unit a frame";
     RunSeconds(0.1f);
     EXPECT_EQ(Hits(thin), c.hits);
     engine::Destroy(thin->gameObject());
-    if (b->gameObject()) engine::Destroy(b->gameObject());
+    if (held) engine::Destroy(held->gameObject());
     Frames(1);
   }
 }
