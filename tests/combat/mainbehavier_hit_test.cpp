@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/attackdata.h"
+#include "combat/healthbar.h"
 #include "combat_fixture.h"
 #include "engine/core/time.h"
 
@@ -345,6 +346,36 @@ TEST_F(DodgeImmunity, NothingIsGrantedAgainstNoOneOrOneselfOrForNoTime) {
   target->GrantDodgeDamageImmunity(attacker, 0);
   EXPECT_TRUE(target->dodgeDamageImmunityUntil.empty());
   EXPECT_FALSE(target->HasDodgeDamageImmunity(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// Copies a body makes as its children (the hit effect, its own particle copy, its bar) appear on
+// the body, not at the world origin.
+class ChildCopies : public CombatScene {};
+
+TEST_F(ChildCopies, AppearOnTheBodyThatMadeThem) {
+  gm->Particle = {engine::AssetRef<engine::Template>("ElementHitSpark")};
+  Mainbehavier* body = MakeBody("Body", {5, 3}, "enemy", [](Mainbehavier& b) {
+    b.gethiteffect[0] = engine::AssetRef<engine::Template>("DamageNumber");
+    b.hb1 = engine::AssetRef<engine::Template>("TrainingHealthBar");
+  });
+  Wake({body});
+  ASSERT_TRUE(body->particle);
+  EXPECT_FLOAT_EQ(body->particle->transform()->position().x, 5);
+  EXPECT_FLOAT_EQ(body->particle->transform()->position().y, 3);
+  body->ShowHealthBar();
+  ASSERT_TRUE(body->healthbar);
+  EXPECT_FLOAT_EQ(body->healthbar->transform()->position().x, 5) << "the bar, before any frame places it";
+
+  const int before = body->transform()->childCount();
+  body->gethit(10, 1, 0, E::火);
+  ASSERT_EQ(body->transform()->childCount(), before + 1);
+  const engine::Vec3 effect = body->transform()->GetChild(before)->position();
+  EXPECT_FLOAT_EQ(effect.x, 5);
+  EXPECT_FLOAT_EQ(effect.y, 3);
 }
 
 }  // namespace
