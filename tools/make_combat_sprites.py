@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, draw_brick_pillar, rgba, write_sheet  # noqa: E402
 
 
 # --- the straw dummy: a sack on a post with a red target, 2 units tall (32 px)
@@ -149,18 +149,8 @@ def draw_ground_strip(s, ox, oy):
 
 
 def draw_wall(s, ox, oy):
-    # A stone pillar six units tall, bricks offset row by row, moss on its cap.
-    stone, dark, moss, light = rgba("6d6a78"), rgba("4a4855"), rgba("4f8f4a"), rgba("8e8a9c")
-    s.rect(ox, oy, 16, 96, stone)
-    s.outline(ox, oy, 16, 96, dark)
-    for row in range(0, 96, 6):
-        s.rect(ox, oy + row, 16, 1, dark)
-        x = 5 if (row // 6) % 2 else 11
-        s.rect(ox + x, oy + row, 1, 6, dark)
-        s.put(ox + 2 + (row // 6) % 5, oy + row + 2, light)
-    s.rect(ox, oy, 16, 4, moss)
-    for x in range(1, 16, 3):
-        s.put(ox + x, oy + 4 + x % 2, moss)
+    # A stone pillar six units tall.
+    draw_brick_pillar(s, ox, oy, 96)
 
 
 def build_training():

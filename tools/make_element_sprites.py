@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, draw_brick_pillar, rgba, write_sheet  # noqa: E402
 
 WHITE = rgba("ffffff")
 INK = rgba("101018")
@@ -325,20 +325,6 @@ def draw_glow(s, ox, oy, frame):
                     s.put(ox + x, oy + y, (220, 252, 255, a))
 
 
-def draw_low_wall(s, ox, oy, h):
-    stone, dark, moss, light = rgba("6d6a78"), rgba("4a4855"), rgba("4f8f4a"), rgba("8e8a9c")
-    s.rect(ox, oy, 16, h, stone)
-    s.outline(ox, oy, 16, h, dark)
-    for row in range(0, h, 6):
-        s.rect(ox, oy + row, 16, 1, dark)
-        x = 5 if (row // 6) % 2 else 11
-        s.rect(ox + x, oy + row, 1, 6, dark)
-        s.put(ox + 2 + (row // 6) % 5, oy + row + 2, light)
-    s.rect(ox, oy, 16, 4, moss)
-    for x in range(1, 16, 3):
-        s.put(ox + x, oy + 4 + x % 2, moss)
-
-
 # ---------------------------------------------------------------- the sheet
 
 def build():
@@ -391,7 +377,7 @@ def build():
     for f in range(3):
         draw_glow(s, 640 + f * 16, 384, f)
         s.slice("frost_glow_%d" % f, 640 + f * 16, 384, 16, 16, (0.5, 0.5))
-    draw_low_wall(s, 704, 384, 56)
+    draw_brick_pillar(s, 704, 384, 56)
     s.slice("wall_low", 704, 384, 16, 56, (0.5, 0.5))
     s.rect(384, 424, 16, 4, rgba("101420"))
     s.slice("bossbar_back", 384, 424, 16, 4, (0.0, 0.5))

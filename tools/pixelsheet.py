@@ -75,6 +75,21 @@ class Sheet:
                 chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def draw_brick_pillar(s, ox, oy, h):
+    """A stone pillar 16 px wide and h tall, bricks offset row by row, moss on its cap."""
+    stone, dark, moss, light = rgba("6d6a78"), rgba("4a4855"), rgba("4f8f4a"), rgba("8e8a9c")
+    s.rect(ox, oy, 16, h, stone)
+    s.outline(ox, oy, 16, h, dark)
+    for row in range(0, h, 6):
+        s.rect(ox, oy + row, 16, 1, dark)
+        x = 5 if (row // 6) % 2 else 11
+        s.rect(ox + x, oy + row, 1, 6, dark)
+        s.put(ox + 2 + (row // 6) % 5, oy + row + 2, light)
+    s.rect(ox, oy, 16, 4, moss)
+    for x in range(1, 16, 3):
+        s.put(ox + x, oy + 4 + x % 2, moss)
+
+
 def rgba(h, a=255):
     return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), a)
 
