@@ -1,6 +1,7 @@
 #include "alloc_counter.h"
 
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <new>
 
@@ -15,6 +16,12 @@ void* Allocate(std::size_t n) {
 }  // namespace
 
 int64_t bench::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+
+double bench::ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Replacing the global operators pairs malloc with free by design; GCC cannot see that pairing.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -7,12 +7,11 @@
 // "Ground" layer). The generated scene replaces "实战演练" in a temporary content folder that links
 // every other content file, so templates, sprites and controllers are the shipped ones.
 //
-// Counters: us/frame (wall time per frame), enemies, us/enemy (frame time per enemy),
+// Counters: us/frame (CPU time per frame), enemies, us/enemy (frame time per enemy),
 // marginal_us/enemy (the extra frame time each enemy over the 1× arena's adds, from the 1× run of the
 // same process), allocs/frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -141,9 +140,9 @@ void BM_Arena(benchmark::State& state) {
     engine::World::Get().LoadSceneNow(kArena);
     for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
     const int64_t before = bench::AllocationCount();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::ThreadSeconds();
     for (auto _ : state) engine::World::Get().Frame(kFrame);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds = bench::ThreadSeconds() - t0;
     allocs = bench::AllocationCount() - before;
     engine::World::Get().Reset();
   }

@@ -5,15 +5,15 @@
 // as 600 b2World::Step calls with the same script as a loop over the bodies.
 //
 // The two runs are interleaved round by round (their order alternating) so that a noisy machine
-// slows both alike, and the report gives medians over the rounds: engine_ms, box2d_ms and
-// ratio (the median of the rounds' engine / Box2D ratios). allocs/frame counts the engine's heap
+// slows both alike, and the report gives medians over the rounds of the runs' CPU time: engine_ms,
+// box2d_ms and ratio (the median of the rounds' engine / Box2D ratios). allocs/frame counts the engine's heap
 // allocations per frame over the second half of its run, when the pile is steady;
-// box2d_allocs/frame is the same for Box2D alone.
+// box2d_allocs/frame is the same for Box2D alone. engine_mean_y and box2d_mean_y, the boxes' mean
+// height at the end, show that both ran the same simulation.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,7 +29,6 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kBoxes = 500;
 constexpr int kColumns = 25;
@@ -49,7 +48,6 @@ constexpr float kToBox2D = 0.25f;
 
 struct Placement {
   Vec2 position;
-  float angle;  // radians
 };
 
 std::vector<Placement> Boxes() {
@@ -59,7 +57,7 @@ std::vector<Placement> Boxes() {
     const int row = i / kColumns, col = i % kColumns;
     // Odd rows shifted by a third of a box, so the pile does not stack into neat columns.
     const float x = x0 + static_cast<float>(col) * kSpacing + (row % 2 ? kBoxSize / 3 : 0);
-    out.push_back({{x, 2 + static_cast<float>(row) * kSpacing}, static_cast<float>(i % 7) * 0.1f});
+    out.push_back({{x, 2 + static_cast<float>(row) * kSpacing}});
   }
   return out;
 }
@@ -106,7 +104,6 @@ void BuildEngineScene() {
   for (const Placement& p : Boxes()) {
     GameObject* o = scene->CreateObject("box");
     o->transform()->SetPosition({p.position.x, p.position.y, 0});
-    o->transform()->SetRotation(Quat::AngleZ(p.angle * kRad2Deg));
     auto* rb = o->AddComponent<Rigidbody2D>();
     rb->SetAngularDrag(0);
     o->AddComponent<BoxCollider2D>()->SetSize({kBoxSize, kBoxSize});
@@ -117,19 +114,21 @@ void BuildEngineScene() {
 struct RunResult {
   double seconds = 0;
   int64_t steadyAllocations = 0;
+  double heightSum = 0;  // of every box at the end, in game units: both runs should agree
 };
 
 RunResult RunEngine() {
   BuildEngineScene();
   RunResult r;
-  const auto t0 = Clock::now();
+  const double t0 = bench::ThreadSeconds();
   int64_t mark = 0;
   for (int i = 0; i < kSteps; ++i) {
     if (i == kSteps / 2) mark = bench::AllocationCount();
     World::Get().Frame(kStep);  // one fixed step per frame
   }
   r.steadyAllocations = bench::AllocationCount() - mark;
-  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.seconds = bench::ThreadSeconds() - t0;
+  for (const Rigidbody2D* rb : FindObjectsOfType<Rigidbody2D>()) r.heightSum += rb->position().y;
   World::Get().Reset();
   return r;
 }
@@ -138,45 +137,80 @@ RunResult RunEngine() {
 
 b2Vec2 B2(Vec2 v) { return {v.x * kToBox2D, v.y * kToBox2D}; }
 
-// The engine insets polygon cores by Box2D's linear slop so that the contact skin hugs the surface.
-b2PolygonShape BoxShape(Vec2 size) {
-  b2PolygonShape s;
-  s.SetAsBox(size.x * 0.5f * kToBox2D - b2_linearSlop, size.y * 0.5f * kToBox2D - b2_linearSlop);
-  return s;
+float Area(const b2Vec2* p, int n) {
+  float a = 0;
+  for (int i = 0; i < n; ++i) a += b2Cross(p[i], p[(i + 1) % n]);
+  return a * 0.5f;
 }
 
+// A box as the physics module makes it, so that both runs compute alike to the last bit: the core
+// inset by Box2D's linear slop (the contact skin then hugs the surface), built with Set, and a
+// density that weighs the core as the whole surface.
+struct BoxFixture {
+  b2PolygonShape shape;
+  float density;
+};
+
+BoxFixture MakeBox(Vec2 size) {
+  const float hx = size.x * 0.5f * kToBox2D, hy = size.y * 0.5f * kToBox2D;
+  const b2Vec2 hull[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  b2Vec2 core[4];
+  for (int k = 0; k < 4; ++k)
+    core[k] = {hull[k].x - (hull[k].x < 0 ? -b2_linearSlop : b2_linearSlop),
+               hull[k].y - (hull[k].y < 0 ? -b2_linearSlop : b2_linearSlop)};
+  BoxFixture f;
+  f.shape.Set(core, 4);
+  f.shape.m_radius = b2_polygonRadius;
+  const float coreShare = 1.0f * Area(hull, 4) / Area(core, 4);
+  f.density = 1.0f * coreShare * (1 / kToBox2D) * (1 / kToBox2D);
+  return f;
+}
+
+// The engine's default mass: 1, with the shapes' distribution scaled to it.
+void SetUnitMass(b2Body* b) {
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  const float c2 = b2Dot(md.center, md.center);
+  const float centralI = md.I - md.mass * c2;
+  md.I = md.mass > 0 ? centralI * (1.0f / md.mass) + 1.0f * c2 : 0;
+  md.mass = 1;
+  b->SetMassData(&md);
+}
+
+// Built in the order the engine builds its world at the first step, so that both worlds list
+// bodies and fixtures alike (Box2D's results depend on that order): every box's body, then the
+// pit's static bodies with their fixtures, then the boxes' fixtures.
 RunResult RunBox2D() {
   auto world = std::make_unique<b2World>(B2({0, -9.81f}));
   world->SetAutoClearForces(false);
-  for (const Slab& s : Pit()) {
-    b2BodyDef def;
-    def.position = B2(s.center);
-    b2PolygonShape shape = BoxShape(s.size);
-    world->CreateBody(&def)->CreateFixture(&shape, 0);
-  }
   std::vector<b2Body*> bodies;
   for (const Placement& p : Boxes()) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = B2(p.position);
-    def.angle = p.angle;
-    b2Body* b = world->CreateBody(&def);
-    b2PolygonShape shape = BoxShape({kBoxSize, kBoxSize});
+    bodies.push_back(world->CreateBody(&def));
+  }
+  for (const Slab& s : Pit()) {
+    b2BodyDef def;
+    def.position = B2(s.center);
+    BoxFixture f = MakeBox(s.size);
     b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1;
+    fd.shape = &f.shape;
+    fd.friction = 0.4f;
+    world->CreateBody(&def)->CreateFixture(&fd);
+  }
+  for (b2Body* b : bodies) {
+    BoxFixture f = MakeBox({kBoxSize, kBoxSize});
+    b2FixtureDef fd;
+    fd.shape = &f.shape;
+    fd.density = f.density;
     fd.friction = 0.4f;
     b->CreateFixture(&fd);
-    // Mass 1 with the shape's own distribution, as the engine's default mass does.
-    b2MassData md;
-    b->GetMassData(&md);
-    md.I *= 1 / md.mass;
-    md.mass = 1;
-    b->SetMassData(&md);
-    bodies.push_back(b);
+    SetUnitMass(b);
   }
   RunResult r;
-  const auto t0 = Clock::now();
+  const double t0 = bench::ThreadSeconds();
   int64_t mark = 0;
   const float rest = kRestSpeed * kToBox2D;
   for (int i = 0; i < kSteps; ++i) {
@@ -187,7 +221,8 @@ RunResult RunBox2D() {
     world->ClearForces();
   }
   r.steadyAllocations = bench::AllocationCount() - mark;
-  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.seconds = bench::ThreadSeconds() - t0;
+  for (const b2Body* b : bodies) r.heightSum += b->GetPosition().y / kToBox2D;
   return r;
 }
 
@@ -201,6 +236,7 @@ double Median(std::vector<double> v) {
 void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
   std::vector<double> engineMs, box2dMs, ratios;
   int64_t engineAllocs = 0, box2dAllocs = 0;
+  double engineHeights = 0, box2dHeights = 0;
   int round = 0;
   for (auto _ : state) {
     RunResult e, b;
@@ -216,6 +252,8 @@ void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
     ratios.push_back(e.seconds / b.seconds);
     engineAllocs = std::max(engineAllocs, e.steadyAllocations);
     box2dAllocs = std::max(box2dAllocs, b.steadyAllocations);
+    engineHeights = e.heightSum;
+    box2dHeights = b.heightSum;
   }
   const double steadyFrames = kSteps - kSteps / 2;
   state.counters["engine_ms"] = Median(engineMs);
@@ -225,6 +263,9 @@ void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["allocs/frame"] = static_cast<double>(engineAllocs) / steadyFrames;
   state.counters["box2d_allocs/frame"] = static_cast<double>(box2dAllocs) / steadyFrames;
+  // The mean height of a box at the end of each run: equal when both simulated the same thing.
+  state.counters["engine_mean_y"] = engineHeights / kBoxes;
+  state.counters["box2d_mean_y"] = box2dHeights / kBoxes;
 }
 BENCHMARK(BM_FallingBoxesEngineVsBox2D)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 

@@ -6,6 +6,8 @@
 // at the end of the phase in which it was destroyed.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -98,11 +100,15 @@ class Component : public Object {
   const TypeInfo* type_ = nullptr;
   uint32_t hooks_ = kHookAll;
   GameObject* gameObject_ = nullptr;
+  // The World's bookkeeping: where the component sits in its lists (all components, then the
+  // fixed, frame and late step lists; ~0u when not listed), and whether it waits to start.
+  std::array<uint32_t, 4> listSlots_{~0u, ~0u, ~0u, ~0u};
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable has run and OnDisable has not since
   bool destroyed_ = false;
+  bool startQueued_ = false;
 };
 
 }  // namespace engine

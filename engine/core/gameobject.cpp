@@ -109,6 +109,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     return;
   }
   parent_ = newParent;
+  BumpStructureVersion();
   if (newParent) {
     newParent->children_.push_back(std::move(self));
     if (newParent->scene_ != scene_) SetSceneRecursive(newParent->scene_);
@@ -159,6 +160,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->AttachTo(this);
   hooks_ |= raw->hooks();
+  BumpStructureVersion();
   components_.push_back(std::move(c));
   if (scene_ && !isTemplate_) World::Get().OnComponentAdded(raw);
   return raw;
@@ -171,6 +173,7 @@ Component* GameObject::GetComponentByType(const TypeInfo& type) const {
 }
 
 void GameObject::RecomputeHooks() {
+  BumpStructureVersion();
   hooks_ = 0;
   for (const auto& c : components_)
     if (!c->destroyed()) hooks_ |= c->hooks();

@@ -119,6 +119,11 @@ class GameObject final : public Object {
   // --- engine use
   // ComponentHook bits handled by at least one live component of this object.
   [[nodiscard]] uint32_t componentHooks() const { return hooks_; }
+  // Counts changes that may change which components a callback of an object reaches (components
+  // added or gone, re-parenting, a collider moving to another body); caches of who listens
+  // compare it.
+  [[nodiscard]] static uint64_t structureVersion() { return structureVersion_; }
+  static void BumpStructureVersion() { ++structureVersion_; }
   [[nodiscard]] bool awakePending() const { return !awoken_; }
   [[nodiscard]] bool destroyed() const { return destroyed_; }
   [[nodiscard]] int64_t creationOrder() const { return GetInstanceID(); }
@@ -153,7 +158,12 @@ class GameObject final : public Object {
   bool awoken_ = false;
   bool destroyed_ = false;
   bool isTemplate_ = false;
+  static inline uint64_t structureVersion_ = 1;
   uint32_t hooks_ = 0;
+  // Routines and delayed calls of this object's components that have not ended (World's counts,
+  // so that deactivating or destroying an object without any skips the search).
+  uint32_t routineCount_ = 0;
+  uint32_t invokeCount_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;

@@ -12,7 +12,7 @@ struct World::RoutineEntry {
   uint64_t id;
   Ref<Component> owner;
   const Component* ownerRaw;
-  const GameObject* ownerObject;
+  GameObject* ownerObject;
   Routine::Handle handle;
   bool stopped = false;
   bool running = false;  // inside resume: its frame must not be destroyed now
@@ -21,6 +21,7 @@ struct World::RoutineEntry {
 struct World::InvokeEntry {
   Ref<Component> owner;
   const Component* ownerRaw;
+  GameObject* ownerObject;
   std::string method;
   double due;
   float repeat;
@@ -46,19 +47,66 @@ void World::AddSystem(std::unique_ptr<EngineSystem> s) { systems_.push_back(std:
 
 // ------------------------------------------------------------------ creation and activation
 
+namespace {
+bool ById(const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); }
+}  // namespace
+
+void World::ListComponent(Component* c) {
+  auto add = [&](ListId id) {
+    c->listSlots_[id] = static_cast<uint32_t>(lists_[id].items.size());
+    lists_[id].items.push_back(c);
+  };
+  add(kAllList);
+  if (c->Handles(kHookFixedUpdate)) add(kFixedList);
+  if (c->Handles(kHookUpdate)) add(kUpdateList);
+  if (c->Handles(kHookLateUpdate)) add(kLateList);
+}
+
+void World::UnlistComponent(Component* c) {
+  for (int id = 0; id < kListCount; ++id) {
+    uint32_t& slot = c->listSlots_[static_cast<size_t>(id)];
+    if (slot == ~0u) continue;
+    lists_[id].items[slot] = nullptr;
+    lists_[id].holes = true;
+    slot = ~0u;
+  }
+  if (c->startQueued_) {
+    std::erase(pendingStart_, c);
+    c->startQueued_ = false;
+  }
+}
+
+void World::CompactLists() {
+  for (int id = 0; id < kListCount; ++id) {
+    ComponentList& l = lists_[id];
+    if (!l.holes) continue;
+    size_t out = 0;
+    for (Component* c : l.items) {
+      if (!c) continue;
+      c->listSlots_[static_cast<size_t>(id)] = static_cast<uint32_t>(out);
+      l.items[out++] = c;
+    }
+    l.items.resize(out);
+    l.holes = false;
+  }
+}
+
+void World::QueueStart(Component* c) {
+  if (c->started_ || c->startQueued_ || !c->enabled_ || c->destroyed_) return;
+  c->startQueued_ = true;
+  pendingStart_.push_back(c);
+}
+
 void World::OnObjectCreated(GameObject* root) {
   ForEachInTree(root, [this](GameObject* o) {
     auto& list = tagIndex_[o->tag()];
-    auto pos = std::upper_bound(list.begin(), list.end(), o, [](GameObject* a, GameObject* b) {
-      return a->GetInstanceID() < b->GetInstanceID();
-    });
-    list.insert(pos, o);
-    for (const auto& c : o->components()) components_.push_back(c.get());
+    list.insert(std::upper_bound(list.begin(), list.end(), o, ById), o);
+    for (const auto& c : o->components()) ListComponent(c.get());
   });
 }
 
 void World::OnComponentAdded(Component* c) {
-  components_.push_back(c);
+  ListComponent(c);
   GameObject* o = c->gameObject();
   if (!o->activeInHierarchy()) return;
   c->awoken_ = true;
@@ -67,7 +115,7 @@ void World::OnComponentAdded(Component* c) {
     c->enableCalled_ = true;
     c->OnEnable();
   }
-  if (!c->started_) pendingStart_.push_back(c);
+  QueueStart(c);
 }
 
 void World::AwakeIfActive(GameObject* root) {
@@ -75,42 +123,42 @@ void World::AwakeIfActive(GameObject* root) {
   ActivationChanged(root, false);
 }
 
+// Depth first; per component Awake (once) then OnEnable. Hooks may change the tree, so index.
+void World::EnableTree(GameObject* o) {
+  if (!o->activeInHierarchy() || o->destroyed()) return;
+  for (size_t i = 0; i < o->components().size(); ++i) {
+    Component* c = o->components()[i].get();
+    if (c->destroyed_ || !o->activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && o->activeInHierarchy()) {
+      c->enableCalled_ = true;
+      c->OnEnable();
+    }
+    QueueStart(c);
+  }
+  for (size_t i = 0; i < o->children().size(); ++i) EnableTree(o->children()[i].get());
+}
+
+void World::DisableTree(GameObject* o) {
+  for (size_t i = 0; i < o->components().size(); ++i) {
+    Component* c = o->components()[i].get();
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  StopRoutinesOfObject(o);
+  for (size_t i = 0; i < o->children().size(); ++i) DisableTree(o->children()[i].get());
+}
+
 void World::ActivationChanged(GameObject* root, bool wasActive) {
   const bool nowActive = root->activeInHierarchy();
   if (nowActive == wasActive) return;
-  if (nowActive) {
-    // Depth first; per component Awake (once) then OnEnable. Hooks may change the tree, so index.
-    std::function<void(GameObject*)> enable = [&](GameObject* o) {
-      if (!o->activeInHierarchy() || o->destroyed()) return;
-      for (size_t i = 0; i < o->components().size(); ++i) {
-        Component* c = o->components()[i].get();
-        if (c->destroyed_ || !o->activeInHierarchy()) continue;
-        if (!c->awoken_) {
-          c->awoken_ = true;
-          c->Awake();
-        }
-        if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && o->activeInHierarchy()) {
-          c->enableCalled_ = true;
-          c->OnEnable();
-        }
-        if (!c->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
-          pendingStart_.push_back(c);
-      }
-      for (size_t i = 0; i < o->children().size(); ++i) enable(o->children()[i].get());
-    };
-    enable(root);
-  } else {
-    ForEachInTree(root, [this](GameObject* o) {
-      for (size_t i = 0; i < o->components().size(); ++i) {
-        Component* c = o->components()[i].get();
-        if (c->enableCalled_) {
-          c->enableCalled_ = false;
-          c->OnDisable();
-        }
-      }
-      StopRoutinesOfObject(o);
-    });
-  }
+  if (nowActive) EnableTree(root);
+  else DisableTree(root);
 }
 
 void World::ComponentEnabledChanged(Component* c) {
@@ -125,23 +173,28 @@ void World::ComponentEnabledChanged(Component* c) {
       c->enableCalled_ = true;
       c->OnEnable();
     }
-    if (!c->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
-      pendingStart_.push_back(c);
+    QueueStart(c);
   } else if (c->enableCalled_) {
     c->enableCalled_ = false;
     c->OnDisable();
   }
 }
 
+namespace {
+// The tag lists are sorted by creation order.
+void EraseFromTagList(std::vector<GameObject*>& list, GameObject* o) {
+  auto it = std::lower_bound(list.begin(), list.end(), o, ById);
+  if (it != list.end() && *it == o) list.erase(it);
+  else std::erase(list, o);
+}
+}  // namespace
+
 void World::TagChanged(GameObject* o, const std::string& oldTag) {
   if (o->isTemplate()) return;
   auto it = tagIndex_.find(oldTag);
-  if (it != tagIndex_.end()) std::erase(it->second, o);
+  if (it != tagIndex_.end()) EraseFromTagList(it->second, o);
   auto& list = tagIndex_[o->tag()];
-  auto pos = std::upper_bound(list.begin(), list.end(), o, [](GameObject* a, GameObject* b) {
-    return a->GetInstanceID() < b->GetInstanceID();
-  });
-  list.insert(pos, o);
+  list.insert(std::upper_bound(list.begin(), list.end(), o, ById), o);
 }
 
 const std::vector<GameObject*>& World::ObjectsWithTag(const std::string& tag) const {
@@ -153,22 +206,17 @@ const std::vector<GameObject*>& World::ObjectsWithTag(const std::string& tag) co
 void World::RunPendingStarts() {
   // Starts may create more components; keep going until none that can start is left.
   for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    std::sort(batch.begin(), batch.end(),
-              [](Component* a, Component* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    bool ranAny = false;
-    for (Component* c : batch) {
-      if (c->destroyed_ || c->started_) continue;
-      if (!c->isActiveAndEnabled()) {
-        pendingStart_.push_back(c);  // waits for its activation
-        continue;
-      }
+    startBatch_.swap(pendingStart_);
+    if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), ById))
+      std::sort(startBatch_.begin(), startBatch_.end(), ById);
+    for (Component* c : startBatch_) c->startQueued_ = false;
+    for (Component* c : startBatch_) {
+      // Deactivated, disabled or destroyed since it was queued: it is queued again when it can start.
+      if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
-      ranAny = true;
       c->Start();
     }
-    if (!ranAny) break;
+    startBatch_.clear();
   }
 }
 
@@ -184,31 +232,28 @@ void World::MarkDestroy(Object* o, float delay) {
 }
 
 void World::FlushDestroys() {
-  for (int guard = 0; guard < 64; ++guard) {
-    std::vector<Object*> due;
+  for (int guard = 0; guard < 64 && !delayedDestroys_.empty(); ++guard) {
     const double now = Time::timeAsDouble();
-    std::vector<DelayedDestroy> keep;
+    dueDestroys_.clear();
+    keptDestroys_.clear();
     for (const auto& d : delayedDestroys_) {
       if (d.at < 0 || d.at <= now) {
-        if (Object* o = Object::Resolve(d.slot, d.generation)) {
-          if (std::find(due.begin(), due.end(), o) == due.end()) due.push_back(o);
-        }
+        const std::pair<uint32_t, uint32_t> h{d.slot, d.generation};
+        if (Object::Resolve(d.slot, d.generation) && std::find(dueDestroys_.begin(), dueDestroys_.end(), h) == dueDestroys_.end())
+          dueDestroys_.push_back(h);
       } else {
-        keep.push_back(d);
+        keptDestroys_.push_back(d);
       }
     }
-    delayedDestroys_.swap(keep);
-    if (due.empty()) break;
-    // Resolve again before each destruction: destroying one may have freed another.
-    std::vector<std::pair<uint32_t, uint32_t>> handles;
-    for (Object* o : due) handles.emplace_back(o->RegistrySlot(), o->RegistryGeneration());
-    for (auto [slot, gen] : handles)
+    delayedDestroys_.swap(keptDestroys_);
+    if (dueDestroys_.empty()) break;
+    // Resolved again before each destruction: destroying one may have freed another. The list is
+    // a copy, as destructions may queue more.
+    const std::vector<std::pair<uint32_t, uint32_t>> due = dueDestroys_;
+    for (auto [slot, gen] : due)
       if (Object* o = Object::Resolve(slot, gen)) DestroyNow(o);
   }
-  if (componentsDirty_) {
-    std::erase(components_, nullptr);
-    componentsDirty_ = false;
-  }
+  CompactLists();
   // Finished or stopped routines whose frames can go now.
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
     if (!r->stopped || r->running) return false;
@@ -273,10 +318,7 @@ void World::DestroyComponent(Component* c) {
   c->destroyed_ = true;
   CancelInvoke(c, nullptr);
   StopRoutinesOf(c);
-  for (auto& p : components_)
-    if (p == c) p = nullptr;
-  componentsDirty_ = true;
-  std::erase(pendingStart_, c);
+  UnlistComponent(c);
   GameObject* o = c->gameObject();
   for (auto it = o->components_.begin(); it != o->components_.end(); ++it)
     if (it->get() == c) {
@@ -289,13 +331,8 @@ void World::DestroyComponent(Component* c) {
 
 void World::RemoveFromIndexes(GameObject* o) {
   auto it = tagIndex_.find(o->tag());
-  if (it != tagIndex_.end()) std::erase(it->second, o);
-  for (const auto& c : o->components()) {
-    for (auto& p : components_)
-      if (p == c.get()) p = nullptr;
-    std::erase(pendingStart_, c.get());
-  }
-  componentsDirty_ = true;
+  if (it != tagIndex_.end()) EraseFromTagList(it->second, o);
+  for (const auto& c : o->components()) UnlistComponent(c.get());
 }
 
 // ------------------------------------------------------------------ routines
@@ -314,6 +351,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine r) {
   e->ownerRaw = owner;
   e->ownerObject = owner->gameObject();
   e->handle = h;
+  ++e->ownerObject->routineCount_;
   RoutineEntry* raw = e.get();
   routines_.push_back(std::move(e));
   // Runs synchronously up to its first wait.
@@ -326,25 +364,35 @@ bool World::ResumeOne(RoutineEntry& r) {
   r.handle.resume();
   r.running = false;
   if (r.handle.done()) {
-    r.stopped = true;
+    EndRoutine(r);
     return true;
   }
   return false;
 }
 
+// Every routine ends here while its object is alive: objects and components stop their routines
+// before they go.
+void World::EndRoutine(RoutineEntry& r) {
+  if (r.stopped) return;
+  r.stopped = true;
+  --r.ownerObject->routineCount_;
+}
+
 void World::StopRoutine(RoutineHandle h) {
   for (auto& r : routines_)
-    if (r->id == h.id) r->stopped = true;
+    if (r->id == h.id) EndRoutine(*r);
 }
 
 void World::StopRoutinesOf(const Component* owner) {
+  if (!owner->gameObject() || owner->gameObject()->routineCount_ == 0) return;
   for (auto& r : routines_)
-    if (r->ownerRaw == owner) r->stopped = true;
+    if (r->ownerRaw == owner) EndRoutine(*r);
 }
 
 void World::StopRoutinesOfObject(const GameObject* o) {
+  if (o->routineCount_ == 0) return;
   for (auto& r : routines_)
-    if (r->ownerObject == o) r->stopped = true;
+    if (r->ownerObject == o) EndRoutine(*r);
 }
 
 bool World::IsRoutineRunning(RoutineHandle h) const {
@@ -359,7 +407,7 @@ void World::ResumeRoutines(WaitKind phase) {
     RoutineEntry* r = routines_[i].get();
     if (r->stopped || r->running) continue;
     if (!r->owner) {
-      r->stopped = true;
+      r->stopped = true;  // its object went without stopping it; nothing left to count
       continue;
     }
     const WaitState& w = r->handle.promise().wait;
@@ -389,15 +437,25 @@ void World::Invoke(Component* owner, const std::string& method, float delay, flo
   auto e = std::make_unique<InvokeEntry>();
   e->owner = owner;
   e->ownerRaw = owner;
+  e->ownerObject = owner->gameObject();
   e->method = method;
   e->due = Time::timeAsDouble() + std::max(0.0f, delay);
   e->repeat = repeat;
+  if (e->ownerObject) ++e->ownerObject->invokeCount_;
   invokes_.push_back(std::move(e));
 }
 
+// Like routines, every delayed call ends here while its object is alive.
+void World::EndInvoke(InvokeEntry& e) {
+  if (e.cancelled) return;
+  e.cancelled = true;
+  if (e.ownerObject) --e.ownerObject->invokeCount_;
+}
+
 void World::CancelInvoke(const Component* owner, const std::string* method) {
+  if (owner->gameObject() && owner->gameObject()->invokeCount_ == 0) return;
   for (auto& e : invokes_)
-    if (e->ownerRaw == owner && (!method || e->method == *method)) e->cancelled = true;
+    if (e->ownerRaw == owner && (!method || e->method == *method)) EndInvoke(*e);
 }
 
 bool World::IsInvoking(const Component* owner, const std::string& method) const {
@@ -414,26 +472,32 @@ void World::RunInvokes() {
     if (e->cancelled || now < e->due) continue;
     Component* c = e->owner.Get();
     if (!c || c->destroyed_) {
-      e->cancelled = true;
+      e->cancelled = true;  // its object went without cancelling it; nothing left to count
       continue;
     }
     if (e->repeat > 0) e->due += e->repeat;
-    else e->cancelled = true;
-    const std::string method = e->method;  // the call may add entries and move the vector
-    c->CallMethod(method);
+    else EndInvoke(*e);
+    // Entries live on the heap and leave the list only below: the name stays put through the call.
+    c->CallMethod(e->method);
   }
   std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled; });
 }
 
 // ------------------------------------------------------------------ the frame
 
+template <class Fn>
+void World::RunStep(ListId list, Fn hook) {
+  const std::vector<Component*>& items = lists_[list].items;
+  for (size_t i = 0; i < items.size(); ++i) {  // index: a step may add components
+    Component* c = items[i];
+    if (c && c->started_ && c->enableCalled_ && c->isActiveAndEnabled()) hook(c);
+  }
+}
+
 void World::FixedStep() {
   Time::BeginFixedStep();
   RunPendingStarts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-  }
+  RunStep(kFixedList, [](Component* c) { c->FixedUpdate(); });
   ResumeRoutines(WaitKind::FixedStep);
   FlushDestroys();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
@@ -458,10 +522,7 @@ void World::Frame(float realDelta) {
   if (steps == maxSteps && fixedAccumulator_ >= step) fixedAccumulator_ = 0;  // drop a backlog
 
   RunPendingStarts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
+  RunStep(kUpdateList, [](Component* c) { c->Update(); });
   ResumeRoutines(WaitKind::None);
   RunInvokes();
   FlushDestroys();
@@ -469,10 +530,7 @@ void World::Frame(float realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate();
   FlushDestroys();
 
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  RunStep(kLateList, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
   FlushDestroys();
 
@@ -487,8 +545,9 @@ void World::EndFrame() {
 }
 
 void World::RaiseApplicationFocus(bool focused) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  const std::vector<Component*>& all = lists_[kAllList].items;
+  for (size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
   }
 }
@@ -619,7 +678,10 @@ void World::Reset() {
   invokes_.clear();
   delayedDestroys_.clear();
   pendingStart_.clear();
-  components_.clear();
+  for (ComponentList& l : lists_) {
+    l.items.clear();
+    l.holes = false;
+  }
   tagIndex_.clear();
   fixedAccumulator_ = 0;
   pendingLoad_.clear();

@@ -110,7 +110,9 @@ class World {
   void CancelInvoke(const Component* owner, const std::string* method);
   [[nodiscard]] bool IsInvoking(const Component* owner, const std::string& method) const;
   [[nodiscard]] const std::vector<GameObject*>& ObjectsWithTag(const std::string& tag) const;
-  [[nodiscard]] const std::vector<Component*>& AllComponents() const { return components_; }
+  // Every component of the loaded scenes, in creation order; an entry reads nullptr between the
+  // destruction of its component and the end of that phase.
+  [[nodiscard]] const std::vector<Component*>& AllComponents() const { return lists_[kAllList].items; }
   void RunStartupHooks(StartupPhase phase);
   void RegisterStartupHook(StartupPhase phase, std::function<void()> fn, const char* name);
   void RaiseApplicationFocus(bool focused);
@@ -128,9 +130,26 @@ class World {
     uint32_t slot, generation;
     double at;
   };
+  // Components in creation order with O(1) removal: a removed entry reads nullptr until the list
+  // is compacted at the end of the phase. Each component knows its slot in every list.
+  struct ComponentList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
+  enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+  void ListComponent(Component* c);
+  void UnlistComponent(Component* c);
+  void CompactLists();
+  void QueueStart(Component* c);
+  void EnableTree(GameObject* o);
+  void DisableTree(GameObject* o);
+  // Runs `hook` on every started, active and enabled component of a step list.
+  template <class Fn> void RunStep(ListId list, Fn hook);
   void FixedStep();
   void ResumeRoutines(WaitKind phase);
   bool ResumeOne(RoutineEntry& r);
+  void EndRoutine(RoutineEntry& r);
+  void EndInvoke(InvokeEntry& e);
   void RunInvokes();
   void DestroyNow(Object* o);
   void DestroyObjectTree(GameObject* o);
@@ -143,9 +162,15 @@ class World {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
-  std::vector<Component*> components_;      // every live component in scenes, creation order
+  std::array<ComponentList, kListCount> lists_;
+  // Components that can start at the next start pass (awake, enabled, on an active object when
+  // queued). One that is deactivated before the pass drops out and is queued again when it
+  // comes back, so activation, deactivation and the pass cost what changed, not what waits.
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedDestroy> keptDestroys_;
+  std::vector<std::pair<uint32_t, uint32_t>> dueDestroys_;
   std::map<std::string, std::vector<GameObject*>> tagIndex_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
@@ -161,7 +186,6 @@ class World {
     std::string name;
   };
   std::vector<Hook> hooks_;
-  bool componentsDirty_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 // Contacts: Box2D's begin/end events are only counted per pair of colliders while the world steps;
 // after the step every pair is settled into enter, stay or exit and raised to the components, in
 // the pairs' order (the colliders' creation order). Also the layer filter and the one-way effector.
+//
+// Only components whose class handles a callback receive it (ComponentHook, known when the class
+// registers). A pair whose objects have no component that handles its event raises nothing, and
+// contact points are read only for a pair that someone will see them on: most pairs (a pile of
+// crates, the floor under a crowd) cost their bookkeeping and nothing more.
 #include <algorithm>
 
 #include "engine/physics/internal/physics_scene.h"
@@ -14,45 +19,128 @@ PairKey KeyOf(const Collider2D* a, const Collider2D* b) {
   return x < y ? PairKey{x, y} : PairKey{y, x};
 }
 
+constexpr size_t kMaxFreshPairs = 64;
+
 bool KeyLess(const ContactPair& p, const PairKey& k) { return p.key < k; }
+bool PairLess(const ContactPair& x, const ContactPair& y) { return x.key < y.key; }
+
+uint32_t PhaseHook(ContactPhase phase, bool trigger) {
+  switch (phase) {
+    case ContactPhase::Enter: return trigger ? kHookTriggerEnter : kHookCollisionEnter;
+    case ContactPhase::Stay: return trigger ? kHookTriggerStay : kHookCollisionStay;
+    case ContactPhase::Exit: return trigger ? kHookTriggerExit : kHookCollisionExit;
+  }
+  return 0;
+}
+
+// The hooks handled by the components a collider's callbacks reach (as DeliverTo reaches them):
+// its own object's and, when its rigid body sits on another object, that object's.
+uint32_t ReceiverHooks(const Collider2D* c) {
+  const GameObject* own = c->gameObject();
+  uint32_t hooks = own->componentHooks();
+  const Rigidbody2D* rb = c->attachedRigidbody();
+  if (rb && rb->gameObject() != own) hooks |= rb->gameObject()->componentHooks();
+  return hooks;
+}
 
 }  // namespace
+
+uint32_t PhysicsScene::PairReceivers(ContactPair& p) {
+  const uint64_t v = GameObject::structureVersion();
+  if (p.receiversVersion != v) {
+    p.receivers = ReceiverHooks(p.a) | ReceiverHooks(p.b);
+    p.receiversVersion = v;
+  }
+  return p.receivers;
+}
+
+const ContactData& PhysicsScene::EnterDataOf(const PairKey& k) const {
+  static const ContactData none;
+  for (const auto& [key, data] : enterData_)
+    if (key == k) return data;
+  return none;
+}
 
 // ------------------------------------------------------------------ pairs
 
 ContactPair* PhysicsScene::FindPair(const Collider2D* a, const Collider2D* b) {
   const PairKey k = KeyOf(a, b);
   auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k, KeyLess);
-  return it != pairs_.end() && it->key == k ? &*it : nullptr;
+  if (it != pairs_.end() && it->key == k) return &*it;
+  for (ContactPair& p : fresh_)
+    if (p.key == k) return &p;
+  return nullptr;
 }
 
 const ContactPair* PhysicsScene::FindPair(const Collider2D* a, const Collider2D* b) const {
   return const_cast<PhysicsScene*>(this)->FindPair(a, b);
 }
 
+// Pairs met during a step wait in fresh_ and join the sorted list in one merge after it: a step in
+// which many pairs begin moves the list once, not once per pair.
 ContactPair& PhysicsScene::GetOrAddPair(Collider2D* a, Collider2D* b) {
+  if (ContactPair* found = FindPair(a, b)) return *found;
+  if (fresh_.size() >= kMaxFreshPairs) MergeFreshPairs();  // keeps the linear search short
   const PairKey k = KeyOf(a, b);
-  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k, KeyLess);
-  if (it != pairs_.end() && it->key == k) return *it;
-  ContactPair p;
+  ContactPair& p = fresh_.emplace_back();
   p.key = k;
   p.a = a->GetInstanceID() == k.a ? a : b;
   p.b = p.a == a ? b : a;
-  return *pairs_.insert(it, p);
+  return p;
+}
+
+void PhysicsScene::MergeFreshPairs() {
+  if (fresh_.empty()) return;
+  std::sort(fresh_.begin(), fresh_.end(), PairLess);
+  const size_t old = pairs_.size();
+  pairs_.resize(old + fresh_.size());
+  // From the back: each settled pair moves at most once.
+  size_t i = old, j = fresh_.size(), out = pairs_.size();
+  while (j > 0) {
+    if (i > 0 && fresh_[j - 1].key < pairs_[i - 1].key) pairs_[--out] = pairs_[--i];
+    else pairs_[--out] = fresh_[--j];
+  }
+  fresh_.clear();
 }
 
 void PhysicsScene::Link(ContactPair& p) {
-  p.a->binding_->touching.push_back(p.b);
-  p.b->binding_->touching.push_back(p.a);
+  p.linkA = PushTouch(*p.a->binding_, p.b);
+  p.linkB = PushTouch(*p.b->binding_, p.a);
 }
 
 void PhysicsScene::Unlink(ContactPair& p) {
-  auto drop = [](std::vector<Collider2D*>& v, Collider2D* c) {
-    auto it = std::find(v.begin(), v.end(), c);
-    if (it != v.end()) v.erase(it);
-  };
-  drop(p.a->binding_->touching, p.b);
-  drop(p.b->binding_->touching, p.a);
+  RemoveTouch(*p.a->binding_, p.linkA);
+  RemoveTouch(*p.b->binding_, p.linkB);
+  p.linkA = p.linkB = -1;
+}
+
+int32_t PhysicsScene::PushTouch(ColliderBinding& b, Collider2D* partner) {
+  int32_t i = freeTouch_;
+  if (i >= 0) {
+    freeTouch_ = touchLinks_[static_cast<size_t>(i)].next;
+  } else {
+    i = static_cast<int32_t>(touchLinks_.size());
+    touchLinks_.emplace_back();
+  }
+  TouchLink& l = touchLinks_[static_cast<size_t>(i)];
+  l.partner = partner;
+  l.prev = -1;
+  l.next = b.firstTouch;
+  if (l.next >= 0) touchLinks_[static_cast<size_t>(l.next)].prev = i;
+  b.firstTouch = i;
+  return i;
+}
+
+void PhysicsScene::RemoveTouch(ColliderBinding& b, int32_t i) {
+  if (i < 0) return;
+  TouchLink& l = touchLinks_[static_cast<size_t>(i)];
+  if (l.prev >= 0) touchLinks_[static_cast<size_t>(l.prev)].next = l.next;
+  else b.firstTouch = l.next;
+  if (l.next >= 0) touchLinks_[static_cast<size_t>(l.next)].prev = l.prev;
+  l.partner = nullptr;
+  l.prev = -1;
+  l.next = freeTouch_;
+  freeTouch_ = i;
 }
 
 bool PhysicsScene::IsTouching(const Collider2D* a, const Collider2D* b) const {
@@ -62,13 +150,14 @@ bool PhysicsScene::IsTouching(const Collider2D* a, const Collider2D* b) const {
 }
 
 bool PhysicsScene::IsTouchingLayers(const Collider2D* c, int mask) const {
-  for (const Collider2D* other : c->binding_->touching)
-    if (QueryMask(mask).Contains(other->gameObject()->layer())) return true;
+  for (int32_t i = c->binding_->firstTouch; i >= 0; i = touchLinks_[static_cast<size_t>(i)].next)
+    if (QueryMask(mask).Contains(touchLinks_[static_cast<size_t>(i)].partner->gameObject()->layer())) return true;
   return false;
 }
 
 // Settles the pairs of a collider whose fixtures are gone: exits now for those reported touching.
 void PhysicsScene::FinalizePairsOf(Collider2D* c, bool raiseExits) {
+  MergeFreshPairs();
   bool any = false;
   for (size_t i = 0; i < pairs_.size();) {
     ContactPair& p = pairs_[i];
@@ -101,8 +190,9 @@ void PhysicsScene::OnBeginContact(b2Contact* c) {
     if (!p.reported) p.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
   }
   if (p.contactCount < static_cast<int>(p.contacts.size())) p.contacts[static_cast<size_t>(p.contactCount++)] = c;
-  if (!p.trigger && !p.reported && !p.hasEnterData) {
-    ReadContactData(p, p.enterData);
+  // The points as the pair met, before the solver pushes it apart, for whoever takes the enter.
+  if (!p.trigger && !p.reported && !p.hasEnterData && (PairReceivers(p) & kHookCollisionEnter)) {
+    ReadContactData(p, enterData_.emplace_back(p.key, ContactData{}).second);
     p.hasEnterData = true;
   }
 }
@@ -168,6 +258,8 @@ bool PhysicsScene::IsPassing(const b2Contact* c) const {
 // One-way platforms. A contact let through stays let through until the two separate, so a body
 // halfway through is never pushed back out, and a mask restored mid-fall does not catch it.
 void PhysicsScene::OnPreSolve(b2Contact* c) {
+  // Called for every touching contact at every step: most worlds have no platform at all.
+  if (PlatformEffector2D::instanceCount() == 0 && passing_.empty()) return;
   for (int side = 0; side < 2; ++side) {
     const Collider2D* platform = ColliderOf(side == 0 ? c->GetFixtureA() : c->GetFixtureB());
     const Collider2D* other = ColliderOf(side == 0 ? c->GetFixtureB() : c->GetFixtureA());
@@ -227,32 +319,41 @@ void PhysicsScene::ReadContactData(const ContactPair& p, ContactData& out) const
 }
 
 void PhysicsScene::CollectContactEvents() {
+  MergeFreshPairs();
   for (ContactPair& p : pairs_) {
     const bool now = p.touching > 0;
     if (now) {
-      PendingContact e{p.reported ? ContactPhase::Stay : ContactPhase::Enter, p.trigger, false, p.a, p.b, {}};
-      if (!p.trigger) {
-        if (!p.reported && p.hasEnterData) e.data = p.enterData;
-        else ReadContactData(p, e.data);
-      }
+      const ContactPhase phase = p.reported ? ContactPhase::Stay : ContactPhase::Enter;
       if (!p.reported) {
         p.reported = true;
         Link(p);
       }
-      queue_.push_back(e);
+      const uint32_t receivers = PairReceivers(p);
+      if (receivers & PhaseHook(phase, p.trigger)) {
+        PendingContact& e = queue_.emplace_back(PendingContact{phase, p.trigger, false, p.a, p.b, {}});
+        if (!p.trigger) {
+          if (phase == ContactPhase::Enter && p.hasEnterData) e.data = EnterDataOf(p.key);
+          else ReadContactData(p, e.data);
+        }
+      }
     } else if (p.reported) {
       Unlink(p);
       p.reported = false;
-      queue_.push_back({ContactPhase::Exit, p.trigger, false, p.a, p.b, {}});
+      if (PairReceivers(p) & PhaseHook(ContactPhase::Exit, p.trigger))
+        queue_.push_back({ContactPhase::Exit, p.trigger, false, p.a, p.b, {}});
     } else if (p.began) {
       // Met and parted within one step (a sub-stepped fast body): both edges are raised.
-      queue_.push_back({ContactPhase::Enter, p.trigger, true, p.a, p.b, p.enterData});
-      queue_.push_back({ContactPhase::Exit, p.trigger, true, p.a, p.b, {}});
+      const uint32_t receivers = PairReceivers(p);
+      if (receivers & (PhaseHook(ContactPhase::Enter, p.trigger) | PhaseHook(ContactPhase::Exit, p.trigger))) {
+        queue_.push_back({ContactPhase::Enter, p.trigger, true, p.a, p.b, EnterDataOf(p.key)});
+        queue_.push_back({ContactPhase::Exit, p.trigger, true, p.a, p.b, {}});
+      }
     }
     p.began = false;
     p.hasEnterData = false;
   }
   std::erase_if(pairs_, [](const ContactPair& p) { return p.touching == 0 && !p.reported; });
+  enterData_.clear();
   DispatchQueued();
 }
 
@@ -305,9 +406,11 @@ void CallHook(Component* comp, Collider2D* other, ContactPhase phase, bool trigg
 
 void CallObject(GameObject* g, Collider2D* other, ContactPhase phase, bool trigger, const Collision2D* col) {
   if (!g || g->destroyed() || !g->activeInHierarchy()) return;
+  const uint32_t hook = PhaseHook(phase, trigger);
+  if (!(g->componentHooks() & hook)) return;
   for (size_t i = 0; i < g->components().size(); ++i) {  // a callback may add components
     Component* comp = g->components()[i].get();
-    if (!comp->destroyed()) CallHook(comp, other, phase, trigger, col);
+    if (!comp->destroyed() && comp->Handles(hook)) CallHook(comp, other, phase, trigger, col);
   }
 }
 
@@ -325,8 +428,12 @@ void PhysicsScene::Deliver(const PendingContact& e) {
     DeliverTo(b, a, e.phase, true, nullptr);
     return;
   }
-  const Collision2D ca = MakeCollision(a, b, e.data, false);
-  DeliverTo(a, b, e.phase, false, &ca);
+  const uint32_t hook = PhaseHook(e.phase, false);
+  if (ReceiverHooks(a) & hook) {
+    const Collision2D ca = MakeCollision(a, b, e.data, false);
+    DeliverTo(a, b, e.phase, false, &ca);
+  }
+  if (!(ReceiverHooks(b) & hook)) return;
   const Collision2D cb = MakeCollision(b, a, e.data, true);
   DeliverTo(b, a, e.phase, false, &cb);
 }

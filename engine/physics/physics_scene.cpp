@@ -182,7 +182,7 @@ void PhysicsScene::Teardown(bool handOverAll) {
     b.body = nullptr;
     b.ownsBody = b.queued = false;
     b.fixtures.clear();
-    b.touching.clear();
+    b.firstTouch = -1;
     b.version = ~uint64_t{0};
     b.wanted = wanted;
     if (wanted) keep(c);
@@ -190,6 +190,9 @@ void PhysicsScene::Teardown(bool handOverAll) {
   for (Collider2D* c : colliders_) release(c);
   for (Collider2D* c : queuedColliders_) release(c);
   pairs_.clear();  // no exits: the world is going
+  fresh_.clear();
+  touchLinks_.clear();
+  freeTouch_ = -1;
   for (auto& r : bodies_)
     if (Rigidbody2D* rb = r->rigidbody) {
       rb->record_ = nullptr;
@@ -344,6 +347,7 @@ void PhysicsScene::DestroyBody(Rigidbody2D* rb) {
     DestroyFixturesOf(c);
     FinalizePairsOf(c, false);
     b.body = nullptr;
+    GameObject::BumpStructureVersion();
     std::erase(colliders_, c);
     if (b.wanted) QueueCollider(c);  // it looks for a body farther up, or takes its own
   }
@@ -492,6 +496,7 @@ void PhysicsScene::Rebuild(Collider2D* c) {
   const bool rightBody = b.body && (target ? b.body == target : b.ownsBody);
   if (b.body && !rightBody) Detach(c);
   if (!b.body) {
+    GameObject::BumpStructureVersion();  // its callbacks may reach another body's object now
     b.ownsBody = target == nullptr;
     b.body = target ? target : CreateRecord(o, nullptr, b2_staticBody);
     auto& list = b.body->colliders;
@@ -513,6 +518,7 @@ void PhysicsScene::Rebuild(Collider2D* c) {
 void PhysicsScene::Detach(Collider2D* c) {
   ColliderBinding& b = *c->binding_;
   if (!b.body) return;
+  GameObject::BumpStructureVersion();
   DestroyFixturesOf(c);
   std::erase(b.body->colliders, c);
   if (b.ownsBody) DestroyRecord(b.body);

@@ -16,6 +16,7 @@ void PlatformEffector2D::Reflect(TypeBuilder<PlatformEffector2D>& t) {
 }
 
 PlatformEffector2D::~PlatformEffector2D() {
+  --instances_;
   if (scene_) scene_->RemoveEffector(this);
 }
 

@@ -21,7 +21,10 @@ class PlatformEffector2D : public Component {
   VEL_COMPONENT(PlatformEffector2D, Component)
 
  public:
+  PlatformEffector2D() { ++instances_; }
   ~PlatformEffector2D() override;
+  // Every effector that exists, templates' included: with none, contacts skip the one-way test.
+  [[nodiscard]] static int instanceCount() { return instances_; }
   bool useOneWay = true;
   bool useColliderMask = true;
   LayerMask colliderMask{-1};
@@ -37,6 +40,7 @@ class PlatformEffector2D : public Component {
  private:
   friend class physics_detail::PhysicsScene;
   physics_detail::PhysicsScene* scene_ = nullptr;
+  static inline int instances_ = 0;
 };
 
 }  // namespace engine

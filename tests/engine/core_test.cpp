@@ -58,6 +58,31 @@ class Waiter : public Component {
 };
 VEL_REGISTER_COMPONENT(Waiter);
 
+// Step hooks by class: StepBase overrides the frame step, StepDerived inherits it, StepSilent
+// overrides none, and StepUnregistered overrides two without registering itself.
+class StepBase : public Component {
+  VEL_COMPONENT(StepBase, Component)
+ public:
+  void Update() override { Journal().push_back(gameObject()->name() + ".Update"); }
+};
+VEL_REGISTER_COMPONENT(StepBase);
+
+class StepDerived : public StepBase {
+  VEL_COMPONENT(StepDerived, StepBase)
+};
+VEL_REGISTER_COMPONENT(StepDerived);
+
+class StepSilent : public Component {
+  VEL_COMPONENT(StepSilent, Component)
+};
+VEL_REGISTER_COMPONENT(StepSilent);
+
+class StepUnregistered : public StepSilent {
+ public:
+  void FixedUpdate() override { Journal().push_back(gameObject()->name() + ".FixedUpdate"); }
+  void LateUpdate() override { Journal().push_back(gameObject()->name() + ".LateUpdate"); }
+};
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +146,66 @@ TEST_F(CoreTest, StartIsDeferredUntilTheSpawnerHasArmedTheCopy) {
   ASSERT_NE(awake, j.end());
   ASSERT_NE(start, j.end());
   EXPECT_LT(awake, start);
+}
+
+TEST_F(CoreTest, StepsReachEveryClassThatOverridesThemRegisteredOrNot) {
+  scene->CreateObject("base")->AddComponent<StepBase>();
+  scene->CreateObject("derived")->AddComponent<StepDerived>();
+  scene->CreateObject("silent")->AddComponent<StepSilent>();
+  scene->CreateObject("unregistered")->AddComponent<StepUnregistered>();
+  Frames(2);  // the second frame holds the first fixed step
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"base.Update", "derived.Update", "unregistered.LateUpdate",
+                                                 "unregistered.FixedUpdate", "base.Update", "derived.Update",
+                                                 "unregistered.LateUpdate"}));
+}
+
+// Whatever happens to a component before its first step (deactivated, disabled, toggled, activated
+// after a later-made one), Start runs once, before its first step, in creation order.
+TEST_F(CoreTest, StartRunsOnceInCreationOrderWhateverHappensBeforeIt) {
+  auto make = [&](const char* name) {
+    GameObject* o = scene->CreateObject(name);
+    o->AddComponent<Recorder>()->logSteps = true;
+    return o;
+  };
+  GameObject* early = make("early");  // made first, activated last
+  GameObject* late = make("late");
+  GameObject* toggled = make("toggled");
+  GameObject* disabled = make("disabled");
+  early->SetActive(false);
+  late->SetActive(false);
+  toggled->SetActive(false);
+  toggled->SetActive(true);  // queued, dropped and queued again before any pass
+  disabled->GetComponent<Recorder>()->SetEnabled(false);
+  Journal().clear();
+  Frames(1);
+  auto starts = [] {
+    std::vector<std::string> out;
+    for (const std::string& e : Journal())
+      if (e.size() > 6 && e.compare(e.size() - 6, 6, ".Start") == 0) out.push_back(e);
+    return out;
+  };
+  EXPECT_EQ(starts(), (std::vector<std::string>{"toggled.Start"}));
+
+  Journal().clear();
+  late->SetActive(true);
+  early->SetActive(true);
+  disabled->GetComponent<Recorder>()->SetEnabled(true);
+  Frames(3);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"early.Start", "late.Start", "disabled.Start"}));
+  const auto& j = Journal();
+  for (const char* name : {"early", "late", "disabled"}) {
+    auto start = std::find(j.begin(), j.end(), std::string(name) + ".Start");
+    auto step = std::find(j.begin(), j.end(), std::string(name) + ".FixedUpdate");
+    EXPECT_LT(start, step) << name << " starts before its first step";
+  }
+
+  Journal().clear();
+  for (int i = 0; i < 3; ++i) {
+    toggled->SetActive(false);
+    toggled->SetActive(true);
+    Frames(1);
+  }
+  EXPECT_TRUE(starts().empty()) << "a started component never starts again";
 }
 
 TEST_F(CoreTest, RefReadsEmptyAfterDeferredDestroyAndChildrenGoToo) {

@@ -44,6 +44,34 @@ class ContactProbe : public Component {
 };
 VEL_REGISTER_COMPONENT_AS(ContactProbe, "PhysicsContactProbe");
 
+// Handles trigger enters and nothing else.
+class EnterOnlyProbe : public Component {
+  VEL_COMPONENT(EnterOnlyProbe, Component)
+
+ public:
+  void OnTriggerEnter2D(Collider2D* o) override {
+    Events().push_back({Time::fixedStepCount(), gameObject()->name(), "EnterOnly", o->gameObject()->name()});
+  }
+};
+VEL_REGISTER_COMPONENT_AS(EnterOnlyProbe, "PhysicsEnterOnlyProbe");
+
+// Registered, handles no contact at all.
+class DeafComponent : public Component {
+  VEL_COMPONENT(DeafComponent, Component)
+};
+VEL_REGISTER_COMPONENT_AS(DeafComponent, "PhysicsDeafComponent");
+
+// Derives from a class that handles nothing, without registering itself: what it overrides is
+// not known, so it must still hear everything it overrides.
+class UnregisteredStayProbe : public DeafComponent {
+ public:
+  void OnCollisionStay2D(const Collision2D& c) override {
+    Events().push_back({Time::fixedStepCount(), gameObject()->name(), "UnregisteredStay", c.gameObject->name()});
+    points = c.contactCount;
+  }
+  int points = 0;
+};
+
 class PhysicsContactTest : public PhysicsTest {
  protected:
   void SetUp() override {
@@ -183,6 +211,38 @@ TEST_F(PhysicsContactTest, ContactsAlsoReachTheBodyObject) {
   hitbox->SetActive(false);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"hero:TriggerExit:dummy", "dummy:TriggerExit:hitbox"}))
       << "the inactive hitbox hears nothing, its body's object does";
+}
+
+// Callbacks reach only the components whose class handles them; a listener that arrives while a
+// pair already touches hears the pair from the next step on, points included, and so does one on
+// the body's object; a pair nobody listens to still touches.
+TEST_F(PhysicsContactTest, OnlyComponentsThatHandleACallbackHearItAndLateListenersJoinAtOnce) {
+  GameObject* zone = StaticBox("zone", {0, 0}, {2, 2}, 0, true);
+  zone->AddComponent<EnterOnlyProbe>();
+  zone->AddComponent<DeafComponent>();
+  GameObject* ball = Ball("ball", {-1.5f, 0}, {2, 0});
+  GameObject* ground = StaticBox("ground", {0, -1.6f}, {10, 1});
+  GameObject* crate = Object("crate", {4, -0.6f});
+  AddBody(crate);
+  GameObject* crateFoot = Object("foot", {0, 0}, crate);
+  AddBox(crateFoot, {1, 1});
+  Steps(10);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"zone:EnterOnly:ball"})) << "enter only, once";
+  auto* crateCollider = crateFoot->GetComponent<Collider2D>();
+  EXPECT_TRUE(crateCollider->IsTouching(ground->GetComponent<Collider2D>())) << "a pair nobody hears";
+
+  Events().clear();
+  auto* late = crateFoot->AddComponent<UnregisteredStayProbe>();
+  Probe(crate);  // on the body's object, above the collider
+  Steps(1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"foot:UnregisteredStay:ground", "crate:CollisionStay:ground"}));
+  EXPECT_GE(late->points, 1) << "a late listener gets the contact points too";
+
+  Events().clear();
+  Destroy(late);
+  Steps(1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"crate:CollisionStay:ground"})) << "a listener that went hears no more";
+  (void)ball;
 }
 
 // Ending a touch by switching a collider or body off raises the exits at once, while both

@@ -129,8 +129,6 @@ struct BodyRecord {
 
 // A collider's link to its world, body and fixtures.
 struct ColliderBinding {
-  // Room for a few partners up front: a steady frame should not allocate when touches begin.
-  ColliderBinding() { touching.reserve(4); }
   PhysicsScene* scene = nullptr;
   BodyRecord* body = nullptr;
   bool ownsBody = false;       // `body` is this collider's own static body
@@ -141,7 +139,8 @@ struct ColliderBinding {
   Affine2 toBody;
   int layer = 0;
   const GameObject* parent = nullptr;  // the object's parent when the body was chosen
-  std::vector<Collider2D*> touching;   // partners of the pairs reported as touching
+  // The partners of the pairs reported as touching: a list through the scene's touch links.
+  int32_t firstTouch = -1;
 };
 
 inline Collider2D* ColliderOf(const b2Fixture* f) {
@@ -160,6 +159,7 @@ struct ContactData {
   Vec2 relativeVelocity;  // b's velocity minus a's
 };
 
+// Kept small: the sorted list of pairs is walked after every step.
 struct ContactPair {
   PairKey key;
   Collider2D* a = nullptr;
@@ -168,10 +168,23 @@ struct ContactPair {
   bool reported = false;   // enter raised, exit not yet
   bool began = false;      // started touching during the current step
   bool trigger = false;
-  bool hasEnterData = false;
-  ContactData enterData;   // taken when the pair began, before the solver separated it
-  std::array<b2Contact*, 4> contacts{};
+  bool hasEnterData = false;  // the scene holds the points the pair met with (enterData_)
   int contactCount = 0;
+  std::array<b2Contact*, 4> contacts{};
+  // ComponentHook bits of the components the pair's callbacks reach, as of receiversVersion
+  // (GameObject::structureVersion()).
+  uint32_t receivers = 0;
+  uint64_t receiversVersion = 0;
+  // While reported: the touch links naming b in a's list and a in b's.
+  int32_t linkA = -1, linkB = -1;
+};
+
+// One entry of a collider's list of touching partners. The links of every collider of a world
+// share one pool, so a pair starting to touch allocates nothing once the pool has grown to the
+// most pairs that ever touched at once.
+struct TouchLink {
+  Collider2D* partner = nullptr;
+  int32_t next = -1, prev = -1;
 };
 
 enum class ContactPhase { Enter, Stay, Exit };
@@ -291,12 +304,18 @@ class PhysicsScene final : public SceneExtension {
   ContactPair* FindPair(const Collider2D* a, const Collider2D* b);
   [[nodiscard]] const ContactPair* FindPair(const Collider2D* a, const Collider2D* b) const;
   ContactPair& GetOrAddPair(Collider2D* a, Collider2D* b);
+  void MergeFreshPairs();
+  // ComponentHook bits handled by the components either collider's callbacks reach.
+  [[nodiscard]] static uint32_t PairReceivers(ContactPair& p);
+  [[nodiscard]] const ContactData& EnterDataOf(const PairKey& k) const;
   void OnBeginContact(b2Contact* c);
   void OnEndContact(b2Contact* c);
   void OnPreSolve(b2Contact* c);
   [[nodiscard]] bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
   void Link(ContactPair& p);
   void Unlink(ContactPair& p);
+  int32_t PushTouch(ColliderBinding& b, Collider2D* partner);
+  void RemoveTouch(ColliderBinding& b, int32_t link);
   void FinalizePairsOf(Collider2D* c, bool raiseExits);
   void ReadContactData(const ContactPair& p, ContactData& out) const;
   void CollectContactEvents();
@@ -316,6 +335,10 @@ class PhysicsScene final : public SceneExtension {
   std::vector<Rigidbody2D*> queuedBodies_;
   std::vector<Collider2D*> queuedColliders_;
   std::vector<ContactPair> pairs_;                   // sorted by key
+  std::vector<ContactPair> fresh_;                   // met during the current step, not yet merged
+  std::vector<std::pair<PairKey, ContactData>> enterData_;  // pairs that began this step, for enter
+  std::vector<TouchLink> touchLinks_;
+  int32_t freeTouch_ = -1;  // first free entry of touchLinks_
   std::vector<PairKey> ignored_;                     // sorted
   std::vector<b2Contact*> passing_;                  // contacts a platform effector lets through
   std::vector<PendingContact> queue_;
