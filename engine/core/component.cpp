@@ -57,7 +57,7 @@ void Component::CancelInvoke() { World::Get().CancelInvoke(this, nullptr); }
 bool Component::IsInvoking(const std::string& method) const { return World::Get().IsInvoking(this, method); }
 
 bool Component::CallMethod(const std::string& method, const MessageArg& arg) {
-  const MethodInfo* m = GetType().FindMethod(method);
+  const MethodInfo* m = GetType().FindMethod(method, arg);
   if (!m) {
     Log::Once(LogLevel::Warning, GetType().name + "::" + method,
               "no method \"" + method + "\" on " + GetType().name + " (called by name); ignored");

@@ -185,7 +185,7 @@ bool GameObject::SendMessage(const std::string& method, const MessageArg& arg, b
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->destroyed()) continue;
-    if (const MethodInfo* m = c->GetType().FindMethod(method)) {
+    if (const MethodInfo* m = c->GetType().FindMethod(method, arg)) {
       if (onlyEnabled && !c->enabled()) {
         any = true;  // it has the method: not an unknown name
         continue;

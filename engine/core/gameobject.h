@@ -111,7 +111,8 @@ class GameObject final : public Object {
   [[nodiscard]] Component* GetComponentByType(const TypeInfo& type) const;
 
   // Calls the named method on every component of this object that has one (with onlyEnabled, on
-  // enabled ones only: animation events do not reach a disabled component).
+  // enabled ones only: animation events do not reach a disabled component). Where a component has
+  // several methods of the name, the argument's kind picks one (TypeInfo::FindMethod).
   // Returns false when none has it (an unknown name is logged once).
   bool SendMessage(const std::string& method, const MessageArg& arg = {}, bool logUnknown = true,
                    bool onlyEnabled = false);

@@ -102,6 +102,35 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
 }
 
 namespace {
+// How well a method taking `param` suits a message carrying `arg`: higher is better, 0 never loses
+// to nothing (every method of the name can be called; a mismatched argument reads as zero).
+int MatchScore(MessageArgKind param, MessageArgKind arg) {
+  if (param == arg) return 4;
+  if (param == MessageArgKind::None) return 3;
+  const auto numeric = [](MessageArgKind k) { return k == MessageArgKind::Int || k == MessageArgKind::Float; };
+  if (numeric(param) && numeric(arg)) return 2;
+  return 1;
+}
+}  // namespace
+
+const MethodInfo* TypeInfo::FindMethod(const std::string& n, const MessageArg& arg) const {
+  const MessageArgKind kind = KindOf(arg);
+  const MethodInfo* best = nullptr;
+  int bestScore = 0;
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& m : t->methods) {
+      if (m.name != n) continue;
+      const int score = MatchScore(m.param, kind);
+      if (score > bestScore) {  // strictly better: a base never displaces a derived class's equal
+        best = &m;
+        bestScore = score;
+        if (score == 4) return best;
+      }
+    }
+  return best;
+}
+
+namespace {
 std::map<std::string, const TypeInfo*>& Types() {
   static std::map<std::string, const TypeInfo*> m;
   return m;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -176,9 +177,16 @@ struct FieldInfo {
 // A value carried by a message: no argument, or one int, float, string or object.
 using MessageArg = std::variant<std::monostate, int, float, std::string, Object*>;
 
+// What a reflected method takes, in the terms of a message: nothing, a whole number (int, bool or an
+// enumeration), a float, a string or an object. The order matches MessageArg's alternatives.
+enum class MessageArgKind : uint8_t { None = 0, Int = 1, Float = 2, String = 3, Object = 4 };
+
+[[nodiscard]] inline MessageArgKind KindOf(const MessageArg& a) { return static_cast<MessageArgKind>(a.index()); }
+
 struct MethodInfo {
   std::string name;
   std::function<void(void*, const MessageArg&)> invoke;
+  MessageArgKind param = MessageArgKind::None;
 };
 
 template <class T> struct FieldCodec;  // Load / Dump / Copy per field type
@@ -267,6 +275,11 @@ struct TypeInfo {
   // Fields from the root class down, so base fields load (and dump) first.
   [[nodiscard]] std::vector<const FieldInfo*> AllFields() const;
   [[nodiscard]] const MethodInfo* FindMethod(const std::string& n) const;  // walks up the bases
+  // The method of that name that suits a message carrying `arg`, walking up the bases. Overloads
+  // are told apart by what they take: one that takes exactly the argument's kind wins, then one
+  // that takes nothing (the argument is dropped), then one whose number converts (int and float),
+  // then any other (it gets its type's zero). Among equals the most derived class wins.
+  [[nodiscard]] const MethodInfo* FindMethod(const std::string& n, const MessageArg& arg) const;
 
   static const TypeInfo* Find(const std::string& name);
   // Numbers the type and links it below its base (which must be registered already).
@@ -290,11 +303,24 @@ class TypeBuilder {
   TypeBuilder& Method(const char* name, R (C::*fn)(A...)) {
     static_assert(std::is_base_of_v<C, T>);
     static_assert(sizeof...(A) <= 1, "a message carries at most one argument");
-    t_.methods.push_back({name, [fn](void* o, const MessageArg& a) { Call(static_cast<C*>(static_cast<T*>(o)), fn, a); }});
+    t_.methods.push_back({name, [fn](void* o, const MessageArg& a) { Call(static_cast<C*>(static_cast<T*>(o)), fn, a); },
+                          ParamKind<A...>()});
     return *this;
   }
 
  private:
+  template <class... A>
+  static constexpr MessageArgKind ParamKind() {
+    if constexpr (sizeof...(A) == 0) {
+      return MessageArgKind::None;
+    } else {
+      using D = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+      if constexpr (std::is_same_v<D, int> || std::is_same_v<D, bool> || std::is_enum_v<D>) return MessageArgKind::Int;
+      else if constexpr (std::is_same_v<D, float>) return MessageArgKind::Float;
+      else if constexpr (std::is_same_v<D, std::string>) return MessageArgKind::String;
+      else return MessageArgKind::Object;
+    }
+  }
   template <class C, class R>
   static void Call(C* o, R (C::*fn)(), const MessageArg&) { (o->*fn)(); }
   template <class C, class R, class A>

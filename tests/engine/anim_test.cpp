@@ -53,6 +53,41 @@ class AnimTestRecorder : public Component {
 };
 VEL_REGISTER_COMPONENT(AnimTestRecorder);
 
+// A body with a virtual swing and a voice by name, a hero derived from it that overrides the swing
+// and adds a voice by index, and a controller beside the body with a swing of its own: the shapes of
+// the hero bodies and the controllers that sit beside them.
+class AnimTestBody : public Component {
+  VEL_COMPONENT(AnimTestBody, Component)
+
+ public:
+  virtual void Strike() { gLog.push_back("body:strike"); }
+  void Voice(std::string s) { gLog.push_back("body:voice " + s); }
+  static void Reflect(TypeBuilder<AnimTestBody>& t) {
+    t.Method("Strike", &AnimTestBody::Strike);
+    t.Method("Voice", &AnimTestBody::Voice);
+  }
+};
+VEL_REGISTER_COMPONENT(AnimTestBody);
+
+class AnimTestHero : public AnimTestBody {
+  VEL_COMPONENT(AnimTestHero, AnimTestBody)
+
+ public:
+  void Strike() override { gLog.push_back("hero:strike"); }
+  void Voice(int i) { gLog.push_back("hero:voice " + std::to_string(i)); }
+  static void Reflect(TypeBuilder<AnimTestHero>& t) { t.Method("Voice", &AnimTestHero::Voice); }
+};
+VEL_REGISTER_COMPONENT(AnimTestHero);
+
+class AnimTestController : public Component {
+  VEL_COMPONENT(AnimTestController, Component)
+
+ public:
+  void Strike() { gLog.push_back("controller:strike"); }
+  static void Reflect(TypeBuilder<AnimTestController>& t) { t.Method("Strike", &AnimTestController::Strike); }
+};
+VEL_REGISTER_COMPONENT(AnimTestController);
+
 class AnimTestBehaviour : public StateMachineBehaviour {
   VEL_STATE_BEHAVIOUR(AnimTestBehaviour)
 
@@ -171,6 +206,31 @@ TEST_F(AnimTest, ClipEventsCrossedInOneUpdateFireInClipTimeOrderOnEveryComponent
     EXPECT_NEAR(Time0(a), c.normalizedAfter, kEps);
     TearDown();
   }
+}
+
+// One clip event reaches every component of the animator's object that has the method, and among
+// a component's methods of one name the event's argument picks the overload: the hero's voice by
+// index takes the int, the body's voice by name the string; a float reaches the int overload (a
+// number converts), an event without an argument the first of the most derived class.
+TEST_F(AnimTest, ClipEventsReachEveryComponentWithTheMethodAndPickTheOverloadByArgument) {
+  GameObject* go = World::Get().activeScene()->CreateObject("hero");
+  go->AddComponent<AnimTestHero>();
+  go->AddComponent<AnimTestController>();
+  auto* a = go->AddComponent<Animator>();
+  a->SetController(AnimatorController::LoadAsset("events"));
+  a->Play("Overloads", 0, 0);
+  Frames(6, 0.025f);
+  EXPECT_EQ(gLog, (Strings{"hero:strike", "controller:strike", "hero:voice 2", "body:voice roar", "hero:voice 1",
+                           "hero:voice 0"}));
+
+  // A plain body (no derived voice) hears every voice event by name; the numbers read as text "".
+  gLog.clear();
+  GameObject* plain = World::Get().activeScene()->CreateObject("plain");
+  plain->AddComponent<AnimTestBody>();
+  EXPECT_TRUE(plain->SendMessage("Voice", MessageArg{7}));
+  EXPECT_TRUE(plain->SendMessage("Strike"));
+  EXPECT_FALSE(plain->SendMessage("Missing", {}, false));
+  EXPECT_EQ(gLog, (Strings{"body:voice ", "body:strike"}));
 }
 
 TEST_F(AnimTest, PlayKeepsTheCurrentStateUnlessGivenAStartTime) {
