@@ -85,7 +85,7 @@ void Controlable::UpdateHoldTimers() {
 
 // Any downward deflection of the stick asks to drop, pressed or not.
 void Controlable::RequestDropThrough() {
-  engine::Component* platform = controlable_services::PlatformOn(OneWayPlatform.Get());
+  auto* platform = controlable_services::PlatformOn(OneWayPlatform.Get());
   if (!platform) return;
   const Joystick* stick = Joystick::instance.Get();
   const bool down = PlayerKeyBindings::GetKey(Action::MoveDown) || (stick && stick->inputVector.y < 0);

@@ -1,5 +1,5 @@
 // The hero body's calls into services that other modules own and that may not be part of the build
-// yet: the hero-team frames and the drop-through platform. Each call is made only when its service
+// yet (the hero-team frames), and the drop-through platform. Each call is made only when its service
 // is there, so a hero without them still plays; this file is the one place that knows how to reach
 // them. Internal to the hero body's source files.
 #pragma once
@@ -17,10 +17,7 @@ class Image;
 #include "heroes/playercontroller.h"
 #define VEL_HERO_HAS_PLAYERCONTROLLER 1
 #endif
-#if __has_include("game/onewayplatform.h")
 #include "game/onewayplatform.h"
-#define VEL_HERO_HAS_ONEWAYPLATFORM 1
-#endif
 
 namespace controlable_services {
 
@@ -62,36 +59,14 @@ inline void UpdatePlayer(engine::GameObject* framesObject, engine::GameObject* h
 }
 
 // --- the drop-through platform on the object the hero knows
-//
-// Until the platform's class is part of the build, a platform is any component registered as
-// "OneWayPlatform"; the request reaches it by name and its `player` is left to the platform.
 
-inline engine::Component* PlatformOn(engine::GameObject* o) {
-  if (!o) return nullptr;
-#ifdef VEL_HERO_HAS_ONEWAYPLATFORM
-  return o->GetComponent<::OneWayPlatform>();
-#else
-  const engine::TypeInfo* type = engine::TypeInfo::Find("OneWayPlatform");
-  return type ? o->GetComponentByType(*type) : nullptr;
-#endif
-}
+inline ::OneWayPlatform* PlatformOn(engine::GameObject* o) { return o ? o->GetComponent<::OneWayPlatform>() : nullptr; }
 
-inline void DropThrough(engine::Component* platform) {
-#ifdef VEL_HERO_HAS_ONEWAYPLATFORM
-  static_cast<::OneWayPlatform*>(platform)->through();
-#else
-  platform->CallMethod("through");
-#endif
-}
+inline void DropThrough(::OneWayPlatform* platform) { platform->through(); }
 
 // The platform's `player` becomes `hero` when it is someone else.
-inline void StandOn(engine::Component* platform, engine::GameObject* hero) {
-#ifdef VEL_HERO_HAS_ONEWAYPLATFORM
-  auto* p = static_cast<::OneWayPlatform*>(platform);
-  if (p->player.Get() != hero) p->player = hero;
-#endif
-  (void)platform;
-  (void)hero;
+inline void StandOn(::OneWayPlatform* platform, engine::GameObject* hero) {
+  if (platform->player.Get() != hero) platform->player = hero;
 }
 
 }  // namespace controlable_services

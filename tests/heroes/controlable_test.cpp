@@ -17,16 +17,12 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/onewayplatform.h"
 #include "heroes/controlable.h"
 #include "heroes/ipassiveenergyrecovery.h"
 #include "heroes/joystick.h"
 #include "heroes/playerscript.h"
 #include "tests/heroes/input_fixture.h"
-
-#if __has_include("game/onewayplatform.h")
-#include "game/onewayplatform.h"
-#define HERO_TEST_REAL_PLATFORM 1
-#endif
 
 using engine::KeyCode;
 
@@ -644,18 +640,6 @@ TEST_F(ControlableTest, FacingMirrorsTheScaleAndKeepsTheLastDirectionForZero) {
 
 // ------------------------------------------------------------------ drop-through
 
-#ifndef HERO_TEST_REAL_PLATFORM
-// Stands in for the drop-through platform until its class is part of the build: it counts requests.
-class OneWayPlatform : public engine::Component {
-  VEL_COMPONENT(OneWayPlatform, engine::Component)
- public:
-  int requests = 0;
-  void through() { ++requests; }
-  static void Reflect(engine::TypeBuilder<OneWayPlatform>& t) { t.Method("through", &OneWayPlatform::through); }
-};
-VEL_REGISTER_COMPONENT(OneWayPlatform);
-#endif
-
 TEST_F(ControlableTest, HoldingDownAsksThePlatformToLetTheHeroThrough) {
   Controlable* hero = MakeHero();
   engine::GameObject* platformObject = scene->CreateObject("Ledge");
@@ -664,21 +648,19 @@ TEST_F(ControlableTest, HoldingDownAsksThePlatformToLetTheHeroThrough) {
   BringIn(hero);
   hero->OneWayPlatform = platformObject;
   Frame();
-#ifdef HERO_TEST_REAL_PLATFORM
   EXPECT_EQ(platform->player.Get(), hero->gameObject());
-#else
-  EXPECT_EQ(platform->requests, 0);
+  // Each request runs 0.4 s, so the requests of these few frames are all still running.
+  EXPECT_EQ(platform->pendingDrops(), 0);
   PressKey(KeyCode::S);
   Frame();
-  EXPECT_EQ(platform->requests, 2) << "one request every frame while down is held";
+  EXPECT_EQ(platform->pendingDrops(), 2) << "one request every frame while down is held";
   ReleaseKey(KeyCode::S);
-  const int afterRelease = platform->requests;
+  const int afterRelease = platform->pendingDrops();
   Frame();
-  EXPECT_EQ(platform->requests, afterRelease);
+  EXPECT_EQ(platform->pendingDrops(), afterRelease);
   hero->OneWayPlatform = nullptr;
   PressKey(KeyCode::S);
-  EXPECT_EQ(platform->requests, afterRelease) << "no platform known, no request";
-#endif
+  EXPECT_EQ(platform->pendingDrops(), afterRelease) << "no platform known, no request";
 }
 
 }  // namespace
