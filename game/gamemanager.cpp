@@ -5,6 +5,7 @@
 #include "game/gamemanager.h"
 
 #include "combat/attacksense.h"
+#include "engine/anim/playable_director.h"
 #include "combat/globle.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -62,6 +63,7 @@ void gamemanager::Reflect(engine::TypeBuilder<gamemanager>& t) {
       .Field("gameStatus", &gamemanager::gameStatus)
       .Field("ISTesting", &gamemanager::ISTesting)
       .Field("gameMode", &gamemanager::gameMode)
+      .Field("currentPlayable", &gamemanager::currentPlayable)
       .Field("BattleSummaryTemplate", &gamemanager::BattleSummaryTemplate)
       .Field("BattleSummary", &gamemanager::BattleSummary)
       .Field("ClipDuration", &gamemanager::ClipDuration)
@@ -86,7 +88,9 @@ void gamemanager::Reflect(engine::TypeBuilder<gamemanager>& t) {
       .Method("EnterCG", &gamemanager::EnterCG)
       .Method("FinishCG", &gamemanager::FinishCG)
       .Method("StartCutScene", &gamemanager::StartCutScene)
-      .Method("StopCutScene", &gamemanager::StopCutScene);
+      .Method("StopCutScene", &gamemanager::StopCutScene)
+      .Method("ResumeTimeLine", &gamemanager::ResumeTimeLine)
+      .Method("SkipTimeLine", &gamemanager::SkipTimeLine);
 }
 
 // ------------------------------------------------------------------ start-up hooks

@@ -44,6 +44,7 @@
 
 namespace engine {
 class Camera;
+class PlayableDirector;
 class Sprite;
 }  // namespace engine
 
@@ -132,6 +133,7 @@ class gamemanager : public engine::Component {
   bool gameStatus = false;  // paused
   bool ISTesting = false;   // start play as soon as the manager starts
   GameMode gameMode = GameMode::Normal;
+  engine::Ref<engine::PlayableDirector> currentPlayable;  // the cutscene held on a line or skipped
   // The battle summary: the template named in scene data, and the hidden panel made from it.
   engine::AssetRef<engine::Template> BattleSummaryTemplate;
   engine::Ref<engine::GameObject> BattleSummary;
@@ -170,6 +172,15 @@ class gamemanager : public engine::Component {
   void StopCutScene();
   // A completed load ends the cutscene when scene data set `refreshscene`.
   void OnSceneLoaded(const engine::AsyncOperation& operation);
+  // A dialogue clip of `director` starts: its line ends `duration` timeline seconds from now.
+  void findTimePoint(engine::PlayableDirector* director, float duration);
+  // A dialogue clip that holds the timeline ended: the cutscene waits on its line (DialogueMoment)
+  // with the space-bar hint up.
+  void PauseTimeLine(engine::PlayableDirector* director);
+  // The held cutscene plays on (GamePlay); the hint and the dialogue box go.
+  void ResumeTimeLine();
+  // Jumps to the end of the current dialogue line when the timeline is still short of it.
+  void SkipTimeLine();
 
   // ---------------------------------------------------------------- team and play
   void StartGame();
@@ -237,6 +248,7 @@ class gamemanager : public engine::Component {
   void ActivateUI(int index) const;
   void FindMouseCamera();
   static void EnsurePausedTimeScaleGuard();
+  void ShowDialogueBox(bool dialogue, bool spaceHint) const;
 
   engine::RoutineHandle summaryRoutine_;
   // The reload Restart asked for, and the scene it reloads: a second Restart while it is under way

@@ -1,6 +1,7 @@
 // The game manager's pause, the one gate through which gameplay writes the time scale, the hold
 // that keeps a paused game at time scale 0 after all frame work, and the cutscene mode hooks.
 #include "combat/attacksense.h"
+#include "engine/anim/playable_director.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/gamemanager.h"
@@ -8,6 +9,12 @@
 #include "heroes/playerinput.h"
 
 namespace {
+
+// The speed of a director's whole timeline: 0 holds it on the current line, 1 plays on.
+void SetTimelineSpeed(engine::PlayableDirector* director, double speed) {
+  engine::PlayableGraph* graph = director ? director->playableGraph() : nullptr;
+  if (graph) graph->GetRootPlayable().SetSpeed(speed);
+}
 
 // Runs after every component's late step and every other engine system's late work, so a writer
 // that bypassed the gate anywhere in the frame is undone before the next frame's clock is taken.
@@ -76,14 +83,44 @@ void gamemanager::StartCutScene() { adjustplayer(1); }
 
 void gamemanager::StopCutScene() { adjustplayer(1); }
 
+// The cutscene dialogue box (the game manager's UI entry 8) answers these by name: its component
+// comes with the cutscene dialogue, and a scene without one has nothing to show or hide.
+void gamemanager::ShowDialogueBox(bool dialogue, bool spaceHint) const {
+  engine::GameObject* box = GetUI(8);
+  if (!box) return;
+  box->SendMessage("ToggleDialogueBox", dialogue ? 1 : 0, false);
+  box->SendMessage("ToggleSpaceBox", spaceHint ? 1 : 0, false);
+}
+
+void gamemanager::findTimePoint(engine::PlayableDirector* director, float duration) {
+  currentPlayable = director;
+  ClipDuration = static_cast<float>((director ? director->time() : 0.0) + duration);
+}
+
+void gamemanager::PauseTimeLine(engine::PlayableDirector* director) {
+  gameMode = GameMode::DialogueMoment;
+  currentPlayable = director;
+  SetTimelineSpeed(director, 0);
+  if (engine::GameObject* box = GetUI(8)) box->SendMessage("ToggleSpaceBox", 1, false);
+}
+
+void gamemanager::ResumeTimeLine() {
+  gameMode = GameMode::GamePlay;
+  SetTimelineSpeed(currentPlayable.Get(), 1);
+  ShowDialogueBox(false, false);
+}
+
+// A later time (the line already over) is left alone.
+void gamemanager::SkipTimeLine() {
+  engine::PlayableDirector* director = currentPlayable.Get();
+  if (director && director->time() < ClipDuration) director->SetTime(ClipDuration);
+}
+
 // A load that scene data marked with `refreshscene` ends the cutscene it interrupted. The paused flag
 // is cleared without touching the input lock: the load has already reset it.
 void gamemanager::OnSceneLoaded(const engine::AsyncOperation& operation) {
   if (!operation.isDone() || !refreshscene) return;
-  if (engine::GameObject* box = GetUI(8)) {
-    box->SendMessage("ToggleDialogueBox", 0, false);
-    box->SendMessage("ToggleSpaceBox", 0, false);
-  }
+  ShowDialogueBox(false, false);
   FinishCG();
   gameStatus = false;
   if (!ISTesting) NewGame();

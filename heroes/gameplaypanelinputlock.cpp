@@ -4,28 +4,13 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/gamemanager.h"
+#include "heroes/controlable.h"
 #include "heroes/playerinput.h"
 
-// The kit-driven hero body joins with the hero-body work; until then no hero carries one.
-#if __has_include("heroes/controlable.h")
-#include "heroes/controlable.h"
-#define VELLORIN_HAS_CONTROLABLE 1
-#endif
 
 VEL_STARTUP_HOOK(BeforeSceneLoad, GameplayPanelInputLock::ResetPlayModeState);
 
 namespace {
-
-// Whether play has started in the manager's scene. A manager that does not track the start yet counts
-// as started once it names a current hero.
-template <class Manager>
-bool GameStarted(const Manager& gm) {
-  if constexpr (requires { gm.gamestart; }) {
-    return gm.gamestart;
-  } else {
-    return true;
-  }
-}
 
 engine::GameObject* CurrentHero() {
   gamemanager* gm = gamemanager::instance.Get();
@@ -71,7 +56,7 @@ void GameplayPanelInputLock::SetApplicationFocus(bool focused) {
 
 void GameplayPanelInputLock::RefreshCursorState() {
   gamemanager* gm = gamemanager::instance.Get();
-  const bool lockCursor = applicationFocused && lockCount == 0 && gm && GameStarted(*gm) &&
+  const bool lockCursor = applicationFocused && lockCount == 0 && gm && gm->gamestart &&
                           gm->player.Get() && !gm->gameStatus &&
                           engine::Input::platform() == engine::PlatformKind::Desktop;
   engine::Input::SetLockState(lockCursor ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
@@ -84,27 +69,21 @@ void GameplayPanelInputLock::TakeControlFromCurrentHero() {
   engine::GameObject* hero = CurrentHero();
   if (!hero) return;
   lockedPlayer = hero->GetComponent<Mainbehavier>();
-#ifdef VELLORIN_HAS_CONTROLABLE
   lockedControlable = hero->GetComponent<Controlable>();
-#endif
   if (Mainbehavier* body = lockedPlayer.Get()) {
     previousLegacyControl = body->iscontrolable;
     body->iscontrolable = false;
   }
-#ifdef VELLORIN_HAS_CONTROLABLE
   if (Controlable* body = lockedControlable.Get()) {
     previousControl = body->isControlable;
     body->isControlable = false;
   }
-#endif
 }
 
 // A hero destroyed while the lock held it is simply not restored.
 void GameplayPanelInputLock::GiveControlBack(bool forceControllable) {
   if (Mainbehavier* body = lockedPlayer.Get()) body->iscontrolable = forceControllable || previousLegacyControl;
-#ifdef VELLORIN_HAS_CONTROLABLE
   if (Controlable* body = lockedControlable.Get()) body->isControlable = forceControllable || previousControl;
-#endif
   lockedPlayer = nullptr;
   lockedControlable = nullptr;
 }

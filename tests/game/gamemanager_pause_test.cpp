@@ -2,6 +2,8 @@
 // keeps a paused game at 0 after all frame work, the cutscene mode hooks, the battle summary with its
 // once-per-scene reward, and a restart asked for twice.
 #include "combat/attacksense.h"
+#include "engine/anim/playable_director.h"
+#include "engine/anim/timeline.h"
 #include "engine/ui/text.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
@@ -20,6 +22,21 @@ class GmScaleWriter : public engine::Component {
   static void Reflect(engine::TypeBuilder<GmScaleWriter>&) {}
 };
 VEL_REGISTER_COMPONENT(GmScaleWriter);
+
+// Stands in for the cutscene dialogue box: remembers what it was told to show.
+class GmDialogueBox : public engine::Component {
+  VEL_COMPONENT(GmDialogueBox, engine::Component)
+
+ public:
+  bool dialogueShown = true;
+  bool spaceHintShown = false;
+  void ToggleDialogueBox(bool shown) { dialogueShown = shown; }
+  void ToggleSpaceBox(bool shown) { spaceHintShown = shown; }
+  static void Reflect(engine::TypeBuilder<GmDialogueBox>& t) {
+    t.Method("ToggleDialogueBox", &GmDialogueBox::ToggleDialogueBox).Method("ToggleSpaceBox", &GmDialogueBox::ToggleSpaceBox);
+  }
+};
+VEL_REGISTER_COMPONENT(GmDialogueBox);
 
 namespace game_test {
 namespace {
@@ -185,6 +202,46 @@ TEST_F(Pause, CutsceneHooksBringSlotOneInAndFinishingFreesTheCreatures) {
 
   gm->FinishCG();
   EXPECT_EQ(gm->gameMode, gamemanager::GameMode::Normal);
+}
+
+// A cutscene holds on a dialogue line (its whole timeline at speed 0, the space-bar hint up), a skip
+// jumps to the line's end but never back, and resuming plays on with the hint and the box gone.
+TEST_F(Pause, ACutsceneHoldsOnALineSkipsToItsEndAndResumes) {
+  gamemanager* gm = LoadTeamScene();
+  engine::GameObject* boxObject = engine::SceneManager::GetActiveScene()->CreateObject("Box");
+  auto* box = boxObject->AddComponent<GmDialogueBox>();
+  gm->UI.assign(9, nullptr);
+  gm->UI[8] = boxObject;
+  auto* director = engine::SceneManager::GetActiveScene()->CreateObject("Cutscene")->AddComponent<engine::PlayableDirector>();
+  director->SetTimeline(engine::TimelineAsset::FromJson("GmCut", json::parse(R"({"duration": 10, "tracks": []})"), "test"));
+  gm->gameMode = gamemanager::GameMode::GamePlay;
+  director->Play();
+  Seconds(0.5f);
+  const double lineStart = director->time();
+  ASSERT_GT(lineStart, 0.4);
+
+  gm->findTimePoint(director, 2);
+  EXPECT_FLOAT_EQ(gm->ClipDuration, static_cast<float>(lineStart + 2));
+  gm->PauseTimeLine(director);
+  EXPECT_EQ(gm->gameMode, gamemanager::GameMode::DialogueMoment);
+  EXPECT_TRUE(box->spaceHintShown);
+  Seconds(1);
+  EXPECT_DOUBLE_EQ(director->time(), lineStart) << "held on the line";
+
+  gm->SkipTimeLine();
+  Frame();
+  EXPECT_NEAR(director->time(), gm->ClipDuration, 1e-4) << "at the end of the line, still held";
+
+  gm->ResumeTimeLine();
+  EXPECT_EQ(gm->gameMode, gamemanager::GameMode::GamePlay);
+  EXPECT_FALSE(box->spaceHintShown);
+  EXPECT_FALSE(box->dialogueShown);
+  Seconds(1);
+  const double later = director->time();
+  EXPECT_GT(later, gm->ClipDuration + 0.9) << "plays on";
+  gm->SkipTimeLine();
+  Frame();
+  EXPECT_GE(director->time(), later) << "a skip after the line's end does nothing";
 }
 
 // ------------------------------------------------------------------ the battle summary
