@@ -13,7 +13,6 @@
 #include "engine/ui/image.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable_services.h"
-#include "ui/ingameui.h"
 
 VEL_REGISTER_COMPONENT(Controlable);
 
@@ -50,15 +49,7 @@ void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
       .Field("baseATK", static_cast<float C::*>(&Mainbehavier::baseATK))
       .Field("isagent", static_cast<bool C::*>(&Mainbehavier::isagent))
       .Field("isInvincible", static_cast<bool C::*>(&Mainbehavier::isInvincible))
-      .Field("attacking", static_cast<bool C::*>(&Mainbehavier::attacking))
-      .Field("drivesItself", &C::drivesItself)
-      .Field("jumpSpeed", &C::jumpSpeed)
-      .Field("dashSpeed", &C::dashSpeed)
-      .Field("dashTime", &C::dashTime)
-      .Field("dashCooldown", &C::dashCooldown)
-      .Field("dashtimer", &C::dashtimer)
-      .Field("portraitIndex", &C::portraitIndex)
-      .Field("ebarIndex", &C::ebarIndex);
+      .Field("attacking", static_cast<bool C::*>(&Mainbehavier::attacking));
 
   t.Method("StartAttacking", static_cast<void (C::*)()>(&C::StartAttacking))
       .Method("KeeepAttacking", &C::KeeepAttacking)
@@ -112,7 +103,6 @@ void Controlable::Start() {
   // The size, not the facing: a hero that came in facing left must not take -1 for its size.
   scale = std::fabs(transform()->localScale().x);
   FindCameraPoint();
-  if (drivesItself) OnParry.Subscribe([this](const Attackdata& data) { StartParryPose(data); }, this);
 }
 
 void Controlable::FindCameraPoint() {
@@ -131,7 +121,6 @@ void Controlable::Update() {
   UpdateHoldTimers();
   TurnToInput();
   RequestDropThrough();
-  if (drivesItself) RunOwnMoves();
 }
 
 void Controlable::FixedUpdate() { Mainbehavier::FixedUpdate(); }
@@ -174,13 +163,10 @@ void Controlable::reset() {
   OnReset.Raise();
   if (CanUpdateCombatUI()) {
     TintCombatButtons();
-    if (drivesItself) ShowOnHud();
   }
   ShowHealthBar();
   isInvincible = false;
   walkable = attackable = jumpable = true;
-  // A kit reopens turning and abilities when its hero comes in; the built-in move set has no kit.
-  if (drivesItself) turnaroundable = abilityable = true;
   attacking = false;
 }
 
@@ -190,23 +176,12 @@ void Controlable::returntoIdle() {
   isInvincible = false;
   isControlable = false;
   ShowResource(false);
-  if (drivesItself) LeaveField();
 }
 
 void Controlable::setactivefalse() { isControlable = false; }
 
 void Controlable::ShowResource(bool shown) {
   if (engine::Transform* r = Resource.Get()) r->gameObject()->SetActive(shown);
-}
-
-// What a kit does for its hero on switch-in, for a hero without one: the HUD shows this hero's
-// portrait and energy-bar style, and the bar redraws with this hero's team energy.
-void Controlable::ShowOnHud() {
-  if (InGameUI* hud = InGameUI::instance.Get()) {
-    hud->SetPortrait(portraitIndex);
-    hud->SetEbar(ebarIndex);
-  }
-  ChangeEnergy(0, teamEnergyMaximum);
 }
 
 void Controlable::TintCombatButtons() {

@@ -20,15 +20,12 @@
 // panel is open. The frame step runs whenever the object is active, benched or not; the queries and
 // hold timers read false and 0 while benched. Team energy stays on the body across switches.
 //
-// A hero without a kit can set `drivesItself`: the body then runs a plain move set of its own
-// (walk, jump, dash, attack, the parry pose and the hurt pose; controlable_moves.cpp), which is what
-// the training heroes use. Such a body also does the kit's part of the switch: coming in it puts its
-// portrait and energy-bar style (`portraitIndex`, `ebarIndex`) on the HUD; going out it ends its
-// moves and deactivates its object, so a benched hero never stands on the field.
+// The body has no moves of its own: walking, jumping, dashing, attacking and parrying are its kit's
+// (a kit derived from the hero kit base, heroes/herokit.h), which parks the benched hero off the field.
 //
 // The class is split by concern: controlable.cpp (set-up, frame step, switch, energy, HUD buttons),
 // controlable_input.cpp (queries, axes, hold timers, drop-through), controlable_combat.cpp (melee,
-// the parry gate, hit reports), controlable_moves.cpp (the move set of a hero without a kit).
+// the parry gate, hit reports).
 //
 // Warning: the field `OneWayPlatform` hides the class of that name inside this class; write
 // `::OneWayPlatform` for the class.
@@ -93,16 +90,6 @@ class Controlable : public Mainbehavier, public PlayerScript {
   engine::Ref<engine::Image> cdimage;         // the ultimate (Q) button image
   float energy = 0;
   float teamEnergyMaximum = 100;  // as last passed to ChangeEnergy, never below 0.01
-
-  // --- the move set of a hero without a kit (scene data)
-  bool drivesItself = false;
-  float jumpSpeed = 28;     // added to the vertical velocity by a jump
-  float dashSpeed = 60;     // walking force at a dash's start
-  float dashTime = 0.13f;   // game seconds a dash lasts
-  float dashCooldown = 0.5f;
-  float dashtimer = 0;      // cooldown left, frame time
-  int portraitIndex = 0;    // the HUD portrait and energy-bar style shown while this hero is active
-  int ebarIndex = 0;
 
   // ---------------------------------------------------------------- input queries
   [[nodiscard]] bool IsAttacking() const;
@@ -179,26 +166,4 @@ class Controlable : public Mainbehavier, public PlayerScript {
   void FindCameraPoint();
   void ShowResource(bool shown);
   void TintCombatButtons();
-  void ShowOnHud();
-  void LeaveField();
-  // --- the move set of a hero without a kit
-  void RunOwnMoves();
-  [[nodiscard]] bool InState(const char* state) const;
-  [[nodiscard]] bool StateFinished(const char* state, float at) const;
-  void PlayState(const char* state, bool restart = false);
-  bool TryDash();
-  bool TryPerfectDodge();
-  bool TryJump();
-  bool TryAttack();
-  void WalkByInput();
-  void Land();
-  void PlayMoveAnimation();
-  engine::Routine DashRoutine();
-  void StartParryPose(const Attackdata& data);
-  engine::Routine ParryPose();
-
- private:
-  engine::RoutineHandle dashRoutine_;
-  engine::RoutineHandle parryRoutine_;
-  bool inParryPose_ = false;
 };

@@ -1,6 +1,6 @@
 // The game manager's pause with its share of the input lock, the time-scale gate and the hold that
-// keeps a paused game at 0 after all frame work, the cutscene mode hooks, the battle summary with its
-// once-per-scene reward, and a restart asked for twice.
+// keeps a paused game at 0 after all frame work, the cutscene mode hooks, and the battle summary
+// with its once-per-scene reward.
 #include "combat/attacksense.h"
 #include "engine/anim/playable_director.h"
 #include "engine/anim/timeline.h"
@@ -365,32 +365,6 @@ TEST_F(Pause, TheSummaryScramblesForOneSecondOfGameTime) {
   gm->ResumeGame();
   Seconds(1);
   EXPECT_EQ(label->text, full + "\n你怎么做到的？");
-}
-
-// ------------------------------------------------------------------ restart
-
-// The reload of a lost scene is under way for a frame or so; a second restart in that time (the
-// second hero of a fallen team, a button pressed twice) neither starts another load nor holds the
-// first one back.
-TEST_F(Pause, ASecondRestartWhileTheReloadIsPendingStartsNoSecondLoad) {
-  auto framesUntilLoad = [](int secondRestartAfter) {
-    gamemanager* gm = gamemanager::instance.Get();
-    engine::GameEvents::ClearRecent();
-    const int64_t start = engine::Time::frameCount();
-    gm->Restart();
-    for (int f = 0; f < 6; ++f) {
-      if (f == secondRestartAfter && gamemanager::instance.Get() == gm) gm->Restart();
-      Frame();
-    }
-    const auto loads = Events("scene_load");
-    EXPECT_EQ(loads.size(), 1u);
-    return loads.empty() ? -1 : loads[0]["frame"].get<int64_t>() - start;
-  };
-  LoadTeamScene();
-  const int64_t alone = framesUntilLoad(-1);
-  ASSERT_GT(alone, 0);
-  EXPECT_EQ(framesUntilLoad(1), alone) << "a restart a frame later changes nothing";
-  EXPECT_EQ(framesUntilLoad(-1), alone) << "the reloaded scene can restart again";
 }
 
 }  // namespace

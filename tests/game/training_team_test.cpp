@@ -1,12 +1,13 @@
-// The training arena "实战演练" from content with its hero team: two kit-less training heroes from
-// the roster, the persistent HUD with a portrait per slot and the energy-bar styles, and the
-// committed run tests/runs/switching.json played against it — keys 1 and 2 and the wheel switch,
+// The training arena "实战演练" from content with its hero team: two training heroes from the roster
+// (bodies driven by the training heroes' kit), the persistent HUD with a portrait per slot and the
+// energy-bar styles, and the committed run tests/runs/switching.json played against it — keys 1 and 2 and the wheel switch,
 // the cooldown holds a second switch, and the team falling to the sparring partner restarts the
 // scene with a fresh team — and what a switch does to the HUD and to the benched hero.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,8 +140,9 @@ TEST_F(TrainingTeamTest, TheHudShowsThePortraitAndEnergyBarOfTheHeroOnTheField) 
   }
 }
 
-// A benched hero leaves the field, so the two never stand on one spot; one benched in the middle of
-// a dash comes back whole, with its weight back and able to walk.
+// A benched hero leaves the field, so the two never stand on one spot: it finishes its move, then
+// waits parked high above the hero on the field. One benched in the middle of a dash comes back
+// whole, with its weight back and able to walk and turn.
 TEST_F(TrainingTeamTest, ABenchedHeroLeavesTheFieldAndComesBackFromADashWhole) {
   Controlable* first = Hero(gm, 1);
   Controlable* second = Hero(gm, 2);
@@ -153,26 +155,33 @@ TEST_F(TrainingTeamTest, ABenchedHeroLeavesTheFieldAndComesBackFromADashWhole) {
     frames(1);
     engine::Input::QueueKey(k, false);
   };
+  auto parkedAbove = [](const Controlable* benched, const Controlable* onField) {
+    const engine::Vec3 b = benched->transform()->position(), f = onField->transform()->position();
+    return std::fabs(b.x - f.x) < 0.01f && b.y > f.y + 90 && !benched->rb->simulated();
+  };
 
   tap(engine::KeyCode::LeftShift);
   ASSERT_TRUE(first->Dashing) << "the dash runs when the switch comes";
   const float at = first->transform()->position().x;
   tap(engine::KeyCode::Alpha2);
   ASSERT_EQ(gm->player.Get(), second->gameObject());
-  EXPECT_FALSE(first->gameObject()->activeSelf()) << "benched, off the field";
   EXPECT_TRUE(second->gameObject()->activeSelf());
   EXPECT_NEAR(second->transform()->position().x, at, 1.5f) << "at the outgoing hero's place";
+  frames(50);  // the dash's slow motion stretches it, and with it the switch cooldown
+  EXPECT_FALSE(first->Dashing) << "the benched hero finished its dash";
+  EXPECT_TRUE(parkedAbove(first, second)) << "benched, off the field";
 
-  frames(40);
   const float secondAt = second->transform()->position().x;
   tap(engine::KeyCode::Alpha1);
   ASSERT_EQ(gm->player.Get(), first->gameObject());
-  EXPECT_FALSE(second->gameObject()->activeSelf());
-  EXPECT_TRUE(first->gameObject()->activeSelf());
   EXPECT_NEAR(first->transform()->position().x, secondAt, 0.01f);
+  EXPECT_LT(std::fabs(first->transform()->position().y - second->transform()->position().y), 0.5f);
+  frames(2);
+  EXPECT_TRUE(parkedAbove(second, first));
   EXPECT_FALSE(first->Dashing);
   EXPECT_FALSE(first->isInvincible);
   ASSERT_NE(first->rb.Get(), nullptr);
+  EXPECT_TRUE(first->rb->simulated());
   EXPECT_FLOAT_EQ(first->rb->gravityScale(), 7);
 
   frames(20);

@@ -1,0 +1,46 @@
+// The kit of the two training heroes of the arena: the hero kit base's common moves and nothing
+// more — walk, jump, dash (with the perfect dodge), a glaive swing that chains from three quarters
+// of its clip (on the ground or in the air), and the parry after a parried blow. It has no skill and
+// no ultimate, so it ignores those inputs.
+//
+// What it adds to the base:
+// - it plays its state's animation on every state change ("Idle", "Walk", "Jump", "Fall", "Dash",
+//   "Attack", "Parry"; the creature body's "gethit" trigger leads the animator to "Hurt");
+// - it holds still while the hurt pose plays (then it is back in Idle, its swing over), while a
+//   switch-parry stance lasts, and once its body has fallen;
+// - coming in, it puts its own portrait and energy-bar style on the HUD (`portraitIndex`,
+//   `ebarIndex`);
+// - a parry's heavy camera effect is its own: the body's usual camera effect comes back when the
+//   parry ends, so later swings do not shake and freeze like a parry;
+// - standing idle it stands still (no leftover walking force).
+//
+// Content: the animator has the states named above and the trigger "gethit" (an any-state
+// transition to "Hurt"); the "Attack" clip raises "StartAttacking" (and may raise "StopAttacking").
+#pragma once
+
+#include "heroes/herokit.h"
+
+class TrainingKit : public 角色基础代码 {
+  VEL_COMPONENT(TrainingKit, 角色基础代码)
+
+ public:
+  int portraitIndex = 0;  // the HUD portrait shown while this hero is on the field
+  int ebarIndex = 0;      // and its energy-bar style
+
+  void Awake() override;
+  void onreset() override;
+  void WhileEnterState(State state) override;
+  void WhileExitState(State state) override;
+  void WhileUpdate(State state) override;
+  void StateAnimTrigger() override;
+  bool CheckAtacking() override;
+  bool CheckAbility() override { return false; }
+  bool CheckUlting() override { return false; }
+
+  static void Reflect(engine::TypeBuilder<TrainingKit>& t);
+
+ private:
+  [[nodiscard]] bool Held();
+  [[nodiscard]] bool InHurtPose() const;
+  float restingCameraEffect_ = 0;
+};
