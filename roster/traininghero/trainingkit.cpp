@@ -10,11 +10,6 @@ void TrainingKit::Reflect(engine::TypeBuilder<TrainingKit>& t) {
   t.Field("portraitIndex", &TrainingKit::portraitIndex).Field("ebarIndex", &TrainingKit::ebarIndex);
 }
 
-void TrainingKit::Awake() {
-  角色基础代码::Awake();
-  if (const Controlable* body = maincode.Get()) restingCameraEffect_ = body->cameraeffect;
-}
-
 void TrainingKit::onreset() {
   角色基础代码::onreset();
   // Benched, the body lost every action; coming back it may turn and act again at once.
@@ -27,21 +22,33 @@ void TrainingKit::onreset() {
 }
 
 void TrainingKit::WhileEnterState(State state) {
-  if (state == State::Idle)
-    if (Controlable* body = maincode.Get()) body->WalkForce = 0;
-  角色基础代码::WhileEnterState(state);
+  Controlable* body = maincode.Get();
+  // Standing idle is standing still; with a direction held the idle step walks on at once.
+  if (body && state == State::Idle && (body->HM2 == 0 || !body->isControlable)) body->WalkForce = 0;
+  if (state == State::Parry) {
+    EnterParryQuietly();
+  } else {
+    角色基础代码::WhileEnterState(state);
+  }
+  // A step starts in the frame the key goes down, not a frame later.
+  if (body && state == State::Walk && body->HM2 != 0 && body->isControlable) {
+    body->WalkForce = body->HM2 * body->speed;
+    body->FacetoDirection(body->HM2);
+  }
   StateAnimTrigger();
 }
 
-void TrainingKit::WhileExitState(State state) {
-  角色基础代码::WhileExitState(state);
-  if (state == State::Parry)
-    if (Controlable* body = maincode.Get()) body->cameraeffect = restingCameraEffect_;
+// The base's parry shakes the camera and freezes the fight for a moment; the training heroes' parry
+// is the quiet one they always had: only the moment of invulnerability.
+void TrainingKit::EnterParryQuietly() {
+  if (Controlable* body = maincode.Get()) body->isInvincible = true;
 }
 
 void TrainingKit::WhileUpdate(State state) {
   if (Held()) return;
-  角色基础代码::WhileUpdate(state);
+  // The end of a hurt pose may have changed the state; the frame goes on in the one now current.
+  (void)state;
+  角色基础代码::WhileUpdate(currentState);
 }
 
 // The swing is the kit's only attack, also in the air.
@@ -50,6 +57,12 @@ bool TrainingKit::CheckAtacking() {
   if (!body || !body->IsAttacking()) return false;
   ChangeState(State::Attack);
   return true;
+}
+
+// The base slows time for a plain dash; this kit leaves time alone unless the dash is a perfect dodge.
+bool TrainingKit::CheckDashWork() {
+  if (!BodyControlled() || !PerfectDodgeAttacker()) return false;
+  return 角色基础代码::CheckDashWork();
 }
 
 void TrainingKit::StateAnimTrigger() {
@@ -74,7 +87,7 @@ bool TrainingKit::InHurtPose() const {
 
 // True while the hero may not act: fallen, in a switch-parry stance (its swing flag keeps the parry
 // gate open until the stance's own timer ends it or a blow is parried), or in the hurt pose. A
-// finished hurt pose ends the move it interrupted.
+// finished hurt pose ends the move it interrupted, and the hero acts again in that same frame.
 bool TrainingKit::Held() {
   Controlable* body = maincode.Get();
   if (!body) return true;
@@ -88,5 +101,5 @@ bool TrainingKit::Held() {
   // The stagger sets the trigger once more in the physics step that ends it; the pose is over.
   if (engine::Animator* a = animator.Get()) a->ResetTrigger("gethit");
   ReturnToIdle();
-  return true;
+  return false;
 }

@@ -6,13 +6,17 @@
 // What it adds to the base:
 // - it plays its state's animation on every state change ("Idle", "Walk", "Jump", "Fall", "Dash",
 //   "Attack", "Parry"; the creature body's "gethit" trigger leads the animator to "Hurt");
-// - it holds still while the hurt pose plays (then it is back in Idle, its swing over), while a
-//   switch-parry stance lasts, and once its body has fallen;
+// - it holds still while the hurt pose plays (then it is back in Idle, its swing over, and acts in
+//   that same frame), while a switch-parry stance lasts, and once its body has fallen;
 // - coming in, it puts its own portrait and energy-bar style on the HUD (`portraitIndex`,
 //   `ebarIndex`);
-// - a parry's heavy camera effect is its own: the body's usual camera effect comes back when the
-//   parry ends, so later swings do not shake and freeze like a parry;
-// - standing idle it stands still (no leftover walking force).
+// - its parry is quiet: the base's parry shakes the camera and freezes the fight for a moment (and
+//   leaves the body's camera effect at the parry's strength for every later swing); this one only
+//   makes the hero invulnerable for its first fifth of a second, as the training heroes always were;
+// - standing idle it stands still (no leftover walking force), and a step starts in the frame its
+//   key goes down;
+// - its plain dash keeps full speed: only a perfect dodge changes time (bullet time), so the
+//   training heroes' dash feels as it always has.
 //
 // Content: the animator has the states named above and the trigger "gethit" (an any-state
 // transition to "Hurt"); the "Attack" clip raises "StartAttacking" (and may raise "StopAttacking").
@@ -27,20 +31,19 @@ class TrainingKit : public 角色基础代码 {
   int portraitIndex = 0;  // the HUD portrait shown while this hero is on the field
   int ebarIndex = 0;      // and its energy-bar style
 
-  void Awake() override;
   void onreset() override;
   void WhileEnterState(State state) override;
-  void WhileExitState(State state) override;
   void WhileUpdate(State state) override;
   void StateAnimTrigger() override;
   bool CheckAtacking() override;
   bool CheckAbility() override { return false; }
   bool CheckUlting() override { return false; }
+  bool CheckDashWork() override;
 
   static void Reflect(engine::TypeBuilder<TrainingKit>& t);
 
  private:
   [[nodiscard]] bool Held();
   [[nodiscard]] bool InHurtPose() const;
-  float restingCameraEffect_ = 0;
+  void EnterParryQuietly();
 };

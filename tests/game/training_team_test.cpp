@@ -1,8 +1,9 @@
 // The training arena "实战演练" from content with its hero team: two training heroes from the roster
 // (bodies driven by the training heroes' kit), the persistent HUD with a portrait per slot and the
-// energy-bar styles, and the committed run tests/runs/switching.json played against it — keys 1 and 2 and the wheel switch,
-// the cooldown holds a second switch, and the team falling to the sparring partner restarts the
-// scene with a fresh team — and what a switch does to the HUD and to the benched hero.
+// energy-bar styles, and the committed run tests/runs/switching.json played against it — keys 1
+// and 2 and the wheel switch, the cooldown holds a second switch, and the team falling to the
+// sparring partner restarts the scene with a fresh team — and what a switch does to the HUD and to
+// the benched hero.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -167,7 +168,7 @@ TEST_F(TrainingTeamTest, ABenchedHeroLeavesTheFieldAndComesBackFromADashWhole) {
   ASSERT_EQ(gm->player.Get(), second->gameObject());
   EXPECT_TRUE(second->gameObject()->activeSelf());
   EXPECT_NEAR(second->transform()->position().x, at, 1.5f) << "at the outgoing hero's place";
-  frames(50);  // the dash's slow motion stretches it, and with it the switch cooldown
+  frames(40);
   EXPECT_FALSE(first->Dashing) << "the benched hero finished its dash";
   EXPECT_TRUE(parkedAbove(first, second)) << "benched, off the field";
 

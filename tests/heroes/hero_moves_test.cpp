@@ -1,6 +1,6 @@
 // The training hero in the arena "实战演练" from content (its body driven by the training heroes'
-// kit), played with real keys through the key bindings: walking up to the dummy, swinging at it, jumping, dashing, parrying the goblin's blow
-// when the meter allows and getting hurt when it does not, the touch controls on a phone, and the
+// kit), played with real keys through the key bindings: walking up to the dummy, swinging at it,
+// jumping, dashing, parrying the goblin's blow when the meter allows and getting hurt when it does not, the touch controls on a phone, and the
 // committed run tests/runs/hero-moves.json frame by frame.
 #include <algorithm>
 #include <set>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "combat/attackarea.h"
-#include "combat/attacksense.h"
 #include "combat/enemy.h"
 #include "combat/parryproperty.h"
 #include "engine/core/time.h"
@@ -184,16 +183,12 @@ TEST_F(HeroMovesTest, ADashIsFastInvulnerableAndWaitsForItsCooldown) {
   EXPECT_TRUE(hero->Dashing);
   EXPECT_TRUE(hero->isInvincible);
   EXPECT_EQ(State(), "Dash");
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f) << "time slows while the dash lasts";
   engine::Input::QueueKey(KeyCode::LeftShift, false);
   Frames(8);
-  EXPECT_TRUE(hero->Dashing) << "0.13 s of game time, slowed";
-  Frames(14);
   EXPECT_FALSE(hero->Dashing) << "0.13 s of game time";
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
   EXPECT_FALSE(hero->isInvincible);
   const float dashed = x0 - X().x;
-  EXPECT_GT(dashed, 3) << "much farther than 0.13 s of walking";
+  EXPECT_GT(dashed, 3) << "much farther than 9 frames of walking";
 
   // Another press within the half-second cooldown does not dash.
   engine::Input::QueueKey(KeyCode::A, false);
@@ -210,7 +205,7 @@ TEST_F(HeroMovesTest, ADashIsFastInvulnerableAndWaitsForItsCooldown) {
   Frames(1);
   Tap(KeyCode::LeftShift);
   EXPECT_TRUE(hero->Dashing) << "the cooldown is over";
-  Frames(22);
+  Frames(8);
   engine::Input::QueueKey(KeyCode::D, false);
   Frames(1);
   EXPECT_GT(X().x - before, 3) << "dashes the way the hero faces";
@@ -243,7 +238,7 @@ TEST_F(HeroMovesTest, AttackingWithAChargeParriesTheGoblinAndWithoutOneTheBlowHu
   EXPECT_TRUE(hero->isInvincible) << "the first moment of a parry";
   goblin->StartAttacking();
   EXPECT_FLOAT_EQ(hero->health, health) << "a second blow in the same moment misses";
-  Frames(50);  // the parry's hit-stop (25/55 s of real time), then 0.2 s of invulnerability
+  Frames(40);
   EXPECT_FALSE(hero->isInvincible);
 
   // Mid-swing with too little meter: the blow lands and the hero is hurt.
@@ -354,8 +349,7 @@ TEST_F(HeroMovesTest, ADashCloseToAComingBlowIsAPerfectDodge) {
     const auto dodges = Events("perfect_dodge");
     ASSERT_EQ(dodges.size(), c.perfect ? 1u : 0u);
     if (!c.perfect) {
-      EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f) << "a plain dash's slow motion, no bullet time";
-      EXPECT_FALSE(AttackSense::Instance()->bulletTimeRoutine);
+      EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "a plain dash keeps full speed";
       EXPECT_FLOAT_EQ(hero->energy, energy);
       continue;
     }
