@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 
@@ -34,15 +35,15 @@ void PlayerDataManager::Awake() {
 
 void PlayerDataManager::LoadData() {
   playerData = PlayerData();
-  std::string error;
-  const std::optional<std::string> text = engine::DataFolder::ReadFile(savePath, &error);
-  if (!text) {
-    std::error_code ec;
+  // Only a regular file of bounded size is read: whatever else stands there is unreadable.
+  const engine::FileBytes file = engine::ReadRegularFile(savePath);
+  if (!file.bytes) {
     // No file is a new game; a file that is there but cannot be read must not be written over.
-    if (!error.empty() && std::filesystem::exists(savePath, ec)) KeepUnreadableFileAside(error);
+    if (!file.missing) KeepUnreadableFileAside(file.error);
     return;
   }
-  std::optional<PlayerData> data = PlayerData::FromFileText(*text, &error);
+  std::string error;
+  std::optional<PlayerData> data = PlayerData::FromFileText(*file.bytes, &error);
   if (!data) {
     KeepUnreadableFileAside(error);
     return;
