@@ -6,14 +6,15 @@
 #include "combat/fxmanager.h"
 #include "combat/mainbehavier.h"
 #include "combat/parryproperty.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/time.h"
 #include "game/gamemanager.h"
 
-// The camera controller and its rig are the camera's; the zoom and the shake reach them here.
-#if __has_include("game/cameramain.h") && __has_include("engine/camera/virtual_camera.h")
-#include "engine/camera/virtual_camera.h"
+// The camera controller is the camera's and joins the build with it; until then a scene has no
+// controller to name a rig, and the zoom and the shake's camera are skipped.
+#if __has_include("game/cameramain.h")
 #include "game/cameramain.h"
-#define VEL_SENSE_HAS_CAMERA_RIG 1
+#define VEL_SENSE_HAS_CAMERA_CONTROLLER 1
 #endif
 
 VEL_REGISTER_COMPONENT(AttackSense);
@@ -36,8 +37,8 @@ namespace {
 
 // The noise channel of the rig named by the camera controller on the object tagged "MainCamera";
 // nullptr when any link is missing. `rigObject` gets the rig's object when there is one.
-engine::Component* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) {
-#ifdef VEL_SENSE_HAS_CAMERA_RIG
+engine::CameraNoise* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) {
+#ifdef VEL_SENSE_HAS_CAMERA_CONTROLLER
   engine::GameObject* cam = engine::FindWithTag("MainCamera");
   Cameramain* controller = cam ? cam->GetComponent<Cameramain>() : nullptr;
   engine::GameObject* rig = controller ? controller->cameraRig.Get() : nullptr;
@@ -52,7 +53,7 @@ engine::Component* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) 
 
 // Zooms the camera in to two thirds of its base size; it eases back by itself.
 void ZoomForBulletTime() {
-#ifdef VEL_SENSE_HAS_CAMERA_RIG
+#ifdef VEL_SENSE_HAS_CAMERA_CONTROLLER
   if (Cameramain* c = Cameramain::instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / 1.5f);
 #endif
 }
@@ -99,7 +100,7 @@ engine::Routine AttackSense::shake(float duration, float strength) {
   isshake = true;
   isshaking = true;
   gameManager = engine::FindWithTag("GameController");
-  engine::Ref<engine::Component> noise = FindNoiseChannel(camera2);
+  engine::Ref<engine::CameraNoise> noise = FindNoiseChannel(camera2);
   SetShakeGains(noise.Get(), 4 * strength, 200 * strength);
   // Scaled frame time: a hit-stop or a slow motion stretches the shake, a pause holds it.
   while (duration > 0) {
@@ -113,17 +114,12 @@ engine::Routine AttackSense::shake(float duration, float strength) {
   nowlevel = 0;
 }
 
-void AttackSense::SetShakeGains(engine::Component* noise, float amplitude, float frequency) {
+void AttackSense::SetShakeGains(engine::CameraNoise* noise, float amplitude, float frequency) {
   amplitudeGain = amplitude;
   frequencyGain = frequency;
-#ifdef VEL_SENSE_HAS_CAMERA_RIG
-  if (auto* n = static_cast<engine::CameraNoise*>(noise)) {
-    n->amplitudeGain = amplitude;
-    n->frequencyGain = frequency;
-  }
-#else
-  (void)noise;
-#endif
+  if (!noise) return;
+  noise->amplitudeGain = amplitude;
+  noise->frequencyGain = frequency;
 }
 
 void AttackSense::CMChangetoSlowMotionmode() {

@@ -16,6 +16,10 @@
 
 #include "engine/core/scene.h"
 
+namespace engine {
+class CameraNoise;
+}
+
 class AttackSense : public engine::Component {
   VEL_COMPONENT(AttackSense, engine::Component)
 
@@ -64,5 +68,5 @@ class AttackSense : public engine::Component {
   static constexpr float kDodgeReach = 8;  // the attacker must stand this close for immunity
 
  private:
-  void SetShakeGains(engine::Component* noise, float amplitude, float frequency);
+  void SetShakeGains(engine::CameraNoise* noise, float amplitude, float frequency);
 };
