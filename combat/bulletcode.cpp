@@ -117,13 +117,15 @@ bool BulletCode::startattacking(float dam) {
 bool BulletCode::startattacking() { return attack(); }
 
 bool BulletCode::attack() {
-  if (!enabled()) return false;
+  if (!enabled() || hitnum <= 0) return false;
   CollectTagged(enemytag, candidates_);
+  // Only what the circle touches can be hit: dropping the rest first keeps the order among the
+  // touched ones (the sort keeps ties in their earlier order) and spares sorting the whole tag.
+  std::erase_if(candidates_, [this](engine::GameObject* o) { return !Touches(smallcircle, o); });
   CompareDistance(candidates_);
   bool hit = false;
   for (engine::GameObject* o : candidates_) {
-    if (hitnum <= 0 || !o->GetComponent<engine::Collider2D>()) continue;
-    if (!Touches(smallcircle, o) || AlreadyHit(o->name())) continue;
+    if (hitnum <= 0 || AlreadyHit(o->name())) continue;
     attackTarget(BodyOrParentBody(o));
     Enemyname.push_back(o->name());
     --hitnum;

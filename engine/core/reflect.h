@@ -622,6 +622,13 @@ class AssetRef {
   AssetRef() = default;
   explicit AssetRef(std::string name) : name_(std::move(name)) {}
   AssetRef(std::shared_ptr<T> asset, std::string name) : name_(std::move(name)), asset_(std::move(asset)) {}
+  // Points at another loaded asset, reusing this reference's storage for the name (a flipbook
+  // changes its sprite every few frames without allocating).
+  void Assign(std::shared_ptr<T> asset, const std::string& name) {
+    name_.assign(name);
+    asset_ = std::move(asset);
+    tried_ = false;
+  }
   [[nodiscard]] const std::string& Name() const { return name_; }
   [[nodiscard]] bool Empty() const { return name_.empty() && !asset_; }
   // Loads on first use when the load was deferred (a template that names itself).

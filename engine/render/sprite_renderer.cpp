@@ -18,8 +18,8 @@ void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> s) {
     sprite_ = AssetRef<Sprite>();
     return;
   }
-  std::string n = s->name;
-  sprite_ = AssetRef<Sprite>(std::move(s), std::move(n));
+  const std::string& n = s->name;
+  sprite_.Assign(s, n);
 }
 
 RenderQuad SpriteQuad(const Sprite& s, bool flipX, bool flipY, Color color) {
