@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "engine/input/input.h"
 #include "game/gamemanager.h"
+#include "game/modalpanelcontroller.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
 
@@ -174,6 +175,7 @@ void InGameUI::CloseInteractButton() {
 
 void InGameUI::Update() {
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
   engine::GameObject* panel = pausePanel.Get();
   if (!panel || !gamemanager::instance) return;
   if (panel->activeSelf()) ClosePauseMenu();

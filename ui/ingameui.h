@@ -3,7 +3,8 @@
 // it, and the pause menu. Hero bodies, kits and the world's interaction zones call its services
 // through `instance`, testing it first (scenes without a HUD have none).
 //
-// Escape toggles the pause menu (`pausePanel`) while a game manager exists.
+// Escape toggles the pause menu (`pausePanel`) while a game manager exists; a press that closed a
+// modal panel in the same frame is spent and opens nothing.
 //
 // Lifecycle: creation detaches the HUD object to the scene root (keeping its world pose), disables,
 // hides and destroys an older HUD (the newest wins), makes this one `instance`, keeps its object

@@ -6,6 +6,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/modalpanelcontroller.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ingameui.h"
 
@@ -225,6 +226,38 @@ TEST_F(HudTest, EscapeTogglesThePauseMenuOnlyWhenNothingElseHoldsTheGame) {
   gm->PauseGame();  // a second pause takes no second count
   gm->ResumeGame();
   EXPECT_FALSE(GameplayPanelInputLock::IsLocked());
+}
+
+// One Escape press closes an open modal panel and does nothing more, whichever of the panel and the
+// HUD reads the key first in the frame.
+TEST_F(HudTest, TheEscapeThatClosesAModalPanelDoesNotAlsoOpenThePauseMenu) {
+  gamemanager* gm = scene->CreateObject("GameManager")->AddComponent<gamemanager>();
+  for (bool panelFirst : {false, true}) {  // the newer HUD of the second case replaces the first
+    SCOPED_TRACE(panelFirst ? "the panel reads Escape first" : "the HUD reads Escape first");
+    GameObject* shop = scene->CreateObject("Shop");
+    auto* modal = shop->AddComponent<ModalPanelController>();
+    modal->panelRoot = scene->CreateObject("ShopPanel", shop);
+    InGameUI* reader = hud;
+    if (panelFirst) {  // a newer HUD, made after the panel, reads the key after it
+      GameObject* second = scene->CreateObject("HUD2");
+      reader = second->AddComponent<InGameUI>();
+    }
+    GameObject* pause = Child("PausePanel", reader->gameObject());
+    pause->SetActive(false);
+    reader->pausePanel = pause;
+    Frame();
+    modal->OpenPanel();
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(modal->IsOpen());
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_FALSE(gm->gameStatus);
+    EXPECT_FALSE(GameplayPanelInputLock::IsLocked());
+    Press(KeyCode::Escape);
+    EXPECT_TRUE(pause->activeSelf()) << "the next press pauses";
+    Press(KeyCode::Escape);
+    engine::Destroy(shop);
+    Frame();
+  }
 }
 
 TEST_F(HudTest, TheNewestHudWinsAndSurvivesSceneLoads) {
