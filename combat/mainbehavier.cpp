@@ -23,13 +23,10 @@
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
 #include "game/gamemanager.h"
+#include "game/heroinfo.h"
 #include "game/rougelikemanager.h"
 #include "game/scenesmanager.h"
 
-#if __has_include("game/heroinfo.h")
-#include "game/heroinfo.h"
-#define VEL_HAS_HEROINFO 1
-#endif
 
 VEL_REGISTER_COMPONENT(Mainbehavier);
 
@@ -67,9 +64,7 @@ void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
       .Field("hitcd", &Mainbehavier::hitcd)
       .Field("strength", &Mainbehavier::strength)
       .Field("ATK", &Mainbehavier::ATK)
-#ifdef VEL_HAS_HEROINFO
       .Field("Info", &Mainbehavier::Info)
-#endif
       .Field("Level", &Mainbehavier::Level)
       .Field("DisControlable", &Mainbehavier::DisControlable)
       .Field("attackarea", &Mainbehavier::attackarea)
@@ -150,6 +145,8 @@ void Mainbehavier::Initialize() {
   newreaction = ElementReact();
   Initialized = 1;
   colliders.assign(3, engine::LayerMask{});
+  // A hero's bought upgrade level comes back with the body: from here on `Level` holds it.
+  if (!Info.Empty()) Level = UpgradeLevel();
 
   // The shadow under the body is the scene manager's; a scene without one has no shadow.
   if (ScenesManager* scenes = ScenesManager::Instance.Get()) scenes->SetShadow(transform());
@@ -577,21 +574,23 @@ void Mainbehavier::ReportTeamHealth() {
     frames->CallMethod("ReportCharacterHealth", static_cast<engine::Object*>(gameObject()));
 }
 
-namespace {
-bool IsBlank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-}  // namespace
-
 int Mainbehavier::UpgradeLevel() const {
   const int own = std::max(Level, 0);
   if (Info.Empty()) return own;
-  std::string id = Info.Name();
-#ifdef VEL_HAS_HEROINFO
-  if (const HeroInfo* info = Info.Get(); info && !IsBlank(info->Id)) id = info->Id;
-#endif
-  if (IsBlank(id)) return own;
-  return std::max(engine::Settings::GetInt("HeroUpgrade." + id + ".Level", 0), own);
+  const HeroInfo* info = Info.Get();
+  const std::string id = info ? info->HeroId() : Info.Name();
+  if (HeroInfo::IsBlank(id)) return own;
+  const std::string key = HeroInfo::UpgradeSettingKey(id);
+  int stored = engine::Settings::GetInt(key, 0);
+  // A stale or hand-edited setting never gives more than the shop sells, nor less than nothing.
+  if (stored < 0 || stored > HeroInfo::kMaxLevel) {
+    engine::Log::Once(engine::LogLevel::Warning, "Mainbehavier.level." + key,
+                      "Mainbehavier: stored " + key + " = " + std::to_string(stored) + " is outside 0 to " +
+                          std::to_string(HeroInfo::kMaxLevel) + "; read as " +
+                          std::to_string(std::clamp(stored, 0, HeroInfo::kMaxLevel)));
+    stored = std::clamp(stored, 0, HeroInfo::kMaxLevel);
+  }
+  return std::max(stored, own);
 }
 
 bool Mainbehavier::HasUpgrade(int level) const { return level > 0 && UpgradeLevel() >= level; }

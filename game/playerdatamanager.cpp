@@ -7,6 +7,8 @@
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+#include "game/heroinfo.h"
 
 VEL_REGISTER_COMPONENT(PlayerDataManager);
 
@@ -51,6 +53,30 @@ void PlayerDataManager::LoadData() {
   playerData = std::move(*data);
   // A negative total in the file counts as none; the file itself changes with the next save.
   playerData.gameCurrency = std::max(0, playerData.gameCurrency);
+  MendHeroLevels();
+}
+
+void PlayerDataManager::MendHeroLevels() {
+  bool copied = false;
+  for (HeroLevelRecord& r : playerData.heroLevels) {
+    const int level = std::clamp(r.level, 0, HeroInfo::kMaxLevel);
+    if (level != r.level)
+      engine::Log::Warning("playerdata: hero " + r.heroId + " has level " + std::to_string(r.level) +
+                           " in the save, outside 0 to " + std::to_string(HeroInfo::kMaxLevel) + "; read as " +
+                           std::to_string(level));
+    r.level = level;
+  }
+  // Only the first record of a hero counts, as every reader takes the first.
+  for (size_t i = 0; i < playerData.heroLevels.size(); ++i) {
+    const HeroLevelRecord& r = playerData.heroLevels[i];
+    if (GetPurchasedHeroLevel(r.heroId) != r.level) continue;
+    const std::string key = HeroInfo::UpgradeSettingKey(r.heroId);
+    if (r.heroId.empty() || engine::Settings::GetInt(key, 0) >= r.level) continue;
+    engine::Log::Warning("playerdata: " + key + " fell behind the save; set to its level " + std::to_string(r.level));
+    engine::Settings::SetInt(key, r.level);
+    copied = true;
+  }
+  if (copied) engine::Settings::Save();
 }
 
 void PlayerDataManager::KeepUnreadableFileAside(const std::string& reason) {
@@ -135,6 +161,44 @@ void PlayerDataManager::SaveHeroLevel(const std::string& heroId, int level) {
   if (it != levels.end()) it->level = level;
   else levels.push_back({heroId, level});
   SaveDataToFile();
+}
+
+int PlayerDataManager::GetPurchasedHeroLevel(const std::string& heroId) const {
+  for (const HeroLevelRecord& r : playerData.heroLevels)
+    if (r.heroId == heroId) return r.level;
+  return 0;
+}
+
+PlayerDataManager::PurchaseResult PlayerDataManager::TryPurchaseHeroLevel(const std::string& heroId, int level,
+                                                                        int price) {
+  price = std::max(0, price);
+  if (playerData.gameCurrency < price) return PurchaseResult::TooLittleCurrency;
+  const PlayerData before = playerData;
+  playerData.gameCurrency -= price;
+  auto& levels = playerData.heroLevels;
+  auto it = std::find_if(levels.begin(), levels.end(), [&](const HeroLevelRecord& r) { return r.heroId == heroId; });
+  if (it != levels.end()) it->level = level;
+  else levels.push_back({heroId, level});
+  if (!SaveDataToFile()) {
+    // Neither the payment nor the level stands: the file still holds both as they were.
+    playerData = before;
+    engine::Log::Error("playerdata: the purchase of level " + std::to_string(level) + " for " + heroId +
+                       " is undone, the save file could not be written");
+    return PurchaseResult::NotSaved;
+  }
+  CopyLevelToSetting(heroId, level);
+  engine::GameEvents::Emit("currency", {{"value", playerData.gameCurrency}, {"delta", -price}});
+  GameCurrencyChanged.Raise(playerData.gameCurrency);
+  return PurchaseResult::Bought;
+}
+
+void PlayerDataManager::CopyLevelToSetting(const std::string& heroId, int level) {
+  const std::string key = HeroInfo::UpgradeSettingKey(heroId);
+  engine::Settings::SetInt(key, std::max(level, engine::Settings::GetInt(key, 0)));
+  // A copy that fails to reach the disk is mended from the save file on the next start.
+  if (!engine::Settings::Save())
+    engine::Log::Error("playerdata: " + key + " not flushed (" + engine::Settings::lastError() +
+                       "); the save file keeps the level");
 }
 
 int PlayerDataManager::GetHeroLevel(const std::string& heroId) const {

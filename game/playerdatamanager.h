@@ -18,6 +18,13 @@
 //   with its data in memory and the next change tries again.
 // Every save is a `save` event (file, ok) and every currency change a `currency` event (value, delta)
 // in the game's event log.
+//
+// A hero upgrade is bought in one write: the currency it costs and the level it gives go into the
+// file together (its hero-level records), so a crash or a failed write can neither give a level for
+// free nor take currency for nothing. The stored setting "HeroUpgrade.<id>.Level" that fighting
+// bodies read is a copy, written after the file; a copy that fell behind (a crash in between) is
+// brought up to the file's level when the file is read. Hero levels in the file outside 0 to 6 (a
+// stale or hand-edited save) read as the nearest end, logged.
 #pragma once
 
 #include <string>
@@ -51,6 +58,14 @@ class PlayerDataManager : public engine::Component {
   [[nodiscard]] bool HasClearedScene(const std::string& sceneName) const;
   [[nodiscard]] std::vector<SceneRecord>& GetAllSceneRecords() { return playerData.clearedScenes; }
   void SaveHeroLevel(const std::string& heroId, int level);
+  // The level bought for the hero: its first record's level, 0 when it has none.
+  [[nodiscard]] int GetPurchasedHeroLevel(const std::string& heroId) const;
+
+  enum class PurchaseResult { Bought, TooLittleCurrency, NotSaved };
+  // Pays `price` (a negative price counts as 0) and records `level` for the hero, both in one write
+  // of the file. Bought: saved, the setting copy written and flushed, then the `currency` event and
+  // GameCurrencyChanged. Otherwise nothing has changed, in memory or on disk.
+  PurchaseResult TryPurchaseHeroLevel(const std::string& heroId, int level, int price);
   // The first record's level, 1 when the hero has none.
   [[nodiscard]] int GetHeroLevel(const std::string& heroId) const;
 
@@ -68,6 +83,8 @@ class PlayerDataManager : public engine::Component {
 
  private:
   void KeepUnreadableFileAside(const std::string& reason);
+  void MendHeroLevels();
+  static void CopyLevelToSetting(const std::string& heroId, int level);
   void CurrencyChanged(int delta);
   bool savingBlocked_ = false;
 };

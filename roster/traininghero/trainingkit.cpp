@@ -45,6 +45,7 @@ void TrainingKit::EnterParryQuietly() {
 }
 
 void TrainingKit::WhileUpdate(State state) {
+  FollowUpgradeHealth();
   if (Held()) return;
   // The end of a hurt pose may have changed the state; the frame goes on in the one now current.
   (void)state;

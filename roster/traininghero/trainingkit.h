@@ -18,6 +18,11 @@
 // - its plain dash keeps full speed: only a perfect dodge changes time (bullet time), so the
 //   training heroes' dash feels as it always has.
 //
+// Bought upgrade levels (the body's `HasUpgrade`, asked at the moment of use; see the hero's data
+// asset for the texts the shop shows): 1, 3 and 5 raise the glaive's damage by 10 %, 25 % and 50 %
+// in all; 2 and 4 raise the maximum health by 20 % and 50 % in all (the current health grows with
+// it, also when a level is bought mid-fight); 6 makes a parry spend nothing of the parry meter.
+//
 // Content: the animator has the states named above and the trigger "gethit" (an any-state
 // transition to "Hurt"); the "Attack" clip raises "StartAttacking" (and may raise "StopAttacking").
 #pragma once
@@ -31,6 +36,11 @@ class TrainingKit : public 角色基础代码 {
   int portraitIndex = 0;  // the HUD portrait shown while this hero is on the field
   int ebarIndex = 0;      // and its energy-bar style
 
+  // The glaive's damage and the maximum health for an upgrade level, as factors.
+  [[nodiscard]] static float DamageFactorForLevel(int level);
+  [[nodiscard]] static float HealthFactorForLevel(int level);
+
+  void Awake() override;
   void onreset() override;
   void WhileEnterState(State state) override;
   void WhileUpdate(State state) override;
@@ -46,4 +56,8 @@ class TrainingKit : public 角色基础代码 {
   [[nodiscard]] bool Held();
   [[nodiscard]] bool InHurtPose() const;
   void EnterParryQuietly();
+  void FollowUpgradeHealth();
+
+  float healthFactor_ = 1;   // the factor the body's maximum health carries now
+  int healthLevel_ = -1;     // the level it was last applied for; -1 before the first time
 };
