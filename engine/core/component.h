@@ -56,6 +56,10 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focused) {}
+  // Around a re-parenting, on the components of the object that moves and of everything below it:
+  // before, while the old parent is still in place, and after.
+  virtual void OnBeforeTransformParentChanged() {}
+  virtual void OnTransformParentChanged() {}
   // Contacts are raised after the physics step, per pair of colliders, with the other collider.
   virtual void OnTriggerEnter2D(Collider2D* other) {}
   virtual void OnTriggerStay2D(Collider2D* other) {}

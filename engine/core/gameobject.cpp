@@ -74,6 +74,7 @@ void GameObject::SetSiblingIndex(int index) {
   list->erase(it);
   const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
+  BumpStructureVersion();  // draw and hit order changed
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {
@@ -87,6 +88,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Log::Error("cannot make \"" + name_ + "\" a child of its own descendant \"" + newParent->name_ + "\"");
     return;
   }
+  NotifyParentChange(true);
   const Vec3 worldPos = transform_->position();
   const Quat worldRot = transform_->rotation();
   const Vec3 worldScale = transform_->lossyScale();
@@ -125,7 +127,19 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     transform_->Touch();
   }
+  NotifyParentChange(false);
   if (scene_ && activeInHierarchy() != wasActive) World::Get().ActivationChanged(this, wasActive);
+}
+
+void GameObject::NotifyParentChange(bool before) {
+  // Index loops: a handler may add components or children.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed()) continue;
+    if (before) c->OnBeforeTransformParentChanged();
+    else c->OnTransformParentChanged();
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChange(before);
 }
 
 GameObject* GameObject::FindChild(const std::string& path) const {

@@ -139,6 +139,7 @@ class GameObject final : public Object {
   friend void DontDestroyOnLoad(GameObject*);
   void SetSceneRecursive(Scene* s);
   void RecomputeHooks();
+  void NotifyParentChange(bool before);
   // Below an object already known to be active (or when inactive ones count): no activity checks.
   template <class T> T* FindInChildren(bool includeInactive) const {
     if (T* t = GetComponent<T>()) return t;

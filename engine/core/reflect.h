@@ -246,10 +246,13 @@ enum ComponentHook : uint32_t {
   kHookCollisionEnter = 1u << 6,
   kHookCollisionStay = 1u << 7,
   kHookCollisionExit = 1u << 8,
+  // Not a hook: the class declares `static constexpr bool kVelWatchEnable = true;` (its subclasses
+  // inherit it) and the World counts its OnEnable / OnDisable calls (World::watchedEnableVersion).
+  kHookWatchEnable = 1u << 9,
   kHookTriggers = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit,
   kHookCollisions = kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit,
   kHookContacts = kHookTriggers | kHookCollisions,
-  kHookAll = (1u << 9) - 1,
+  kHookAll = (1u << 10) - 1,
 };
 
 // One per registered component class, fixed at registration and never changed afterwards.
@@ -363,7 +366,8 @@ constexpr uint32_t HandledHooks() {
          VEL_HOOK_BIT(OnTriggerExit2D, void (Component::*)(Collider2D*), kHookTriggerExit) |
          VEL_HOOK_BIT(OnCollisionEnter2D, void (Component::*)(const Collision2D&), kHookCollisionEnter) |
          VEL_HOOK_BIT(OnCollisionStay2D, void (Component::*)(const Collision2D&), kHookCollisionStay) |
-         VEL_HOOK_BIT(OnCollisionExit2D, void (Component::*)(const Collision2D&), kHookCollisionExit);
+         VEL_HOOK_BIT(OnCollisionExit2D, void (Component::*)(const Collision2D&), kHookCollisionExit) |
+         (requires { requires T::kVelWatchEnable; } ? static_cast<uint32_t>(kHookWatchEnable) : 0u);
 }
 #undef VEL_HOOK_BIT
 

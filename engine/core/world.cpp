@@ -91,6 +91,20 @@ void World::CompactLists() {
   }
 }
 
+// OnEnable and OnDisable go through here, so that a change of what is enabled is counted for the
+// classes that watch it (kHookWatchEnable).
+void World::SendEnable(Component* c) {
+  c->enableCalled_ = true;
+  if (c->Handles(kHookWatchEnable)) ++watchedEnableVersion_;
+  c->OnEnable();
+}
+
+void World::SendDisable(Component* c) {
+  c->enableCalled_ = false;
+  if (c->Handles(kHookWatchEnable)) ++watchedEnableVersion_;
+  c->OnDisable();
+}
+
 void World::QueueStart(Component* c) {
   if (c->started_ || c->startQueued_ || !c->enabled_ || c->destroyed_) return;
   c->startQueued_ = true;
@@ -112,8 +126,7 @@ void World::OnComponentAdded(Component* c) {
   c->awoken_ = true;
   c->Awake();
   if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && o->activeInHierarchy()) {
-    c->enableCalled_ = true;
-    c->OnEnable();
+    SendEnable(c);
   }
   QueueStart(c);
 }
@@ -134,8 +147,7 @@ void World::EnableTree(GameObject* o) {
       c->Awake();
     }
     if (c->enabled_ && !c->enableCalled_ && !c->destroyed_ && o->activeInHierarchy()) {
-      c->enableCalled_ = true;
-      c->OnEnable();
+      SendEnable(c);
     }
     QueueStart(c);
   }
@@ -146,8 +158,7 @@ void World::DisableTree(GameObject* o) {
   for (size_t i = 0; i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
     if (c->enableCalled_) {
-      c->enableCalled_ = false;
-      c->OnDisable();
+      SendDisable(c);
     }
   }
   StopRoutinesOfObject(o);
@@ -170,13 +181,11 @@ void World::ComponentEnabledChanged(Component* c) {
       c->Awake();
     }
     if (!c->enableCalled_) {
-      c->enableCalled_ = true;
-      c->OnEnable();
+      SendEnable(c);
     }
     QueueStart(c);
   } else if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->OnDisable();
+    SendDisable(c);
   }
 }
 
@@ -278,8 +287,7 @@ void World::DestroyObjectTree(GameObject* root) {
     for (size_t i = 0; i < o->components().size(); ++i) {
       Component* c = o->components()[i].get();
       if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
+        SendDisable(c);
       }
     }
     for (size_t i = 0; i < o->components().size(); ++i) {
@@ -311,8 +319,7 @@ void World::DestroyComponent(Component* c) {
     return;
   }
   if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->OnDisable();
+    SendDisable(c);
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;

@@ -116,6 +116,9 @@ class World {
   void RunStartupHooks(StartupPhase phase);
   void RegisterStartupHook(StartupPhase phase, std::function<void()> fn, const char* name);
   void RaiseApplicationFocus(bool focused);
+  // Counts OnEnable and OnDisable calls on components whose class watches them (kHookWatchEnable:
+  // the UI's graphics and canvases), so that a cache of what they show can tell it is stale.
+  [[nodiscard]] uint64_t watchedEnableVersion() const { return watchedEnableVersion_; }
 
   // Runs pending Start hooks (creation order). Called before fixed and frame passes.
   void RunPendingStarts();
@@ -141,6 +144,8 @@ class World {
   void UnlistComponent(Component* c);
   void CompactLists();
   void QueueStart(Component* c);
+  void SendEnable(Component* c);
+  void SendDisable(Component* c);
   void EnableTree(GameObject* o);
   void DisableTree(GameObject* o);
   // Runs `hook` on every started, active and enabled component of a step list.
@@ -186,6 +191,7 @@ class World {
     std::string name;
   };
   std::vector<Hook> hooks_;
+  uint64_t watchedEnableVersion_ = 1;
 };
 
 }  // namespace engine

@@ -55,6 +55,9 @@ Canvas::~Canvas() { Unlist(this); }
 void Canvas::Awake() { EnsureUISystem(); }
 
 void Canvas::OnEnable() {
+  // The canvas may drive its object's rect now, and its tree's marked rects are due.
+  RectTransform::UnparkBelow(gameObject());
+  if (RectTransform* rt = rectTransform()) rt->SetLayoutDirty();
   auto& r = Registry();
   if (std::find(r.begin(), r.end(), this) != r.end()) return;
   auto at = std::upper_bound(r.begin(), r.end(), this,
@@ -114,10 +117,21 @@ RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform
 
 void Canvas::LayOut() { LayOutTree(gameObject()); }
 
-void Canvas::ForceUpdateCanvases() {
-  // Index loop: laying out never adds canvases, but stay safe against re-entry.
-  for (size_t i = 0; i < Registry().size(); ++i)
-    if (Registry()[i]->isRootCanvas()) Registry()[i]->LayOut();
+void Canvas::ForceUpdateCanvases() { RectTransform::LayOutChanged(); }
+
+void Canvas::MarkChangedRoots() {
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (Canvas* c : Registry()) {
+    const bool screenSpace = c->isScreenSpace();
+    if (!screenSpace && !c->laidOutScreenSpace_) continue;  // world canvases keep their own size
+    if (!c->isRootCanvas()) continue;
+    const float scale = screenSpace ? c->scaleFactor() : 0;
+    if (screenSpace == c->laidOutScreenSpace_ && screen == c->laidOutScreen_ && scale == c->laidOutScale_) continue;
+    c->laidOutScreenSpace_ = screenSpace;
+    c->laidOutScreen_ = screen;
+    c->laidOutScale_ = scale;
+    if (RectTransform* rt = c->rectTransform()) rt->SetLayoutDirty();
+  }
 }
 
 // ------------------------------------------------------------------ scaler

@@ -31,6 +31,8 @@ class Canvas final : public Component {
   VEL_COMPONENT(Canvas, Component)
 
  public:
+  // Pointer routing re-reads what is under a still pointer when one is enabled or disabled.
+  static constexpr bool kVelWatchEnable = true;
   ~Canvas() override;
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -54,8 +56,12 @@ class Canvas final : public Component {
 
   // Lays out every RectTransform of this canvas's tree (inactive ones too), parents first.
   void LayOut();
-  // Lays out every active root canvas now (the UI system also does it at each frame's start and end).
+  // Brings every layout up to date now: each element whose layout changed since the last pass is
+  // laid out once (the UI system also does it at each frame's start and end; see RectTransform).
   static void ForceUpdateCanvases();
+  // Marks the rects of root screen canvases whose screen size, scale factor or render mode changed
+  // since their last layout (the layout pass calls it first).
+  static void MarkChangedRoots();
   // Enabled canvases on active objects, in creation order.
   [[nodiscard]] static const std::vector<Canvas*>& Active();
 
@@ -64,6 +70,12 @@ class Canvas final : public Component {
   void OnDisable() override;
 
   static void Reflect(TypeBuilder<Canvas>& t);
+
+ private:
+  // What the root's rect was last laid out for.
+  bool laidOutScreenSpace_ = false;
+  Vec2 laidOutScreen_{};
+  float laidOutScale_ = 0;
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

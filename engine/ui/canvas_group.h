@@ -18,6 +18,8 @@ class CanvasGroup final : public Component {
   VEL_COMPONENT(CanvasGroup, Component)
 
  public:
+  // Pointer routing re-reads what is under a still pointer when one is enabled or disabled.
+  static constexpr bool kVelWatchEnable = true;
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -35,6 +37,7 @@ class RectMask2D final : public Component {
   VEL_COMPONENT(RectMask2D, Component)
 
  public:
+  static constexpr bool kVelWatchEnable = true;
   // The clip rectangle as the axis-aligned bounds of the world corners (canvas space).
   [[nodiscard]] Rect WorldClipRect() const;
   // Whether a world point (on the mask's plane) lies inside the mask's rectangle.

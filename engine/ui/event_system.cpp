@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/world.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -92,6 +93,25 @@ void EventSystem::UpdatePointer(PointerEventData& e, Vec2 position, bool resetDe
   e.ResetUsed();
   RaycastAll(e, scratch_);
   e.pointerCurrentRaycast = scratch_.empty() ? RaycastResult{} : scratch_.front();
+  e.raycastSignature = HitSignature();
+}
+
+uint64_t EventSystem::HitSignature() {
+  uint64_t h = RectTransform::layoutVersion();
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  mix(World::Get().watchedEnableVersion());
+  mix(GameObject::structureVersion());
+  for (const GraphicRaycaster* r : GraphicRaycaster::Active()) {
+    const Canvas* c = r->canvas();
+    if (!c || c->isScreenSpace()) continue;
+    mix(c->transform()->version());
+    if (const Camera* cam = c->eventCamera()) mix(cam->transform()->version() ^ (uint64_t{1} << 63));
+  }
+  return h;
+}
+
+bool EventSystem::RaycastStillGood(const PointerEventData& e, Vec2 position) const {
+  return e.raycastSignature != 0 && position == e.position && HitSignature() == e.raycastSignature;
 }
 
 void EventSystem::ProcessTouches() {
@@ -110,8 +130,14 @@ void EventSystem::ProcessTouches() {
     auto it = touches_.find(t.fingerId);
     if (it == touches_.end() || it->second.ended) continue;
     PointerEventData& e = it->second.data;
-    UpdatePointer(e, pos, false);
-    if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
+    const bool held = t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+    if (held && RaycastStillGood(e, pos)) {
+      e.delta = {};
+      e.ResetUsed();
+    } else {
+      UpdatePointer(e, pos, false);
+    }
+    if (held) {
       HandleEnterExit(e, e.pointerCurrentRaycast.gameObject.Get());
       ProcessDrag(e);
       continue;
@@ -141,7 +167,16 @@ void EventSystem::ProcessMouse() {
   mouseSeen_ = true;
   PointerEventData& left = MouseData(kMouseLeftId);
   if (first) left.position = pos;
-  UpdatePointer(left, pos, first);
+  bool pressedOrReleased = false;
+  for (int b = 0; b < 3; ++b) pressedOrReleased = pressedOrReleased || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+  const Vec2 wheel = Input::mouseScrollDelta();
+  const bool scrolled = wheel.x != 0 || wheel.y != 0;
+  if (!first && !pressedOrReleased && !scrolled && RaycastStillGood(left, pos)) {
+    left.delta = {};
+    left.ResetUsed();
+  } else {
+    UpdatePointer(left, pos, first);
+  }
   // The other buttons share the left button's position and raycast.
   constexpr int kIds[3] = {kMouseLeftId, kMouseRightId, kMouseMiddleId};
   for (int b = 1; b < 3; ++b) {
@@ -158,8 +193,7 @@ void EventSystem::ProcessMouse() {
   for (int b = 0; b < 3; ++b)
     if (Input::GetMouseButtonUp(b)) Release(MouseData(kIds[b]), false);
 
-  const Vec2 wheel = Input::mouseScrollDelta();
-  if (wheel.x != 0 || wheel.y != 0) {
+  if (scrolled) {
     left.scrollDelta = wheel;
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(left.pointerCurrentRaycast.gameObject.Get(),
                                                     [&](IScrollHandler& h) { h.OnScroll(left); });

@@ -5,6 +5,13 @@
 // run before the frame's Start, fixed steps and Update, and Update code already sees this frame's
 // presses (IsPointerOverGameObject, button clicks).
 //
+// A pointer that neither moved nor pressed, released or scrolled keeps the raycast of an earlier
+// frame as long as nothing it could hit changed: no layout moved an element, no graphic, canvas,
+// canvas group, mask or raycaster was enabled or disabled, no component came or went, nothing was
+// re-parented or re-ordered, and no world canvas or its camera moved. (A public field written
+// under a still pointer — raycastTarget, a canvas group's blocksRaycasts — shows at the pointer's
+// next move or press.)
+//
 // Each frame: the touch events of the frame in arrival order (a touch that begins and ends within
 // one frame gets both its press and its release), then the mouse (skipped on the Mobile platform,
 // where the mouse only follows the first touch). For a pointer:
@@ -72,6 +79,10 @@ class EventSystem {
   void ProcessTouches();
   void ProcessMouse();
   void UpdatePointer(PointerEventData& e, Vec2 position, bool resetDelta);
+  // The raycast of a pointer that stayed where it was is still good: nothing it could hit changed.
+  [[nodiscard]] bool RaycastStillGood(const PointerEventData& e, Vec2 position) const;
+  // Changes anything under a still pointer would show in (see the class comment).
+  [[nodiscard]] static uint64_t HitSignature();
   void Press(PointerEventData& e);
   void Release(PointerEventData& e, bool canceled);
   void ProcessDrag(PointerEventData& e);

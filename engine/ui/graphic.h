@@ -40,6 +40,8 @@ class Graphic : public Component {
   VEL_COMPONENT(Graphic, Component)
 
  public:
+  // Pointer routing re-reads what is under a still pointer when one is enabled or disabled.
+  static constexpr bool kVelWatchEnable = true;
   Color color = Color::White();
   bool raycastTarget = true;
 

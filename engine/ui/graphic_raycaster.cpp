@@ -70,7 +70,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
   const bool screen = root->isScreenSpace();
   const Camera* cam = root->eventCamera();
   if (!screen && !cam) return;
-  root->LayOut();
+  Canvas::ForceUpdateCanvases();  // whatever changed since the last pass
   Vec3 origin, dir;
   RectTransformUtility::ScreenPointToRay(cam, e.position, origin, dir);
   dir = dir.Normalized();

@@ -21,6 +21,8 @@ class GraphicRaycaster final : public Component {
   VEL_COMPONENT(GraphicRaycaster, Component)
 
  public:
+  // Pointer routing re-reads what is under a still pointer when one is enabled or disabled.
+  static constexpr bool kVelWatchEnable = true;
   ~GraphicRaycaster() override;
 
   // Appends the hits at the event's position (unsorted; EventSystem::RaycastAll sorts).

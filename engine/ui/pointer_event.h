@@ -77,6 +77,9 @@ class PointerEventData {
   void ResetUsed() { used_ = false; }
   [[nodiscard]] bool IsPointerMoving() const { return delta.SqrLength() > 0; }
 
+  // Engine use: what the UI looked like at this pointer's last raycast (EventSystem::HitSignature).
+  uint64_t raycastSignature = 0;
+
  private:
   bool used_ = false;
 };

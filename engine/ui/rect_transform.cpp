@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,6 +27,29 @@ Vec2 Lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y
 Vec2 Mul2(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+
+// Elements waiting for the next layout pass, in the order they were marked, and marked elements
+// outside every enabled root canvas, which wait for a canvas to be enabled. Both outlive every
+// static: templates hold rects.
+std::vector<RectTransform*>& DirtyList() {
+  static auto& list = *new std::vector<RectTransform*>();
+  return list;
+}
+std::vector<RectTransform*>& ParkedList() {
+  static auto& list = *new std::vector<RectTransform*>();
+  return list;
+}
+
+// The pass lays out the trees of enabled root canvases (inactive elements in them included), as
+// the whole-tree layout always did; a rect elsewhere is laid out by its own setters and queries.
+bool InEnabledRootCanvas(const GameObject* o) {
+  const Canvas* root = nullptr;
+  for (; o; o = o->parent())
+    if (const Canvas* c = o->GetComponent<Canvas>()) root = c;
+  return root && root->isActiveAndEnabled();
+}
+
+uint64_t gLayoutVersion = 1;
 
 }  // namespace
 
@@ -163,7 +187,87 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
 
 // ------------------------------------------------------------------ layout
 
+// A new element waits for the next pass; Awake lays out an active one at once.
+RectTransform::RectTransform() { SetLayoutDirty(); }
+
+RectTransform::~RectTransform() {
+  if (dirty_) std::erase(DirtyList(), this);
+  if (parked_) std::erase(ParkedList(), this);
+  // Elements below lose the rect they were laid out against.
+  if (gameObject() && !gameObject()->destroyed()) MarkChildrenDirty();
+}
+
 void RectTransform::Awake() { ApplyLayout(); }
+
+void RectTransform::SetLayoutDirty() {
+  if (dirty_ || parked_) return;
+  dirty_ = true;
+  DirtyList().push_back(this);
+}
+
+void RectTransform::UnparkBelow(const GameObject* root) {
+  std::vector<RectTransform*>& parked = ParkedList();
+  size_t kept = 0;
+  for (RectTransform* r : parked) {
+    if (r->gameObject() && r->gameObject()->IsChildOf(root)) {
+      r->parked_ = false;
+      r->SetLayoutDirty();
+    } else {
+      parked[kept++] = r;
+    }
+  }
+  parked.resize(kept);
+}
+
+void RectTransform::MarkChildrenDirty() const {
+  for (const auto& child : gameObject()->children())
+    if (RectTransform* r = child->GetComponent<RectTransform>()) r->SetLayoutDirty();
+}
+
+uint64_t RectTransform::layoutVersion() { return gLayoutVersion; }
+
+// What the last layout of an undriven element would have noted, taken while the old parent is
+// still in place: the re-parenting then tells a kept world pose from kept local values exactly.
+void RectTransform::RememberUndriven() {
+  const Vec2 local = transform()->localPosition().xy();
+  anchoredPosition_ = local;
+  laidOut_ = true;
+  writtenLocal_ = local;
+  writtenReference_ = {};
+  writtenParent_ = gameObject()->parent();
+}
+
+void RectTransform::OnBeforeTransformParentChanged() {
+  if (parentRect()) AdoptTransformMove();
+  else RememberUndriven();
+}
+
+void RectTransform::OnTransformParentChanged() {
+  if (parked_) {  // it may have moved into an enabled canvas
+    std::erase(ParkedList(), this);
+    parked_ = false;
+  }
+  SetLayoutDirty();
+}
+
+void RectTransform::LayOutChanged() {
+  Canvas::MarkChangedRoots();
+  std::vector<RectTransform*>& list = DirtyList();
+  // Index loop: a layout whose rect changed marks the elements below, which join the end.
+  for (size_t i = 0; i < list.size(); ++i) {
+    RectTransform* r = list[i];
+    r->dirty_ = false;
+    const GameObject* o = r->gameObject();
+    if (!o || o->isTemplate() || o->destroyed()) continue;  // templates are never laid out
+    if (!InEnabledRootCanvas(o)) {
+      r->parked_ = true;
+      ParkedList().push_back(r);
+      continue;
+    }
+    r->ApplyLayout();
+  }
+  list.clear();
+}
 
 void RectTransform::ApplyCanvasRoot(const Canvas& canvas) {
   const float s = canvas.scaleFactor();
@@ -171,12 +275,33 @@ void RectTransform::ApplyCanvasRoot(const Canvas& canvas) {
   Transform* t = transform();
   const Vec3 position{pivot_.x * screen.x, pivot_.y * screen.y, 0};
   const Vec3 scale{s, s, 1};
-  if (!(t->localPosition() == position)) t->SetLocalPosition(position);
-  if (!(t->localScale() == scale)) t->SetLocalScale(scale);
-  if (!(t->localRotation() == Quat{})) t->SetLocalRotation(Quat{});
+  if (!(t->localPosition() == position)) {
+    t->SetLocalPosition(position);
+    ++gLayoutVersion;
+  }
+  if (!(t->localScale() == scale)) {
+    t->SetLocalScale(scale);
+    ++gLayoutVersion;
+  }
+  if (!(t->localRotation() == Quat{})) {
+    t->SetLocalRotation(Quat{});
+    ++gLayoutVersion;
+  }
 }
 
 void RectTransform::ApplyLayout() {
+  PlaceTransform();
+  // Children are laid out against this rect: when it changed, they are due again.
+  const Rect r = rect();
+  if (laidOutRect_ && r.size() == laidOutSize_ && pivot_ == laidOutPivot_) return;
+  laidOutRect_ = true;
+  laidOutSize_ = r.size();
+  laidOutPivot_ = pivot_;
+  ++gLayoutVersion;
+  MarkChildrenDirty();
+}
+
+void RectTransform::PlaceTransform() {
   if (const Canvas* c = drivingCanvas()) {
     ApplyCanvasRoot(*c);
     return;
@@ -184,12 +309,7 @@ void RectTransform::ApplyLayout() {
   if (!parentRect()) {
     // Not driven: the Transform is the position. Remember it, so that a later re-parent under a
     // rect can tell a kept world pose from kept local values.
-    const Vec2 local = transform()->localPosition().xy();
-    anchoredPosition_ = local;
-    laidOut_ = true;
-    writtenLocal_ = local;
-    writtenReference_ = {};
-    writtenParent_ = gameObject()->parent();
+    RememberUndriven();
     return;
   }
   AdoptTransformMove();
@@ -197,7 +317,10 @@ void RectTransform::ApplyLayout() {
   const Vec2 local = reference + anchoredPosition_;
   Transform* t = transform();
   const Vec3 current = t->localPosition();
-  if (!(current.xy() == local)) t->SetLocalPosition({local.x, local.y, current.z});
+  if (!(current.xy() == local)) {
+    t->SetLocalPosition({local.x, local.y, current.z});
+    ++gLayoutVersion;
+  }
   laidOut_ = true;
   writtenLocal_ = local;
   writtenReference_ = reference;

@@ -10,9 +10,13 @@
 //   content and clone with templates). rect() is always computed from them and the parents', so it
 //   is correct at any moment.
 // - The layout pass (Canvas::ForceUpdateCanvases, run by the UI system at the start of each frame
-//   and again after LateUpdate) writes every element's Transform local position from those values,
-//   so that world positions and children follow. The world-corner queries bring their own chain up
-//   to date first, so they never read a stale frame.
+//   and again after LateUpdate) writes the Transform local position of every element of an enabled
+//   root canvas's tree whose layout changed, so that world positions and children follow. An element is laid out again only when
+//   something its layout depends on changed: its own values (a setter lays it out at once), its
+//   parent's size or pivot (the parent's layout marks its children), its parent (re-parenting), or,
+//   for a root screen canvas, the screen size, the scale factor or the render mode. A new element
+//   is laid out at the next pass. Nothing changed, nothing is done. The world-corner queries bring
+//   their own chain up to date first, so they never read a stale frame.
 // - When game code moves the Transform of a laid-out element itself (drag and drop, re-parenting
 //   that keeps the world position), the move is adopted: anchoredPosition changes to match.
 // - An element with no RectTransform parent is not driven: its Transform is its position and
@@ -85,12 +89,29 @@ class RectTransform final : public Component {
   [[nodiscard]] Canvas* drivingCanvas() const;
 
   // Writes the Transform's local position (and, for a screen canvas root, scale) from the rect's
-  // values. Idempotent; used by the layout pass.
+  // values. Idempotent; used by the layout pass. When the rect's size or pivot changed since the
+  // last layout, the RectTransforms right below are marked for the next pass.
   void ApplyLayout();
   // Lays out this element's parent chain, then this element: its Transform is then current.
   void ForceUpdateRectTransform();
+  // Marks this element for the next layout pass.
+  void SetLayoutDirty();
 
+  // The layout pass: every marked element (and those below whose parent's rect changed), each
+  // once. Root screen canvases whose screen size, scale factor or render mode changed are marked
+  // first. Costs nothing when nothing changed.
+  static void LayOutChanged();
+  // Marked elements outside every enabled root canvas wait; a canvas that is enabled calls this
+  // for its tree.
+  static void UnparkBelow(const GameObject* root);
+  // Counts layouts that moved, scaled or resized an element: pointer routing compares it.
+  [[nodiscard]] static uint64_t layoutVersion();
+
+  RectTransform();
+  ~RectTransform() override;
   void Awake() override;
+  void OnBeforeTransformParentChanged() override;
+  void OnTransformParentChanged() override;
 
   static void Reflect(TypeBuilder<RectTransform>& t);
 
@@ -99,6 +120,9 @@ class RectTransform final : public Component {
   [[nodiscard]] Vec2 AnchorReference() const;  // in the parent's local space
   void AdoptTransformMove() const;
   void ApplyCanvasRoot(const Canvas& canvas);
+  void RememberUndriven();
+  void PlaceTransform();
+  void MarkChildrenDirty() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
@@ -111,6 +135,14 @@ class RectTransform final : public Component {
   mutable Vec2 writtenLocal_{};
   mutable Vec2 writtenReference_{};
   mutable const GameObject* writtenParent_ = nullptr;
+
+  // The layout pass's bookkeeping: marked for it, and the size and pivot the children were last
+  // laid out against (none yet: the first layout marks them).
+  bool dirty_ = false;
+  bool parked_ = false;  // marked, but outside every enabled root canvas
+  bool laidOutRect_ = false;
+  Vec2 laidOutSize_{};
+  Vec2 laidOutPivot_{};
 };
 
 // Conversions between screen points (bottom-left origin, y up, the screen Camera uses) and UI

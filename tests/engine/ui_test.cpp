@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,19 @@ class ListenerProbe : public Component {
   }
 };
 VEL_REGISTER_COMPONENT(ListenerProbe);
+
+// A graphic that counts the hit tests pointer rays make on it.
+class CountingGraphic : public Graphic {
+  VEL_COMPONENT(CountingGraphic, Graphic)
+ public:
+  void PopulateMesh(std::vector<UIQuad>&, const UIMeshContext&) override {}
+  bool HitsLocalPoint(Vec2 local) const override {
+    ++tests;
+    return Graphic::HitsLocalPoint(local);
+  }
+  mutable int tests = 0;
+};
+VEL_REGISTER_COMPONENT(CountingGraphic);
 
 class UITest : public ::testing::Test {
  protected:
@@ -327,6 +341,102 @@ TEST_F(UITest, MovingTheTransformOfALaidOutElementMovesItsAnchoredPosition) {
   EXPECT_NEAR(item->transform()->position().x, 660 + before.x, 1e-3f);
 }
 
+// Only what changed is laid out again, and everything that depends on it follows: a parent's size
+// reaches the grandchildren, and the screen, the scaler and the parent chain reach the elements
+// without any of their own setters being called. Frames with no change write no Transform.
+TEST_F(UITest, TheLayoutPassFollowsEveryChangeALayoutDependsOnAndNothingElse) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* scaler = canvas->GetComponent<CanvasScaler>();
+  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {400, 200});
+  RectTransform* body = MakeRect("Body", panel->gameObject(), {0, 0}, {-20, -20});
+  body->SetAnchorMin({0, 0});
+  body->SetAnchorMax({1, 1});
+  RectTransform* badge = MakeRect("Badge", body->gameObject(), {0, 0}, {10, 10});
+  badge->SetAnchorMin({1, 1});
+  badge->SetAnchorMax({1, 1});
+  GameObject* plain = scene->CreateObject("Plain", panel->gameObject());
+  RectTransform* loose = MakeRect("Loose", plain, {0, 0}, {10, 10});
+  loose->SetAnchorMin({1, 1});
+  loose->SetAnchorMax({1, 1});
+  Frame();
+
+  // The badge's centre sits on the body's top-right corner: (panel half size - 10) from the centre.
+  auto badgeAt = [&] { return badge->transform()->position().xy(); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Vec2 expected;  // the badge's world centre after one frame
+  };
+  const std::vector<Case> cases = {
+      {"the panel grows", [&] { panel->SetSizeDelta({600, 300}); }, {960 + 290, 540 + 140}},
+      {"the screen halves", [&] { Screen::SetSize(960, 540); }, {480 + 145, 270 + 70}},
+      {"the scaler matches the height of a wide screen",
+       [&] {
+         Screen::SetSize(2160, 540);
+         scaler->matchWidthOrHeight = 1;
+       },
+       {1080 + 145, 270 + 70}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    Frame();
+    EXPECT_NEAR(badgeAt().x, c.expected.x, 1e-3f) << c.what;
+    EXPECT_NEAR(badgeAt().y, c.expected.y, 1e-3f) << c.what;
+  }
+  Screen::SetSize(1920, 1080);
+  scaler->matchWidthOrHeight = 0;
+  Frame();
+
+  // A plain object between two rects: the rect below is not driven until its parent has one.
+  const Vec3 looseBefore = loose->transform()->localPosition();
+  plain->AddComponent<RectTransform>()->SetSizeDelta({40, 40});
+  Frame();
+  EXPECT_NE(loose->transform()->localPosition().x, looseBefore.x);
+  EXPECT_NEAR(loose->transform()->localPosition().x, 20, 1e-3f) << "at the new parent rect's right edge";
+
+  // Added below an inactive panel (no Awake, no setter), an element is laid out at the next pass.
+  panel->gameObject()->SetActive(false);
+  GameObject* lateObject = scene->CreateObject("Late", body->gameObject());
+  lateObject->transform()->SetLocalPosition({123, 0, 0});
+  RectTransform* late = lateObject->AddComponent<RectTransform>();
+  Frame();
+  EXPECT_NEAR(late->transform()->localPosition().x, 0, 1e-3f) << "at the body's centre";
+  panel->gameObject()->SetActive(true);
+
+  // Below a disabled canvas the pass leaves a changed layout alone until the canvas is enabled, or
+  // the element moves into an enabled one.
+  GameObject* off = MakeCanvas("Off");
+  RectTransform* offPanel = MakeRect("OffPanel", off, {0, 0}, {100, 100});
+  RectTransform* offBadge = MakeRect("OffBadge", offPanel->gameObject(), {0, 0}, {10, 10});
+  offBadge->SetAnchorMin({1, 1});
+  offBadge->SetAnchorMax({1, 1});
+  RectTransform* stray = MakeRect("Stray", offPanel->gameObject(), {0, 0}, {10, 10});
+  stray->SetAnchorMin({0, 0});
+  stray->SetAnchorMax({0, 0});
+  Frame();
+  off->GetComponent<Canvas>()->SetEnabled(false);
+  offPanel->SetSizeDelta({300, 300});
+  Frame();
+  EXPECT_NEAR(offBadge->transform()->localPosition().x, 50, 1e-3f) << "not laid out below a disabled canvas";
+  stray->gameObject()->SetParent(panel->gameObject(), false);
+  Frame();
+  EXPECT_NEAR(stray->transform()->localPosition().x, -300, 1e-3f) << "laid out in the enabled canvas it moved to";
+  off->GetComponent<Canvas>()->SetEnabled(true);
+  Frame();
+  EXPECT_NEAR(offBadge->transform()->localPosition().x, 150, 1e-3f) << "laid out once its canvas is enabled";
+
+  // Idle frames write nothing.
+  Frame();
+  std::vector<uint64_t> versions;
+  for (RectTransform* r : {panel, body, badge, loose, late}) versions.push_back(r->transform()->version());
+  const uint64_t layouts = RectTransform::layoutVersion();
+  for (int i = 0; i < 5; ++i) Frame();
+  std::vector<uint64_t> after;
+  for (RectTransform* r : {panel, body, badge, loose, late}) after.push_back(r->transform()->version());
+  EXPECT_EQ(after, versions);
+  EXPECT_EQ(RectTransform::layoutVersion(), layouts);
+}
+
 // ------------------------------------------------------------------ raycasts
 
 std::vector<std::string> HitNames(const std::vector<RaycastResult>& hits) {
@@ -392,6 +502,47 @@ TEST_F(UITest, PointerOverUiFollowsTheMouse) {
   Frame();
   EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
   EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(4)) << "an unknown finger is over nothing";
+}
+
+// A pointer that stays put is not raycast again until something under it may have changed: a
+// graphic appearing, a layout moving one away, a press. Hover follows all the same.
+TEST_F(UITest, AStillPointerIsRaycastAgainOnlyWhenWhatItCouldHitChanged) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* target = MakeRect("Target", canvas, {0, 0}, {200, 200})->gameObject()->AddComponent<CountingGraphic>();
+  target->gameObject()->AddComponent<PointerProbe>();
+  RectTransform* cover = MakeRect("Cover", canvas, {0, 0}, {100, 100});
+  cover->gameObject()->AddComponent<Image>();
+  cover->gameObject()->AddComponent<PointerProbe>();
+  cover->gameObject()->SetActive(false);
+  Mouse({0, 0});
+  Frame();
+  ASSERT_EQ(EventLog(), (std::vector<std::string>{"Target enter -1"}));
+  const int afterFirst = target->tests;
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(target->tests, afterFirst) << "nothing moved, nothing changed: no raycast";
+
+  EventLog().clear();
+  cover->gameObject()->SetActive(true);
+  Frame();
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"Target exit -1", "Cover enter -1"}))
+      << "a graphic appeared under the pointer";
+  EventLog().clear();
+  cover->SetAnchoredPosition({300, 0});
+  Frame();
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"Cover exit -1", "Target enter -1"})) << "a layout moved it away";
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+
+  const int beforePress = target->tests;
+  Input::QueueMouseButton(0, true);
+  Frame();
+  EXPECT_GT(target->tests, beforePress) << "a press looks again";
+  EXPECT_EQ(EventLog().back(), "Target down -1");
+  Input::QueueMouseButton(0, false);
+  Frame();
+  const int beforeMove = target->tests;
+  Mouse({10, 0});
+  Frame();
+  EXPECT_GT(target->tests, beforeMove) << "a move looks again";
 }
 
 TEST_F(UITest, WorldCanvasesAreHitThroughTheirCamera) {
