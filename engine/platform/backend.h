@@ -3,7 +3,9 @@
 // - the window backend: an SDL2 window (1280x720, resizable) with a GL 3.3 core context; it
 //   registers the render system, feeds SDL events to the input module, forwards focus changes to
 //   World::RaiseApplicationFocus, measures real frame time and paces frames to
-//   Time::targetFrameRate() (vsync is off while a target is set, on otherwise);
+//   Time::targetFrameRate(): by vsync when the display refreshes at that rate and honours it,
+//   else by sleeping to each frame's deadline with at most 1 ms waited on the clock (see
+//   frame_pacer.h); with no target, vsync is on;
 // - the headless backend: no window, no GL, no SDL video; every frame lasts exactly 1/60 s of real
 //   time, so a headless run is deterministic. Nothing is drawn.
 //

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/audio_system.h"
@@ -102,26 +103,37 @@ void WindowBackend::UpdateDrawableSize() {
   if (w > 0 && h > 0) Screen::SetPixelSize(w, h);
 }
 
+// Without a frame-rate target: vsync, as fast as the display shows frames. With one: vsync when the
+// display refreshes at that rate and really waits for its blank (probed over the first presents),
+// else no vsync and the backend sleeps to each frame's deadline.
 void WindowBackend::ApplySwapInterval() {
-  // With a frame-rate target the backend paces frames itself; vsync would fight it.
   const int target = Time::targetFrameRate();
   if (swapIntervalSet_ && target == appliedFrameRate_) return;
   swapIntervalSet_ = true;
-  SDL_GL_SetSwapInterval(target > 0 ? 0 : 1);
   appliedFrameRate_ = target;
+  probe_.reset();
+  if (target <= 0) {
+    SDL_GL_SetSwapInterval(1);
+    pacing_ = Pacing::Free;
+    return;
+  }
+  SDL_DisplayMode mode{};
+  const int refresh = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+  if (refresh > 0 && std::abs(refresh - target) <= 1 && SDL_GL_SetSwapInterval(1) == 0) {
+    pacing_ = Pacing::Probing;
+    probe_ = std::make_unique<VsyncProbe>(1.0 / refresh);
+    lastPresent_ = 0;
+    return;
+  }
+  SDL_GL_SetSwapInterval(0);
+  pacing_ = Pacing::Sleep;
 }
 
 void WindowBackend::WaitForFrameSlot() {
+  if (window_) ApplySwapInterval();  // the target may have changed since the last present
   const int target = Time::targetFrameRate();
-  if (target <= 0) return;
-  const uint64_t freq = SDL_GetPerformanceFrequency();
-  const uint64_t period = freq / uint64_t(target);
-  for (;;) {
-    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastCounter_;
-    if (elapsed >= period) return;
-    const uint64_t leftMs = (period - elapsed) * 1000 / freq;
-    if (leftMs > 2) SDL_Delay(Uint32(leftMs - 1));  // sleep most of it, spin the last bit
-  }
+  if (target <= 0 || pacing_ != Pacing::Sleep) return;
+  FramePacer(SystemClock()).WaitUntil(lastCounter_ + SDL_GetPerformanceFrequency() / uint64_t(target));
 }
 
 float WindowBackend::FrameDelta() {
@@ -141,6 +153,23 @@ void WindowBackend::Present() {
   if (!window_) return;
   ApplySwapInterval();
   SDL_GL_SwapWindow(window_);
+  if (pacing_ == Pacing::Probing) WatchVsync();
+}
+
+void WindowBackend::WatchVsync() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t last = lastPresent_;
+  lastPresent_ = now;
+  if (last == 0) return;
+  switch (probe_->Add(double(now - last) / double(SDL_GetPerformanceFrequency()))) {
+    case VsyncProbe::Verdict::Unknown: return;
+    case VsyncProbe::Verdict::Honoured: pacing_ = Pacing::Vsync; break;
+    case VsyncProbe::Verdict::Ignored:
+      SDL_GL_SetSwapInterval(0);
+      pacing_ = Pacing::Sleep;
+      break;
+  }
+  probe_.reset();
 }
 
 std::string WindowBackend::SaveScreenshot(const std::string& path) { return platform::SaveScreenshot(path); }

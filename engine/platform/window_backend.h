@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/frame_pacer.h"
 
 namespace engine::platform {
 
@@ -31,6 +33,11 @@ class WindowBackend final : public Backend {
   void UpdateDrawableSize();
   void ApplySwapInterval();
   void WaitForFrameSlot();
+  void WatchVsync();
+
+  // How frames are paced to the target rate: not at all (no target; vsync on), by vsync (probing
+  // whether the display honours it, or known to), or by sleeping to each deadline.
+  enum class Pacing { Free, Probing, Vsync, Sleep };
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -40,6 +47,9 @@ class WindowBackend final : public Backend {
   bool swapIntervalSet_ = false;
   int appliedFrameRate_ = 0;  // the target the swap interval was last set for
   uint64_t lastCounter_ = 0;
+  Pacing pacing_ = Pacing::Free;
+  std::unique_ptr<VsyncProbe> probe_;
+  uint64_t lastPresent_ = 0;  // counter at the last present while probing
 };
 
 }  // namespace engine::platform
