@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 
 VEL_REGISTER_COMPONENT(SnapScroll);
@@ -29,10 +30,12 @@ float WorldX(const engine::Transform* t) { return t->position().x; }
 
 void SnapScroll::Start() { InitializeLayout(); }
 
+// The row's layout group places the items once; from then on the carousel moves them itself, so the
+// group and the fitter are switched off.
 void SnapScroll::InitializeLayout() {
   engine::RectTransform* content = contentPanel.Get();
   if (!content) return;
-  engine::Canvas::ForceUpdateCanvases();
+  engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
   const auto& items = content->gameObject()->children();
   if (items.size() > 1) {
     auto* first = items[0]->GetComponent<engine::RectTransform>();
@@ -42,6 +45,8 @@ void SnapScroll::InitializeLayout() {
     itemWidth = content->rect().width;
   }
   totalWidth = itemWidth * static_cast<float>(items.size());
+  if (auto* group = content->GetComponent<engine::HorizontalLayoutGroup>()) group->SetEnabled(false);
+  if (auto* fitter = content->GetComponent<engine::ContentSizeFitter>()) fitter->SetEnabled(false);
 }
 
 void SnapScroll::Update() {

@@ -4,7 +4,9 @@
 // a drag lasts; this component only wraps, scales and snaps, and only while it is enabled (the shop
 // switches it off on its hero row).
 //
-// Lifecycle: Start measures the spacing of the items; each frame wraps, scales and snaps.
+// Lifecycle: Start lays the row out once with its layout group, measures the spacing of the items and
+// switches the row's layout group and size fitter off (the carousel moves the items from then on);
+// each frame wraps, scales and snaps.
 //
 // Distances are measured in the row's own units, so the carousel behaves the same on a scaled
 // canvas: the spacing, the wrap width and the 500-unit scaling range all live in the row's space.

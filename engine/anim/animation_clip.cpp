@@ -79,6 +79,31 @@ AnimationEvent ReadEvent(const ContentReader& r, const Json& e, const std::strin
   return ev;
 }
 
+ClipCurve ReadCurve(const ContentReader& r, const Json& c, const std::string& path, float length) {
+  r.RequireObject(c, path);
+  r.AllowOnly(c, path, {"path", "property", "keys"});
+  ClipCurve curve;
+  curve.path = r.String(c, path, "path", "");
+  curve.property = r.RequiredString(c, path, "property");
+  if (!AnimatedProperties::Find(curve.property)) {
+    std::string names;
+    for (const std::string& n : AnimatedProperties::Names()) names += (names.empty() ? "" : ", ") + n;
+    r.Fail(ContentReader::Key(path, "property"), "an animated property (" + names + ")");
+  }
+  const Json& keys = r.Array(c, path, "keys");
+  if (keys.empty()) r.Fail(ContentReader::Key(path, "keys"), "at least one key [time, value]");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string at = ContentReader::Index(ContentReader::Key(path, "keys"), i);
+    float t = 0, v = 0;
+    if (!keys[i].is_array() || keys[i].size() != 2 || !JsonNumberFits(keys[i][0], t) || !JsonNumberFits(keys[i][1], v))
+      r.Fail(at, "a key [time, value] of two numbers");
+    if (t < 0 || t > length) r.Fail(at, "a key time within the clip's length");
+    if (!curve.keys.empty() && t < curve.keys.back().x) r.Fail(at, "keys in order of time");
+    curve.keys.push_back({t, v});
+  }
+  return curve;
+}
+
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const std::string& name) { return Cache().Load(name); }
@@ -88,7 +113,7 @@ void AnimationClip::ClearCache() { Cache().Clear(); }
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, const Json& j, const std::string& file) {
   ContentReader r(file);
   r.RequireObject(j, "");
-  r.AllowOnly(j, "", {"frames", "frameRate", "loop", "length", "events"});
+  r.AllowOnly(j, "", {"frames", "frameRate", "loop", "length", "events", "curves"});
   auto clip = std::make_shared<AnimationClip>();
   clip->name_ = name;
   clip->frames_ = ReadFrames(r, j);
@@ -108,6 +133,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
   const Json& events = r.Array(j, "", "events");
   for (size_t i = 0; i < events.size(); ++i)
     clip->events_.push_back(ReadEvent(r, events[i], ContentReader::Index("events", i), clip->frameRate_, clip->length_));
+  const Json& curves = r.Array(j, "", "curves");
+  for (size_t i = 0; i < curves.size(); ++i)
+    clip->curves_.push_back(ReadCurve(r, curves[i], ContentReader::Index("curves", i), clip->length_));
   std::stable_sort(clip->events_.begin(), clip->events_.end(),
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   clip->sprites_.resize(clip->frames_.size());

@@ -7,12 +7,15 @@
 //
 // A clip may give "length" in seconds instead of (or besides) frames: it then lasts that long, and
 // frames, if any, play at the frame rate holding the last one. Events are kept sorted by time.
+// "curves" animate named float properties (scale, position, a UI element's alpha...): see
+// animated_property.h.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animated_property.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -42,6 +45,7 @@ class AnimationClip {
   [[nodiscard]] bool loop() const { return loop_; }
   [[nodiscard]] const std::vector<std::string>& frames() const { return frames_; }
   [[nodiscard]] const std::vector<AnimationEvent>& events() const { return events_; }
+  [[nodiscard]] const std::vector<ClipCurve>& curves() const { return curves_; }
 
   // The frame index shown at `clipTime` seconds (clamped to the frames), -1 for a frame-less clip.
   [[nodiscard]] int FrameAt(float clipTime) const;
@@ -55,6 +59,7 @@ class AnimationClip {
   float length_ = 0;
   bool loop_ = false;
   std::vector<AnimationEvent> events_;
+  std::vector<ClipCurve> curves_;
   mutable std::vector<std::shared_ptr<Sprite>> sprites_;
   mutable std::vector<bool> spriteLoaded_;
 };

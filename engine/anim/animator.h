@@ -244,6 +244,7 @@ class Animator : public Component {
   [[nodiscard]] bool CompleteTransition(int index, const Step& step);
   [[nodiscard]] bool UpdateBehaviours(int index, const Step& step);
   void ApplySprite();
+  void ApplyCurves();
 
   std::shared_ptr<AnimatorController> built_;  // the controller the runtime below was made from
   std::vector<ParamValue> params_;

@@ -41,6 +41,7 @@ void Animator::RunUpdate(const Step& step) {
   }
   inUpdate_ = false;
   ApplySprite();
+  ApplyCurves();
   EnsureRuntime();  // a controller assigned by a callback takes effect now
 }
 
@@ -262,7 +263,6 @@ void Animator::ApplySprite() {
     sr = GetComponent<SpriteRenderer>();
     renderer_ = sr;
   }
-  if (!sr) return;
   for (int li = static_cast<int>(layers_.size()) - 1; li >= 0; --li) {
     const Layer& l = layers_[li];
     if (li > 0 && l.weight < 0.5f) continue;
@@ -272,8 +272,39 @@ void Animator::ApplySprite() {
     if (!s || !s->clip || s->clip->frames().empty()) continue;
     const float pass = s->loop ? p.time - std::floor(p.time) : std::clamp(p.time, 0.0f, 1.0f);
     const std::shared_ptr<Sprite>& sprite = s->clip->SpriteOf(s->clip->FrameAt(pass * s->clip->length()));
-    if (sprite && sr->sprite() != sprite.get()) sr->SetSprite(sprite);
+    if (!sprite) return;
+    if (sr) {
+      if (sr->sprite() != sprite.get()) sr->SetSprite(sprite);
+    } else {
+      AnimatedProperties::ShowSprite(gameObject(), sprite);  // a UI image, for one
+    }
     return;
+  }
+}
+
+// Every layer that weighs at least half (the first always) writes its state's curves, lower layers
+// first so a higher one wins on a property both animate; in a cross-fade the target writes from
+// the fade's half-way point, as with sprites.
+void Animator::ApplyCurves() {
+  if (!built_) return;
+  for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
+    const Layer& l = layers_[li];
+    if (li > 0 && l.weight < 0.5f) continue;
+    const bool showNext = l.inTransition && l.transitionElapsed * 2 >= l.transitionDuration;
+    const Playback& p = showNext ? l.next : l.current;
+    const AnimatorState* s = StateDef(li, p.state);
+    if (!s || !s->clip || s->clip->curves().empty()) continue;
+    const float pass = s->loop ? p.time - std::floor(p.time) : std::clamp(p.time, 0.0f, 1.0f);
+    const float t = pass * s->clip->length();
+    for (const ClipCurve& c : s->clip->curves()) {
+      GameObject* target = gameObject();
+      if (!c.path.empty()) {
+        Transform* found = transform()->Find(c.path);
+        if (!found) continue;
+        target = found->gameObject();
+      }
+      if (const AnimatedProperties::Setter* set = AnimatedProperties::Find(c.property)) (*set)(target, c.Evaluate(t));
+    }
   }
 }
 

@@ -2,15 +2,20 @@
 
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
 
 namespace engine {
 
 void UISystem::FrameBegin() {
+  LayoutRebuilder::RebuildAll();
   Canvas::ForceUpdateCanvases();
   events_.Process();
 }
 
-void UISystem::LateFrame() { Canvas::ForceUpdateCanvases(); }
+void UISystem::LateFrame() {
+  LayoutRebuilder::RebuildAll();
+  Canvas::ForceUpdateCanvases();
+}
 
 
 void UISystem::Reset() { events_.Reset(); }

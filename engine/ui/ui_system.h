@@ -1,8 +1,9 @@
 // The UI's place in the frame, as one engine system ("ui"):
 // - FrameBegin (registered after the input system, so it runs after the frame's input is fixed):
-//   a layout pass, then the event system routes the frame's pointers;
-// - LateFrame (after every LateUpdate): a layout pass, so rendering and the next frame's pointer
-//   rays see what game code changed this frame;
+//   the layout groups and fitters rebuild, a layout pass, then the event system routes the frame's
+//   pointers;
+// - LateFrame (after every LateUpdate): the same rebuild and layout pass, so rendering and the next
+//   frame's pointer rays see what game code changed this frame;
 // - Render (windowed runs only): the UI renderer draws the canvases;
 // - Reset: the event system forgets pointers and selection.
 // The first Canvas, GraphicRaycaster or EventSystem::current() call registers it.

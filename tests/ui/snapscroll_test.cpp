@@ -6,6 +6,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "tests/engine/ui_fixture.h"
 #include "tests/game/game_fixture.h"
 #include "ui/snapscroll.h"
 
@@ -100,3 +103,78 @@ TEST_F(SnapScrollTest, AfterADragTheRowGlidesToTheItemNearestTheCentre) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace {
+
+using engine::Vec2;
+
+// The carousel as the challenge list uses it: a screen-space scroll view whose row is laid out by a
+// horizontal layout group, dragged with the mouse through the real frame loop.
+class CarouselDragTest : public ui_test::UIWorld {
+ protected:
+  void SetUp() override {
+    UIWorld::SetUp();
+    engine::GameObject* canvas = MakeCanvas();
+    engine::Image* view = MakeImage("ScrollView", canvas, {}, {1200, 300});
+    auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->vertical = false;
+    scroll->movementType = engine::ScrollMovementType::Unrestricted;
+    scroll->inertia = false;
+    engine::RectTransform* row = MakeRect("Row", view->gameObject(), {-100, 0}, {10, 300});
+    row->SetPivot({0, 0.5f});
+    auto* group = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    group->childAlignment = engine::TextAnchor::MiddleLeft;
+    row->gameObject()->AddComponent<engine::ContentSizeFitter>()->horizontalFit = engine::FitMode::PreferredSize;
+    for (int i = 0; i < 5; ++i) items.push_back(MakeImage("Card" + std::to_string(i), row->gameObject(), {}, {200, 260}));
+    scroll->content = row;
+    snap = view->gameObject()->AddComponent<SnapScroll>();
+    snap->contentPanel = row;
+    snap->centerView = MakeRect("Centre", view->gameObject(), {}, {10, 10});
+    Frame();
+  }
+  // Screen x of a card's centre, from the screen's centre.
+  [[nodiscard]] float CardX(int i) const { return items[i]->transform()->position().x - 960; }
+  [[nodiscard]] int Nearest() const {
+    int best = 0;
+    for (int i = 1; i < 5; ++i)
+      if (std::fabs(CardX(i)) < std::fabs(CardX(best))) best = i;
+    return best;
+  }
+
+  SnapScroll* snap = nullptr;
+  std::vector<engine::Image*> items;
+};
+
+TEST_F(CarouselDragTest, TheRowFollowsTheDragThenSettlesOnTheCardNearestTheCentre) {
+  EXPECT_FLOAT_EQ(snap->itemWidth, 200) << "the group's spacing, measured once";
+  EXPECT_FLOAT_EQ(snap->totalWidth, 1000);
+  EXPECT_NEAR(CardX(0), 0, 1e-3f);
+  EXPECT_FALSE(snap->contentPanel->GetComponent<engine::HorizontalLayoutGroup>()->enabled())
+      << "the carousel moves the cards itself from now on";
+
+  Drag({0, 0}, {-130, 0}, 6);
+  EXPECT_FALSE(snap->isDragging);
+  EXPECT_TRUE(snap->isSnapping);
+  EXPECT_EQ(Nearest(), 1) << "card 1 stood 70 right of the centre at the release";
+  Frames(120);
+  EXPECT_NEAR(CardX(1), 0, 0.5f);
+  EXPECT_FALSE(snap->isSnapping);
+  EXPECT_NEAR(items[1]->transform()->localScale().x, 1, 1e-3f) << "the centred card at full size";
+  EXPECT_LT(items[0]->transform()->localScale().x, 1);
+}
+
+TEST_F(CarouselDragTest, DraggedPastTheLastCardTheRowGoesOnWithTheFirst) {
+  Press({0, 0});
+  for (int step = 1; step <= 20; ++step) {
+    MoveTo({-44.0f * float(step), 0});  // 880 points: card 4 passes the centre and card 0 follows it
+    float nearest = 1e9f;
+    for (int i = 0; i < 5; ++i) nearest = std::min(nearest, std::fabs(CardX(i)));
+    EXPECT_LE(nearest, 100.5f) << "no gap opens at the centre at step " << step;
+  }
+  Release({-880, 0});
+  Frames(120);
+  EXPECT_NEAR(CardX(Nearest()), 0, 0.5f);
+  EXPECT_EQ(Nearest(), 4) << "card 4 stood 80 left of the centre, card 0 (wrapped round) 120 right of it";
+}
+
+}  // namespace
