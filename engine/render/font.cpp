@@ -23,8 +23,8 @@ constexpr size_t kCacheBudget = 256;
 struct FontState {
   bool searched = false;
   std::string path;
-  std::map<int, TTF_Font*> bySize;
-  std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture>> cache;
+  std::map<std::pair<int, FontStyle>, TTF_Font*> bySize;
+  std::map<std::tuple<std::string, int, int, int>, std::shared_ptr<Texture>> cache;
   ~FontState() {
     for (auto& [size, f] : bySize) TTF_CloseFont(f);
   }
@@ -58,7 +58,16 @@ std::string FindFont() {
   return "";
 }
 
-TTF_Font* FontAt(int size) {
+int TtfStyle(FontStyle style) {
+  switch (style) {
+    case FontStyle::Bold: return TTF_STYLE_BOLD;
+    case FontStyle::Italic: return TTF_STYLE_ITALIC;
+    case FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+    default: return TTF_STYLE_NORMAL;
+  }
+}
+
+TTF_Font* FontAt(int size, FontStyle style = FontStyle::Normal) {
   FontState& s = State();
   if (!s.searched) {
     s.searched = true;
@@ -67,7 +76,7 @@ TTF_Font* FontAt(int size) {
       Log::Error("No font found: install fonts-wqy-microhei or put a .ttf under content/fonts; text will not draw");
   }
   if (s.path.empty()) return nullptr;
-  if (auto it = s.bySize.find(size); it != s.bySize.end()) return it->second;
+  if (auto it = s.bySize.find({size, style}); it != s.bySize.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Once(LogLevel::Error, "ttf-init", std::string("SDL_ttf does not start: ") + TTF_GetError());
     return nullptr;
@@ -77,7 +86,8 @@ TTF_Font* FontAt(int size) {
     Log::Once(LogLevel::Error, "ttf-open", "Font " + s.path + " does not open: " + TTF_GetError());
     return nullptr;
   }
-  s.bySize[size] = f;
+  TTF_SetFontStyle(f, TtfStyle(style));
+  s.bySize[{size, style}] = f;
   return f;
 }
 
@@ -119,8 +129,8 @@ int WidestLine(TTF_Font* font, const std::vector<std::string>& lines) {
   return widest;
 }
 
-std::shared_ptr<Texture> Render(const std::string& text, int size, TextAlignment align) {
-  TTF_Font* font = FontAt(size);
+std::shared_ptr<Texture> Render(const std::string& text, int size, TextAlignment align, FontStyle style) {
+  TTF_Font* font = FontAt(size, style);
   if (!font) return nullptr;
   const std::vector<std::string> lines = SplitLines(text);
   const int lineH = TTF_FontLineSkip(font);
@@ -165,12 +175,13 @@ const std::string& Font::Path() {
   return State().path;
 }
 
-std::shared_ptr<Texture> Font::Rasterize(const std::string& utf8, int pixelSize, TextAlignment alignment) {
+std::shared_ptr<Texture> Font::Rasterize(const std::string& utf8, int pixelSize, TextAlignment alignment,
+                                         FontStyle style) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
   FontState& s = State();
-  auto key = std::make_tuple(utf8, pixelSize, int(alignment));
+  auto key = std::make_tuple(utf8, pixelSize, int(alignment), int(style));
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
-  auto t = Render(utf8, pixelSize, alignment);
+  auto t = Render(utf8, pixelSize, alignment, style);
   if (!t) return nullptr;
   Trim(s);
   s.cache.emplace(std::move(key), t);
@@ -193,9 +204,9 @@ bool Font::HasGlyphs(const std::string& utf8) {
   return true;
 }
 
-int Font::MeasureWidth(const std::string& utf8, int pixelSize) {
+int Font::MeasureWidth(const std::string& utf8, int pixelSize, FontStyle style) {
   if (utf8.empty() || pixelSize <= 0) return 0;
-  TTF_Font* f = FontAt(pixelSize);
+  TTF_Font* f = FontAt(pixelSize, style);
   return f ? WidestLine(f, SplitLines(utf8)) : 0;
 }
 

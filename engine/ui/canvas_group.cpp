@@ -8,6 +8,14 @@ namespace engine {
 
 VEL_REGISTER_COMPONENT(CanvasGroup);
 VEL_REGISTER_COMPONENT(RectMask2D);
+VEL_REGISTER_COMPONENT(Mask);
+
+void Mask::Reflect(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+
+bool Mask::HidesOwnGraphic(const GameObject* obj) {
+  const Mask* m = obj ? obj->GetComponent<Mask>() : nullptr;
+  return m && m->enabled() && !m->showMaskGraphic;
+}
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
   t.Field("alpha", &CanvasGroup::alpha)

@@ -7,6 +7,10 @@
 //
 // RectMask2D: clips the drawing of everything below to its rectangle, and pointer rays outside
 // the rectangle do not hit anything below. Masks nest by intersection.
+//
+// Mask: the same clipping, set up beside the mask's own graphic (a scroll view's viewport image);
+// with showMaskGraphic off that graphic is not drawn, though it still takes pointer rays. Masks
+// clip to their rectangle, not to the shape of the graphic.
 #pragma once
 
 #include "engine/core/component.h"
@@ -33,7 +37,7 @@ class CanvasGroup final : public Component {
   static void Reflect(TypeBuilder<CanvasGroup>& t);
 };
 
-class RectMask2D final : public Component {
+class RectMask2D : public Component {
   VEL_COMPONENT(RectMask2D, Component)
 
  public:
@@ -42,6 +46,18 @@ class RectMask2D final : public Component {
   [[nodiscard]] Rect WorldClipRect() const;
   // Whether a world point (on the mask's plane) lies inside the mask's rectangle.
   [[nodiscard]] bool ContainsWorldPoint(Vec3 world) const;
+};
+
+class Mask final : public RectMask2D {
+  VEL_COMPONENT(Mask, RectMask2D)
+
+ public:
+  bool showMaskGraphic = true;
+
+  // Whether `obj` carries an enabled mask that hides its own graphic.
+  [[nodiscard]] static bool HidesOwnGraphic(const GameObject* obj);
+
+  static void Reflect(TypeBuilder<Mask>& t);
 };
 
 }  // namespace engine

@@ -95,7 +95,7 @@ void UIDrawList::BuildCanvas(const Canvas& root) {
   const UIMeshContext context{root.scaleFactor()};
   ui_detail::CanvasWalkState state;
   ui_detail::WalkCanvas(root, state, [&](Graphic& g, const ui_detail::CanvasWalkState& s) {
-    if (!g.rectTransform()) return;
+    if (!g.rectTransform() || Mask::HidesOwnGraphic(g.gameObject())) return;
     scratch_.clear();
     g.PopulateMesh(scratch_, context);
     if (scratch_.empty()) return;
