@@ -8,14 +8,8 @@
 #include "combat/parryproperty.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/time.h"
-#include "game/gamemanager.h"
-
-// The camera controller is the camera's and joins the build with it; until then a scene has no
-// controller to name a rig, and the zoom and the shake's camera are skipped.
-#if __has_include("game/cameramain.h")
 #include "game/cameramain.h"
-#define VEL_SENSE_HAS_CAMERA_CONTROLLER 1
-#endif
+#include "game/gamemanager.h"
 
 VEL_REGISTER_COMPONENT(AttackSense);
 
@@ -38,24 +32,17 @@ namespace {
 // The noise channel of the rig named by the camera controller on the object tagged "MainCamera";
 // nullptr when any link is missing. `rigObject` gets the rig's object when there is one.
 engine::CameraNoise* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) {
-#ifdef VEL_SENSE_HAS_CAMERA_CONTROLLER
   engine::GameObject* cam = engine::FindWithTag("MainCamera");
   Cameramain* controller = cam ? cam->GetComponent<Cameramain>() : nullptr;
   engine::GameObject* rig = controller ? controller->cameraRig.Get() : nullptr;
   rigObject = rig;
   if (!rig || !rig->GetComponent<engine::VirtualCamera>()) return nullptr;
   return rig->GetComponent<engine::CameraNoise>();
-#else
-  (void)rigObject;
-  return nullptr;
-#endif
 }
 
 // Zooms the camera in to two thirds of its base size; it eases back by itself.
 void ZoomForBulletTime() {
-#ifdef VEL_SENSE_HAS_CAMERA_CONTROLLER
   if (Cameramain* c = Cameramain::instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / 1.5f);
-#endif
 }
 
 Mainbehavier* BodyOn(engine::Transform* t) {

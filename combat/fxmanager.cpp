@@ -1,5 +1,7 @@
 #include "combat/fxmanager.h"
 
+#include "combat/fx.h"
+
 VEL_REGISTER_COMPONENT(FXManager);
 
 void FXManager::Reflect(engine::TypeBuilder<FXManager>& t) {
@@ -15,9 +17,13 @@ void FXManager::Awake() {
   instance = this;
 }
 
-// Shock waves are the only effects the tower-climb scene leaves out; the effect component that
-// tells a shock wave apart is not part of the service yet, so nothing is skipped for now.
-bool FXManager::ShouldSkipInCurrentScene(const engine::Template* templ) { return false; }
+// Shock waves are the only effects the tower-climb scene leaves out.
+bool FXManager::ShouldSkipInCurrentScene(const engine::Template* templ) {
+  const engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  if (!scene || scene->name() != "爬塔" || !templ || !templ->root()) return false;
+  const FX* fx = templ->root()->GetComponent<FX>();
+  return fx && fx->_type == FX::Type::ShockWave;
+}
 
 engine::GameObject* FXManager::SpawnEntry(const FX2* entry, engine::Vec3 position) {
   if (!entry || !entry->gameObject || ShouldSkipInCurrentScene(entry->gameObject.Get())) return nullptr;
@@ -41,8 +47,9 @@ engine::GameObject* FXManager::PlayFX(const std::string& name, engine::Vec3 posi
 }
 
 engine::GameObject* FXManager::PlayFX(int index, engine::Vec3 position, engine::GameObject* T) {
-  // The owner is handed to the spawned effect's behaviour, which comes with the effect component.
-  return PlayFX(index, position);
+  engine::GameObject* o = PlayFX(index, position);
+  if (FX* fx = o ? o->GetComponent<FX>() : nullptr) fx->Owner = T;
+  return o;
 }
 
 engine::GameObject* FXManager::PlayFX(const engine::AssetRef<engine::Template>& FX, engine::Vec3 position) {

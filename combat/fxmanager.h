@@ -5,8 +5,9 @@
 // Lifecycle: the first service created becomes `instance`; a later one destroys its own object.
 // In the tower-climb scene "爬塔" no shock wave is spawned (see ShouldSkipInCurrentScene).
 //
-// The behaviours of spawned effects (coins, markers, shock waves, bursts, followers) come with the
-// effect component; until then a spawned effect is a plain copy of its template.
+// A spawned effect's behaviour (coin, marker, shock wave, warm-up, burst, follower) is its FX
+// component (combat/fx.h). Spawned effects are not pooled; `CurrentFxlist` keeps a weak handle to
+// every effect spawned by index or name, for the scene's lifetime (nothing reads it).
 #pragma once
 
 #include <string>
@@ -37,7 +38,7 @@ class FXManager : public engine::Component {
   engine::GameObject* PlayFX(const engine::AssetRef<engine::Template>& FX, engine::Vec3 position);
   engine::GameObject* PlayFX(const engine::AssetRef<engine::Template>& FX, engine::Vec3 position, engine::GameObject* T);
 
-  // True in "爬塔" for a shock-wave template.
+  // True in "爬塔" for a template whose FX is a shock wave.
   [[nodiscard]] static bool ShouldSkipInCurrentScene(const engine::Template* templ);
 
   void Awake() override;

@@ -1,40 +1,44 @@
-// A creature's bar: health, shield and stagger. The body writes values into it; the bar shows them.
-// Until the UI toolkit lands the bar is built from world sprites: each slider names a fill object
-// whose x scale shows value / maximum (its scale at start is the full bar), and an optional
-// TextRenderer shows the health as a whole number.
+// A bar of health, shield and stagger, on a creature (a world canvas that is the creature's child)
+// or on the HUD (hero frames, the training spawner, the boss bar). The owner writes values; the bar
+// shows them. Two kinds:
+// - an image bar (`slider2` set): the health is the fill amount of that image, at once;
+// - a slider bar: `slider` eases a tenth of the way toward current / max each physics step.
+// Either may carry a trailing fill (HealthBarFX) that follows the health a tenth of the gap per
+// physics step, so a hit shows as a drain with a pale trail behind it. A slider bar hands the
+// trail its `max` (an image bar its `maxhealth`): handing a slider bar's unset `maxhealth` would
+// leave the trail standing still.
 //
-// Lifecycle: a child of its creature (from the body's bar template). At start it shows the health it
-// was given at once (a hero at full health appears with a full bar); each physics step it turns
-// 180° about the vertical axis under a mirrored parent, so it never reads backwards, and eases the
-// health slider a tenth of the way toward current / max.
+// Shield and stagger are sliders shown only while their value is not 0. `text`, when set, shows
+// the health as a whole number (rounded down).
+//
+// Lifecycle: at start a slider bar shows the health it was given at once (only later changes
+// ease in). Each physics step the bar turns 180° about the vertical axis under a mirrored parent,
+// so it never reads backwards.
+//
+// Warning: inside Mainbehavier the member `healthbar` is the bar; the class needs no qualifier.
 #pragma once
 
 #include "engine/core/scene.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/text_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+class HealthBarFX;
 
 class HealthBar : public engine::Component {
   VEL_COMPONENT(HealthBar, engine::Component)
 
  public:
-  // A bar slider: a value within [minValue, maxValue] shown by the x scale of `fill`.
-  struct Slider {
-    engine::Ref<engine::GameObject> fill;
-    float minValue = 0;
-    float maxValue = 1;
-    float value = 0;
-    float fullScale = 1;  // the fill's x scale at a full slider, taken at start
-    static void Reflect(engine::RecordBuilder<Slider>& b);
-  };
-
   float health = 0;
   float maxhealth = 0;
-  engine::Ref<engine::SpriteRenderer> fill;        // the health fill; the body sets its colour
-  engine::Ref<engine::SpriteRenderer> shieldfill;  // the shield fill; coloured by shield element
-  Slider slider;
-  Slider shieldeslider;
-  Slider stiffnessslider;
-  engine::Ref<engine::TextRenderer> text;
+  engine::Ref<engine::Image> fill;        // the health fill; the body sets its colour
+  engine::Ref<engine::Image> shieldfill;  // the shield fill; coloured by shield element
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::Slider> shieldeslider;
+  engine::Ref<engine::Slider> stiffnessslider;
+  engine::Ref<engine::Image> slider2;
+  engine::Ref<HealthBarFX> HFX;
+  engine::Ref<engine::Text> text;
   float max = 0;
   float current = 0;
 
@@ -45,11 +49,30 @@ class HealthBar : public engine::Component {
   void setStiffness(float Stiffness);
   void setMaxStiffness(float Stiffness);
 
+  [[nodiscard]] bool isImageBar() const { return static_cast<bool>(slider2); }
+  // The share of the bar the health fill shows now (0..1).
+  [[nodiscard]] float shownFraction() const;
+
   void Start() override;
   void FixedUpdate() override;
   static void Reflect(engine::TypeBuilder<HealthBar>& t);
 
  private:
-  static void SetSliderValue(Slider& s, float v);
-  static void ShowSlider(const Slider& s, bool alwaysShown);
+  static void SetShown(engine::Slider* s, float value);
+};
+
+// The trailing fill behind a bar's health.
+class HealthBarFX : public engine::Component {
+  VEL_COMPONENT(HealthBarFX, engine::Component)
+
+ public:
+  engine::Ref<engine::Image> slider;
+  float health = 1;
+  float maxhealth = 1;
+
+  void setHealth(float health, float maxhealth);
+
+  void Start() override;
+  void FixedUpdate() override;
+  static void Reflect(engine::TypeBuilder<HealthBarFX>& t);
 };

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "combat/elementpool.h"
+#include "combat/elementui.h"
 #include "combat/enemy.h"
 #include "combat/healthbar.h"
 #include "combat/fxmanager.h"
@@ -22,6 +24,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "game/gamemanager.h"
 #include "game/heroinfo.h"
 #include "game/rougelikemanager.h"
@@ -169,7 +173,7 @@ void Mainbehavier::Initialize() {
   toughness = 0;
 
   Camera = engine::FindWithTag("MainCamera");
-  audioSource.Reset();  // the engine has no audio source component yet
+  audioSource = GetComponent<engine::AudioSource>();
   SetUpRenderingAndPhysics();
 
   self = gameObject();
@@ -227,11 +231,16 @@ void Mainbehavier::SetUpRenderingAndPhysics() {
   upcoll = u;
 }
 
-// The aura icons come from the icon pool, which joins with the floating feedback; until a pool
-// exists in the scene the body shows no icons (as a NoUI body would).
+// Two aura icons from the scene's icon pool, one per slot; a scene without a pool shows none.
 void Mainbehavier::BindAuraIcons() {
   Element1.Reset();
   Element2.Reset();
+  ElementPool* pool = ElementPool::instance.Get();
+  if (!pool) return;
+  Element1 = pool->GetFromPool();
+  if (auto* icon = Element1 ? Element1->GetComponent<元素ui>() : nullptr) icon->setparent(gameObject(), 1, height);
+  Element2 = pool->GetFromPool();
+  if (auto* icon = Element2 ? Element2->GetComponent<元素ui>() : nullptr) icon->setparent(gameObject(), 2, height);
 }
 
 // ------------------------------------------------------------------ world bar
@@ -255,10 +264,10 @@ void Mainbehavier::ShowHealthBar() {
   if (!bar) return;
   bar->setMaxHealth(shownMax);
   bar->setHealth(health);
-  for (auto* r : copy->GetComponentsInChildren<engine::Renderer>(true)) r->sortingLayerName = "UI";
+  if (auto* canvas = copy->GetComponent<engine::Canvas>()) canvas->sortingLayerName = "UI";
   rt = copy->transform();
   if (CompareTag("Player")) {
-    if (engine::SpriteRenderer* f = bar->fill.Get()) f->color = {99 / 255.0f, 180 / 255.0f, 66 / 255.0f, 1};
+    if (engine::Image* f = bar->fill.Get()) f->color = {99 / 255.0f, 180 / 255.0f, 66 / 255.0f, 1};
   }
 }
 

@@ -174,7 +174,8 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   // The drawn record's name, or "" when there is no candidate.
   std::string DeterminSound(Audio::Type at);
   void PlaySound(const std::string& name);
-  void PlaySoundClip(const std::string& clip);
+  // The clip at volume 2 (the source keeps it at its most, 1) and pitch 1.
+  void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
   void Startparticle(int num);
   void StartWeaponparticle(int num);
   void PlayEffect(int Effect);
@@ -186,8 +187,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   std::vector<Audio> generalsounds;
   std::vector<std::shared_ptr<Shield>> AllShield;
   Audio lastsound;
-  // The body's audio source; the engine has no audio source yet, so it stays empty.
-  engine::Ref<engine::Component> audioSource;
+  engine::Ref<engine::AudioSource> audioSource;  // the body's own, found at set-up
   std::vector<engine::LayerMask> colliders;  // 0 water, 1 a second mask (not read), 2 not read
   std::vector<Element> ImmuneElement;
   float health = 0;

@@ -239,7 +239,7 @@ std::shared_ptr<Shield> Mainbehavier::addShield(float a, Element E, float d) {
   if (HealthBar* bar = healthbar.Get()) {
     bar->setMaxShield(a);
     bar->setShield(a);
-    if (engine::SpriteRenderer* fill = bar->shieldfill.Get()) fill->color = getcolorcode(E);
+    if (engine::Image* fill = bar->shieldfill.Get()) fill->color = getcolorcode(E);
   }
   return s;
 }

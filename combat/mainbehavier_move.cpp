@@ -274,7 +274,8 @@ std::string Mainbehavier::DeterminSound(Audio::Type at) {
 }
 
 void Mainbehavier::PlaySound(const std::string& name) {
-  if (!audioSource) return;
+  engine::AudioSource* source = audioSource.Get();
+  if (!source) return;
   const Audio* record = nullptr;
   for (const Audio& a : sounds)
     if (a.name == name) { record = &a; break; }
@@ -282,13 +283,19 @@ void Mainbehavier::PlaySound(const std::string& name) {
     for (const Audio& a : generalsounds)
       if (a.name == name) { record = &a; break; }
   if (!record) return;
-  // The engine has no audio source to play on yet: a body never has one, so this is not reached.
-  engine::Log::Once(engine::LogLevel::Warning, "Mainbehavier.audio", "Mainbehavier: no audio playback in the engine");
+  source->SetClip(record->clip.Shared(), record->clip.Name());
+  source->SetVolume(record->volume);
+  source->SetPitch(record->pitch);
+  source->PlayOneShot(record->clip.Shared(), 1, record->name);
 }
 
-void Mainbehavier::PlaySoundClip(const std::string& clip) {
-  if (!audioSource || clip.empty()) return;
-  engine::Log::Once(engine::LogLevel::Warning, "Mainbehavier.audio", "Mainbehavier: no audio playback in the engine");
+void Mainbehavier::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
+  engine::AudioSource* source = audioSource.Get();
+  if (!source || !clip) return;
+  source->SetClip(clip);
+  source->SetVolume(2);
+  source->SetPitch(1);
+  source->PlayOneShot(clip, 1);
 }
 
 // ------------------------------------------------------------------ particles and effects

@@ -4,11 +4,10 @@
 // its TextRenderer, places it and calls 受击特效::Summon.
 //
 // Lifecycle: on Awake the pool becomes the scene's `instance` (the newest replaces an older one)
-// and fills once; an empty pool refills by `Count` (at least one object). Never trimmed.
+// and fills once; an empty pool refills by `Count` (one object when `Count` is 0). Never trimmed.
 #pragma once
 
-#include <deque>
-
+#include "combat/pooled_objects.h"
 #include "engine/core/scene.h"
 
 class NumberPool : public engine::Component {
@@ -19,7 +18,7 @@ class NumberPool : public engine::Component {
 
   engine::AssetRef<engine::Template> ElementPrefrab;
   int Count = 10;
-  std::deque<engine::Ref<engine::GameObject>> availableobjects;
+  pooled_objects::Queue availableobjects;
 
   // A pooled object, shown; nullptr only without a template.
   engine::GameObject* GetFromPool();

@@ -2,6 +2,7 @@
 
 #include "combat/mainbehavier.h"
 #include "engine/core/log.h"
+#include "visuals/pixel.h"
 
 VEL_REGISTER_COMPONENT(SimpleFlash);
 
@@ -22,7 +23,11 @@ void SimpleFlash::Start() { duration = 0.1f; }
 void SimpleFlash::SelfStart() {
   originalMaterial.clear();
   spriteRenderer = GetComponent<engine::SpriteRenderer>();
-  if (engine::SpriteRenderer* r = spriteRenderer.Get()) originalMaterial.push_back(r->material());
+  mainMaterial.reset();
+  if (engine::SpriteRenderer* r = spriteRenderer.Get()) {
+    mainMaterial = r->material();
+    originalMaterial.push_back(mainMaterial);
+  }
   if (iscomposite) AddChildMaterials(transform());
 }
 
@@ -48,8 +53,8 @@ void SimpleFlash::ShowFlash(engine::SpriteRenderer* r) {
   r->color = Color;
 }
 
-void SimpleFlash::ShowOriginal(engine::SpriteRenderer* r) {
-  if (!originalMaterial.empty() && originalMaterial.front()) r->SetMaterial(originalMaterial.front());
+void SimpleFlash::ShowOriginal(engine::SpriteRenderer* r, const std::shared_ptr<engine::Material>& m) {
+  if (m) r->SetMaterial(m);
   r->color = engine::Color::White();
 }
 
@@ -57,8 +62,13 @@ void SimpleFlash::ShowOriginal(engine::SpriteRenderer* r) {
 void SimpleFlash::RestoreMainSprite() {
   engine::SpriteRenderer* r = spriteRenderer.Get();
   if (!r) return;
-  ShowOriginal(r);
+  ShowOriginal(r, mainMaterial);
   if (Mainbehavier* body = GetComponent<Mainbehavier>()) body->material = r->material();
+}
+
+void SimpleFlash::RestoreAll() {
+  RestoreMainSprite();
+  if (iscomposite) ApplyOriginalMaterial();
 }
 
 void SimpleFlash::ApplyFlashMaterial() {
@@ -67,17 +77,18 @@ void SimpleFlash::ApplyFlashMaterial() {
       if (auto* r = o->GetComponent<engine::SpriteRenderer>()) ShowFlash(r);
 }
 
+// Each part gets the material recorded for it (entry i for part i).
 void SimpleFlash::ApplyOriginalMaterial() {
-  for (const auto& part : Componets) {
-    engine::GameObject* o = part.Get();
+  for (size_t i = 0; i < Componets.size(); ++i) {
+    engine::GameObject* o = Componets[i].Get();
     auto* r = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
     if (!r) continue;
-    if (originalMaterial.empty()) {
-      engine::Log::Error("Material index 0 is out of range for originalMaterial list.");
+    if (i >= originalMaterial.size()) {
+      engine::Log::Error("Material index " + std::to_string(i) + " is out of range for originalMaterial list.");
       continue;
     }
-    ShowOriginal(r);
-    // The pixel-art sprite driver of a part takes the restored material when that driver exists.
+    ShowOriginal(r, originalMaterial[i]);
+    if (auto* driver = o->GetComponent<pixel>()) driver->material = r->material();
   }
 }
 
@@ -85,10 +96,7 @@ void SimpleFlash::Flash() {
   if (flashRoutine) StopRoutine(flashRoutine);
   flashRoutine = {};
   Mainbehavier* body = GetComponent<Mainbehavier>();
-  if (body && body->health <= 0) {
-    RestoreMainSprite();
-    if (iscomposite) ApplyOriginalMaterial();
-  }
+  if (body && body->health <= 0) RestoreAll();
   flashRoutine = StartRoutine(FlashRoutine());
 }
 
@@ -98,15 +106,13 @@ engine::Routine SimpleFlash::FlashRoutine() {
   if (iscomposite) ApplyFlashMaterial();
   co_await engine::WaitSeconds(duration);
   triggered = false;
-  RestoreMainSprite();
-  if (iscomposite) ApplyOriginalMaterial();
+  RestoreAll();
   flashRoutine = {};
 }
 
 void SimpleFlash::OnEnable() {
   if (!triggered) return;
   triggered = false;
-  RestoreMainSprite();
-  if (iscomposite) ApplyOriginalMaterial();
+  RestoreAll();
   flashRoutine = {};
 }

@@ -4,48 +4,42 @@
 
 VEL_REGISTER_COMPONENT(SoundManager);
 
-void SoundManager::Source::Reflect(engine::RecordBuilder<Source>& b) {
-  b.Field("clip", &Source::clip)
-      .Field("volume", &Source::volume)
-      .Field("pitch", &Source::pitch)
-      .Field("loop", &Source::loop)
-      .Field("playing", &Source::playing);
-}
-
 void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
-  t.Field("sfxSource", &SoundManager::sfxSource)
-      .Field("bgmSource", &SoundManager::bgmSource)
-      .Field("oneShotsPlayed", &SoundManager::oneShotsPlayed);
+  t.Field("sfxSource", &SoundManager::sfxSource).Field("bgmSource", &SoundManager::bgmSource);
 }
 
-void SoundManager::Awake() { Instance = this; }
-
-void SoundManager::PlaySFX(const std::string& clip) {
-  if (clip.empty()) return;
-  ++oneShotsPlayed;
+void SoundManager::Awake() {
+  Instance = this;
+  if (!sfxSource) sfxSource = gameObject()->AddComponent<engine::AudioSource>();
 }
 
-void SoundManager::PlaySFX(const std::string& clip, float volume, float pitch) {
-  if (clip.empty()) return;
-  const float remembered = sfxSource.pitch;
-  sfxSource.pitch = pitch;
-  ++oneShotsPlayed;  // played at `volume` as its volume scale
-  sfxSource.pitch = remembered;
+void SoundManager::PlaySFX(const std::shared_ptr<engine::AudioClip>& clip) {
+  if (!clip) return;
+  if (engine::AudioSource* s = sfxSource.Get()) s->PlayOneShot(clip, 1);
 }
 
-void SoundManager::SetSFXVolume(float volume) { sfxSource.volume = std::clamp(volume, 0.0f, 1.0f); }
+void SoundManager::PlaySFX(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch) {
+  if (!clip) return;
+  if (engine::AudioSource* s = sfxSource.Get()) s->PlayOneShot(clip, volume, pitch);
+}
 
-void SoundManager::PlayBGM(const std::string& music, bool loop) {
-  if (!hasBgmSource) {
-    hasBgmSource = true;
-    bgmSource.loop = true;
+void SoundManager::SetSFXVolume(float volume) {
+  if (engine::AudioSource* s = sfxSource.Get()) s->SetVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void SoundManager::PlayBGM(const std::shared_ptr<engine::AudioClip>& music, bool loop) {
+  if (!bgmSource) {
+    auto* s = gameObject()->AddComponent<engine::AudioSource>();
+    s->SetLoop(true);
+    bgmSource = s;
   }
-  if (music.empty()) return;
-  bgmSource.clip = music;
-  bgmSource.loop = loop;
-  bgmSource.playing = true;
+  if (!music) return;
+  engine::AudioSource* s = bgmSource.Get();
+  s->SetClip(music);
+  s->SetLoop(loop);
+  s->Play();
 }
 
 void SoundManager::StopBGM() {
-  if (hasBgmSource) bgmSource.playing = false;
+  if (engine::AudioSource* s = bgmSource.Get()) s->Stop();
 }

@@ -1,41 +1,34 @@
-// The sound-effect service: one-shot effects at the source's settings or at a given volume and
-// pitch, and one music track. Hero kits and bosses reach it through `Instance`; the newest service
-// simply replaces the reference.
+// The sound-effect service: one-shot effects at the effect source's settings or at a given volume
+// and pitch, and one music track on a looping source of its own. Hero kits and bosses reach it
+// through `Instance`; the newest service simply replaces the reference (and an older one may be
+// left pointing at a destroyed service: callers test it).
 //
-// Lifecycle: Awake makes it the instance. The audio module is not there yet, so the service keeps
-// its source settings and the current track but plays silently; every request still follows its
-// rules (a missing clip plays nothing, a one-shot leaves the source's pitch as it found it).
+// A one-shot at a given pitch plays at that pitch as its own voice, and the effect source's pitch
+// stays as it was: setting the source's pitch around a one-shot, as the first version of this
+// service did, would have undone the pitch before the sound was heard.
+//
+// Lifecycle: Awake makes it the instance and, without an effect source from scene data, adds one
+// to its object. The music source is added, looping, the first time music is asked for.
 #pragma once
 
-#include <string>
+#include <memory>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 
 class SoundManager : public engine::Component {
   VEL_COMPONENT(SoundManager, engine::Component)
 
  public:
-  // An audio source's settings, standing in for the source until the audio module exists.
-  struct Source {
-    std::string clip;
-    float volume = 1;
-    float pitch = 1;
-    bool loop = false;
-    bool playing = false;
-    static void Reflect(engine::RecordBuilder<Source>& b);
-  };
-
   static inline engine::Ref<SoundManager> Instance;
 
-  Source sfxSource;
-  Source bgmSource;
-  bool hasBgmSource = false;
-  int oneShotsPlayed = 0;  // one-shots asked of the effect source in this scene
+  engine::Ref<engine::AudioSource> sfxSource;
+  engine::Ref<engine::AudioSource> bgmSource;
 
-  void PlaySFX(const std::string& clip);
-  void PlaySFX(const std::string& clip, float volume, float pitch);
+  void PlaySFX(const std::shared_ptr<engine::AudioClip>& clip);
+  void PlaySFX(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch);
   void SetSFXVolume(float volume);
-  void PlayBGM(const std::string& music, bool loop);
+  void PlayBGM(const std::shared_ptr<engine::AudioClip>& music, bool loop);
   void StopBGM();
 
   void Awake() override;

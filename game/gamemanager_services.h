@@ -1,12 +1,13 @@
 // The game manager's calls into services that other modules own and that may not be part of the
-// build yet: the hero-team frames, the team picker, the camera controller and the two roster kits the switch looks up. Each call is made only when its service is
-// there, so a scene without one still plays; this file is the one place that knows how to reach
-// them. Internal to the game manager's source files.
+// build yet: the hero-team frames, the team picker and the two roster kits the switch looks up, and
+// the camera controller. Each call is made only when its service is there, so a scene without one
+// still plays; this file is the one place that knows how to reach them. Internal to the game manager's source files.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/cameramain.h"
 
 #if __has_include("heroes/playercontroller.h")
 #include "heroes/playercontroller.h"
@@ -15,10 +16,6 @@
 #if __has_include("heroes/heromanager.h")
 #include "heroes/heromanager.h"
 #define VEL_GM_HAS_HEROMANAGER 1
-#endif
-#if __has_include("game/cameramain.h")
-#include "game/cameramain.h"
-#define VEL_GM_HAS_CAMERAMAIN 1
 #endif
 #if __has_include("roster/selvaran/selvaran.h")
 #include "roster/selvaran/selvaran.h"
@@ -79,39 +76,25 @@ inline bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& 
 // --- the camera controller
 
 inline Cameramain* CameraControllerOn(engine::GameObject* o) {
-#ifdef VEL_GM_HAS_CAMERAMAIN
   if (o)
     if (Cameramain* c = o->GetComponent<Cameramain>()) return c;
   return Cameramain::instance.Get();
-#else
-  (void)o;
-  return nullptr;
-#endif
 }
 
 inline void InitializeCamera(Cameramain* c) {
-#ifdef VEL_GM_HAS_CAMERAMAIN
   if (c) c->Inistialize();
-#endif
-  (void)c;
 }
 
 inline void SnapCamera(Cameramain* c) {
-#ifdef VEL_GM_HAS_CAMERAMAIN
   if (c) c->setPosition();
-#endif
-  (void)c;
 }
 
 // The camera follows the incoming hero: the front of its follow stack is replaced.
 inline void FollowFirst(engine::Transform* t) {
-#ifdef VEL_GM_HAS_CAMERAMAIN
   if (Cameramain* c = Cameramain::instance.Get()) {
     if (!c->Tlist.empty()) c->Tlist.erase(c->Tlist.begin());
     c->Tlist.insert(c->Tlist.begin(), t);
   }
-#endif
-  (void)t;
 }
 
 // --- roster kits the switch looks up on the hero's object

@@ -239,7 +239,7 @@ void 角色基础代码::UpdateComboTimer() {
 void 角色基础代码::PlaySelfSound(int i) {
   SoundManager* sounds = SoundManager::Instance.Get();
   if (!sounds || i < 0 || i >= static_cast<int>(SoundEffects.size())) return;
-  sounds->PlaySFX(SoundEffects[i]);
+  sounds->PlaySFX(SoundEffects[static_cast<size_t>(i)].Shared());
 }
 
 // The effect service destroys its copy after 3 s; the copy follows the hero meanwhile.

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_library.h"
 #include "heroes/ipassiveenergyrecovery.h"
@@ -104,7 +105,7 @@ class 角色基础代码 : public engine::Component, public IPassiveEnergyRecove
   engine::Ref<engine::SpriteLibrary> spriteLibrary;
   State currentState = State::Idle;
   State lastState = State::Idle;
-  std::vector<std::string> SoundEffects;  // sound names, played by index
+  std::vector<engine::AssetRef<engine::AudioClip>> SoundEffects;  // sound clips by name, played by index
   std::vector<engine::AssetRef<engine::Template>> Effects;  // effect templates, played by index
   engine::AssetRef<engine::SpriteLibraryAsset> Normal;          // the costume set of the normal form
   engine::AssetRef<engine::SpriteLibraryAsset> Transformation;  // and of the transformed form

@@ -365,12 +365,12 @@ TEST_F(BodyLife, WorldBarIsMadeFromTheTemplateUnlessTheTypeHidesIt) {
     ASSERT_EQ(bar != nullptr, c.bar) << static_cast<int>(c.type);
     if (bar) {
       EXPECT_TRUE(bar->gameObject()->IsChildOf(b->gameObject()));
-      EXPECT_FLOAT_EQ(bar->max, 80);
+      EXPECT_FLOAT_EQ(bar->isImageBar() ? bar->maxhealth : bar->max, 80);
       EXPECT_EQ(bar->fill->color == combat_test::Rgb(99, 180, 66), std::string(c.tag) == "Player");
       b->gethit(0, 1, 0, E::无, Mainbehavier::hitmode::z重击, 0);
       Frames(2);
-      EXPECT_FLOAT_EQ(bar->stiffnessslider.maxValue, 12) << "the physics step writes the poise";
-      EXPECT_FLOAT_EQ(bar->stiffnessslider.value, 6);
+      EXPECT_FLOAT_EQ(bar->stiffnessslider->maxValue(), 12) << "the physics step writes the poise";
+      EXPECT_FLOAT_EQ(bar->stiffnessslider->value(), 6);
       b->transform()->SetPosition({3, 1, 0});
       Frames(1);
       EXPECT_EQ(bar->transform()->position(), engine::Vec3(3, 3, 0)) << "placed height above the body";

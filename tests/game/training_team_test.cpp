@@ -327,9 +327,9 @@ TEST_F(TrainingTeamTest, AHeroAtFullHealthAppearsWithAFullBar) {
     HealthBar* bar = hero->healthbar.Get();
     ASSERT_NE(bar, nullptr);
     Frames(1);
-    EXPECT_FLOAT_EQ(bar->slider.value, 1) << "full from its first frame";
+    EXPECT_FLOAT_EQ(bar->shownFraction(), 1) << "full from its first frame";
     Frames(30);
-    EXPECT_FLOAT_EQ(bar->slider.value, 1);
+    EXPECT_FLOAT_EQ(bar->shownFraction(), 1);
   }
 }
 

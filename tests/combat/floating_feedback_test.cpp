@@ -1,0 +1,275 @@
+// Floating combat feedback: both bar kinds with the trailing fill, the shield and stagger sliders,
+// the pools of numbers and icons (growing, reusing, never queuing twice), the numbers' lifetimes,
+// the aura icons' placement and reaction hold, and the colour copy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "combat/elementpool.h"
+#include "combat/elementui.h"
+#include "combat/getcolor.h"
+#include "combat/healthbar.h"
+#include "combat/hitnumber.h"
+#include "combat/numberpool.h"
+#include "engine/core/world.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/combat/combat_fixture.h"
+
+namespace {
+
+using combat_test::CombatScene;
+using E = Mainbehavier::Element;
+
+class FeedbackTest : public CombatScene {
+ protected:
+  HealthBar* ImageBar(engine::GameObject* parent = nullptr) {
+    engine::InstantiateParams p;
+    p.parent = parent;
+    engine::GameObject* o = engine::Instantiate(engine::AssetRef<engine::Template>("TrainingHealthBar"), p);
+    return o->GetComponent<HealthBar>();
+  }
+  // A slider bar made in code: a canvas with a health slider and a trailing image.
+  HealthBar* SliderBar() {
+    engine::GameObject* root = scene->CreateObject("SliderBar");
+    root->SetActive(false);
+    root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    auto* bar = root->AddComponent<HealthBar>();
+    engine::GameObject* s = scene->CreateObject("Slider", root);
+    s->AddComponent<engine::RectTransform>();
+    bar->slider = s->AddComponent<engine::Slider>();
+    engine::GameObject* t = scene->CreateObject("Trail", root);
+    t->AddComponent<engine::RectTransform>();
+    auto* trailImage = t->AddComponent<engine::Image>();
+    trailImage->type = engine::ImageType::Filled;
+    auto* trail = t->AddComponent<HealthBarFX>();
+    trail->slider = trailImage;
+    bar->HFX = trail;
+    root->SetActive(true);
+    return bar;
+  }
+  int Steps(float seconds) { return static_cast<int>(std::lround(seconds / engine::Time::fixedDeltaTime())); }
+};
+
+TEST_F(FeedbackTest, AnImageBarShowsHealthAtOnceAndItsTrailEasesATenthOfTheGapEachStep) {
+  HealthBar* bar = ImageBar();
+  Frames(1);
+  bar->setMaxHealth(200);
+  bar->setHealth(200);
+  EXPECT_FLOAT_EQ(bar->shownFraction(), 1);
+  bar->setHealth(100);
+  EXPECT_FLOAT_EQ(bar->shownFraction(), 0.5f);
+  engine::Image* trail = bar->HFX->slider.Get();
+  EXPECT_FLOAT_EQ(trail->fillAmount(), 1) << "the trail has not moved yet";
+  // One physics step at a time: the trail closes a tenth of what is left.
+  float expected = 1;
+  for (int step = 0; step < 5; ++step) {
+    engine::World::Get().Frame(engine::Time::fixedDeltaTime());
+    expected += (0.5f - expected) / 10;
+    EXPECT_NEAR(trail->fillAmount(), expected, 1e-5f) << "step " << step;
+  }
+  Frames(120);
+  EXPECT_NEAR(trail->fillAmount(), 0.5f, 1e-3f);
+}
+
+TEST_F(FeedbackTest, ASliderBarEasesItsSliderAndHandsItsTrailItsMaximum) {
+  HealthBar* bar = SliderBar();
+  bar->setMaxHealth(80);
+  Frames(1);
+  EXPECT_FLOAT_EQ(bar->shownFraction(), 1) << "a new bar shows its health at once";
+  bar->setHealth(40);
+  EXPECT_FLOAT_EQ(bar->HFX->maxhealth, 80) << "the slider bar's maximum, not its unset image maximum";
+  engine::World::Get().Frame(engine::Time::fixedDeltaTime());
+  EXPECT_NEAR(bar->shownFraction(), 0.95f, 1e-5f);
+  Frames(120);
+  EXPECT_NEAR(bar->shownFraction(), 0.5f, 1e-3f);
+  EXPECT_NEAR(bar->HFX->slider->fillAmount(), 0.5f, 1e-3f);
+}
+
+TEST_F(FeedbackTest, ShieldAndStaggerShowOnlyWhileTheyHoldSomething) {
+  HealthBar* bar = ImageBar();
+  Frames(1);
+  bar->setMaxShield(30);
+  EXPECT_TRUE(bar->shieldeslider->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(bar->shieldeslider->normalizedValue(), 1);
+  bar->setShield(5);
+  EXPECT_TRUE(bar->shieldeslider->gameObject()->activeSelf());
+  bar->setShield(0);
+  EXPECT_FALSE(bar->shieldeslider->gameObject()->activeSelf());
+  bar->setShield(99);
+  EXPECT_FLOAT_EQ(bar->shieldeslider->value(), 30) << "kept within the slider's range";
+  bar->setMaxStiffness(8);
+  bar->setStiffness(0);
+  EXPECT_FALSE(bar->stiffnessslider->gameObject()->activeSelf());
+}
+
+TEST_F(FeedbackTest, TheHealthLabelRoundsDownAndABarNeverReadsMirrored) {
+  engine::GameObject* creature = scene->CreateObject("Creature");
+  HealthBar* bar = ImageBar(creature);
+  engine::GameObject* label = scene->CreateObject("Label", bar->gameObject());
+  label->AddComponent<engine::RectTransform>();
+  bar->text = label->AddComponent<engine::Text>();
+  bar->setMaxHealth(100);
+  bar->setHealth(37.9f);
+  EXPECT_EQ(bar->text->text, "37");
+  creature->transform()->SetLocalScale({-1, 1, 1});
+  Frames(2);
+  EXPECT_NEAR(bar->transform()->localEulerAngles().y, 180, 1e-3f);
+  creature->transform()->SetLocalScale({1, 1, 1});
+  Frames(2);
+  EXPECT_NEAR(bar->transform()->localEulerAngles().y, 0, 1e-3f);
+}
+
+TEST_F(FeedbackTest, PoolsGrowByTheirCountReuseWhatCameBackAndNeverQueueTwice) {
+  struct Case {
+    int count;
+    size_t afterFirstTake;  // objects made once the empty pool has been asked
+  } cases[] = {{3, 3}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    engine::GameObject* o = scene->CreateObject("Numbers" + std::to_string(c.count));
+    o->SetActive(false);
+    auto* p = o->AddComponent<NumberPool>();
+    p->ElementPrefrab = engine::AssetRef<engine::Template>("DamageNumber");
+    p->Count = c.count;
+    o->SetActive(true);
+    EXPECT_EQ(o->children().size(), static_cast<size_t>(c.count)) << "filled once on creation";
+    engine::GameObject* a = p->GetFromPool();
+    ASSERT_NE(a, nullptr) << "an empty pool never fails";
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_EQ(o->children().size(), c.afterFirstTake);
+    p->ReturnPool(a);
+    p->ReturnPool(a);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(std::count_if(p->availableobjects.begin(), p->availableobjects.end(),
+                            [a](const auto& r) { return r == a; }),
+              1);
+  }
+}
+
+TEST_F(FeedbackTest, NumbersGoBackAfterTheirLifetime) {
+  struct Case {
+    float lifetime;  // < 0: the default Summon
+    float shownUntil, goneBy;
+  } cases[] = {{1, 0.18f, 0.24f}, {-1, 0.68f, 0.74f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lifetime);
+    engine::GameObject* n = pool->GetFromPool();
+    Frames(1);  // it starts
+    auto* motion = n->GetComponent<受击特效>();
+    if (c.lifetime < 0) motion->Summon();
+    else motion->Summon(c.lifetime);
+    const float y0 = n->transform()->position().y;
+    for (int i = 0; i < Steps(c.shownUntil); ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
+    EXPECT_TRUE(n->activeSelf());
+    if (c.lifetime < 0) EXPECT_GT(n->transform()->position().y, y0) << "it rose";
+    for (int i = Steps(c.shownUntil); i < Steps(c.goneBy); ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
+    EXPECT_FALSE(n->activeSelf());
+  }
+}
+
+class AuraIconTest : public FeedbackTest {
+ protected:
+  void SetUp() override {
+    FeedbackTest::SetUp();
+    engine::GameObject* o = scene->CreateObject("Icons");
+    o->SetActive(false);
+    icons = o->AddComponent<ElementPool>();
+    icons->ElementPrefrab = engine::AssetRef<engine::Template>("ElementIcon");
+    icons->Count = 2;
+    o->SetActive(true);
+    body = MakeBody("Slime", {4, 0}, "enemy", [](Mainbehavier& m) { m.height = 1.5f; });
+    Wake({body});
+  }
+  元素ui* Icon(int slot) {
+    engine::GameObject* o = (slot == 0 ? body->Element1 : body->Element2).Get();
+    return o ? o->GetComponent<元素ui>() : nullptr;
+  }
+  engine::Vec3 At(int slot) { return Icon(slot)->transform()->position(); }
+
+  ElementPool* icons = nullptr;
+  Mainbehavier* body = nullptr;
+};
+
+TEST_F(AuraIconTest, OneAuraShowsOneIconCentredAndTwoSitSideBySide) {
+  ASSERT_NE(Icon(0), nullptr);
+  ASSERT_NE(Icon(1), nullptr);
+  struct Case {
+    E slot0, slot1;
+    float x0, x1;
+  } cases[] = {{E::火, E::无, 4, 4.35f}, {E::火, E::水, 3.65f, 4.35f}};
+  for (const Case& c : cases) {
+    body->Elist = {c.slot0, c.slot1};
+    Frames(1);
+    EXPECT_NEAR(At(0).x, c.x0, 1e-4f);
+    EXPECT_NEAR(At(1).x, c.x1, 1e-4f);
+    EXPECT_NEAR(At(0).y, 0 + 0.5f + 1.5f, 1e-4f);
+    EXPECT_EQ(Icon(0)->selfelement, c.slot0);
+    EXPECT_EQ(Icon(0)->sp->sprite()->name, "feedback/element_fire");
+    EXPECT_EQ(Icon(0)->sprite->color, 元素ui::getcolorcode(E::火));
+  }
+}
+
+TEST_F(AuraIconTest, AReactionHoldsTheIconUntilItsClipEnds) {
+  body->Elist = {E::水, E::无};
+  Frames(1);
+  Icon(1)->reaction(E::冰);
+  body->Elist = {E::草, E::雷};  // the slots change under the held icon
+  Frames(2);
+  EXPECT_EQ(Icon(1)->selfelement, E::冰);
+  EXPECT_EQ(Icon(1)->sp->sprite()->name, "feedback/element_ice");
+  EXPECT_NEAR(At(1).x, 4.35f, 1e-4f) << "at its side";
+  Icon(1)->noreaction(E::火);
+  EXPECT_EQ(Icon(1)->selfelement, E::冰) << "a held icon ignores an element hit";
+  Frames(40);  // the reaction clip (0.5 s) calls stopreaction at its end
+  EXPECT_FALSE(Icon(1)->isreaction);
+  EXPECT_EQ(Icon(1)->selfelement, E::雷);
+}
+
+TEST_F(AuraIconTest, AnElementHitPulsesTheIconCentredForAFrame) {
+  Icon(1)->noreaction(E::风);
+  EXPECT_TRUE(Icon(1)->mid);
+  EXPECT_EQ(Icon(1)->selfelement, E::风);
+  Frames(1);
+  EXPECT_EQ(Icon(1)->selfelement, E::无) << "back to the slot's element";
+}
+
+TEST_F(AuraIconTest, IconsGoBackWithTheirCreatureAndReturnAllQueuesEachOnce) {
+  engine::Ref<engine::GameObject> first = body->Element1;
+  engine::Destroy(body->gameObject());
+  Frames(2);
+  EXPECT_FALSE(first->activeSelf());
+  icons->returnAll();
+  icons->returnAll();
+  EXPECT_EQ(icons->availableobjects.size(), icons->gameObject()->children().size());
+}
+
+TEST(AuraIconColours, TheIconTableAndItsSprites) {
+  struct Case {
+    E e;
+    int r, g, b, sprite;
+  } cases[] = {{E::无, 255, 255, 255, 7}, {E::火, 255, 19, 7, 3},   {E::冰, 66, 245, 249, 0},  {E::雷, 156, 26, 255, 5},
+               {E::水, 19, 125, 231, 2},  {E::风, 46, 236, 116, 6}, {E::岩, 255, 175, 23, 1}, {E::草, 0, 219, 15, 4},
+               {E::超载, 255, 102, 0, -1}, {E::感电, 100, 71, 249, -1}, {E::燃烧, 212, 47, 19, 3},
+               {E::冰冻, 66, 245, 249, 0}, {E::烈霜, 255, 255, 255, -1}, {E::Umbrane, 255, 255, 255, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(元素ui::getcolorcode(c.e), combat_test::Rgb(c.r, c.g, c.b)) << static_cast<int>(c.e);
+    EXPECT_EQ(元素ui::SpriteIndex(c.e), c.sprite) << static_cast<int>(c.e);
+  }
+}
+
+TEST_F(FeedbackTest, GetColorTakesItsParentsTintAtStart) {
+  engine::GameObject* parent = scene->CreateObject("Goblin");
+  parent->AddComponent<engine::SpriteRenderer>()->color = {0.2f, 0.8f, 0.3f, 1};
+  engine::GameObject* shadow = scene->CreateObject("Outline", parent);
+  shadow->SetActive(false);
+  auto* own = shadow->AddComponent<engine::SpriteRenderer>();
+  shadow->AddComponent<GetColor>()->parent = parent;
+  shadow->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(own->color, (engine::Color{0.2f, 0.8f, 0.3f, 1}));
+}
+
+}  // namespace
