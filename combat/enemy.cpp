@@ -3,6 +3,7 @@
 #include "combat/attackarea.h"
 #include "combat/fxmanager.h"
 #include "combat/healthbar.h"
+#include "combat/hit_helpers.h"
 #include "combat/parryproperty.h"
 #include "engine/core/log.h"
 #include "game/scenesmanager.h"
@@ -68,8 +69,8 @@ void Enemy::FixedUpdate() {
 // The nearest object carrying the opponent tag; the target stays when there is none. A boss shows
 // its bar on the HUD the first step it is awake.
 void Enemy::ChooseTarget() {
-  std::vector<engine::GameObject*> candidates = engine::FindGameObjectsWithTag(Mainbehavier::Enemy);
-  if (!candidates.empty()) Target = CompareDistance(candidates).front();
+  hit_helpers::CollectTagged(Mainbehavier::Enemy, candidates_);
+  if (!candidates_.empty()) Target = CompareDistance(candidates_).front();
   if (enemyType == EnemyType::Boss && peace) ShowBossBar();
   peace = false;
 }

@@ -11,6 +11,8 @@
 // every hit (logged as "boss_bar"); without the HUD's manager or its bar that is skipped.
 #pragma once
 
+#include <vector>
+
 #include "combat/mainbehavier.h"
 
 class Enemy : public Mainbehavier {
@@ -47,6 +49,9 @@ class Enemy : public Mainbehavier {
   void ChooseTarget();
   void ShowBossBar();
   void FeedBossBar();
+
+  // The opponents of this physics step, reused so that an awake enemy allocates nothing per step.
+  std::vector<engine::GameObject*> candidates_;
 };
 
 VEL_ENUM(Enemy::EnemyType, {"Normal", 0}, {"Boss", 1});

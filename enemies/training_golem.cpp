@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/enemy.h"
+#include "combat/hit_helpers.h"
 #include "engine/anim/animator.h"
 
 VEL_REGISTER_COMPONENT(TrainingGolem);
@@ -19,9 +20,10 @@ void TrainingGolem::Update() {
     if (a->HasParameter(kAwakeParameter, engine::AnimatorControllerParameterType::Bool)) a->SetBool(kAwakeParameter, awake);
 }
 
-bool TrainingGolem::OpponentNear(const Enemy& body) const {
+bool TrainingGolem::OpponentNear(const Enemy& body) {
   const float x = transform()->position().x;
-  for (engine::GameObject* o : engine::FindGameObjectsWithTag(body.Mainbehavier::Enemy))
+  hit_helpers::CollectTagged(body.Mainbehavier::Enemy, opponents_);
+  for (engine::GameObject* o : opponents_)
     if (std::fabs(o->transform()->position().x - x) < wakeDistance) return true;
   return false;
 }

@@ -10,6 +10,8 @@
 // it enters while "Awake" is set and leaves at the end of a slam once it is cleared.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/scene.h"
 
 class Enemy;
@@ -28,5 +30,7 @@ class TrainingGolem : public engine::Component {
   static void Reflect(engine::TypeBuilder<TrainingGolem>& t);
 
  private:
-  [[nodiscard]] bool OpponentNear(const Enemy& body) const;
+  [[nodiscard]] bool OpponentNear(const Enemy& body);
+
+  std::vector<engine::GameObject*> opponents_;  // reused each frame
 };
