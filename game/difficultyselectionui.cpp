@@ -38,8 +38,8 @@ void DifficultySelectionUI::Awake() {
   instance = this;
   visibilityGroup = GetComponent<engine::CanvasGroup>();
   if (!visibilityGroup) visibilityGroup = gameObject()->AddComponent<engine::CanvasGroup>();
-  if (engine::Button* b = decreaseButton.Get()) b->onClick.AddListener([this] { DecreaseDifficulty(); });
-  if (engine::Button* b = increaseButton.Get()) b->onClick.AddListener([this] { IncreaseDifficulty(); });
+  if (engine::Button* b = decreaseButton.Get()) decreaseToken_ = b->onClick.AddListener([this] { DecreaseDifficulty(); });
+  if (engine::Button* b = increaseButton.Get()) increaseToken_ = b->onClick.AddListener([this] { IncreaseDifficulty(); });
 }
 
 void DifficultySelectionUI::Start() { StartRoutine(SubscribeWhenReady()); }
@@ -60,6 +60,8 @@ void DifficultySelectionUI::OnEnable() {
 
 void DifficultySelectionUI::OnDestroy() {
   if (instance.Get() == this) instance = nullptr;
+  if (engine::Button* b = decreaseButton.Get(); b && decreaseToken_) b->onClick.RemoveListener(decreaseToken_);
+  if (engine::Button* b = increaseButton.Get(); b && increaseToken_) b->onClick.RemoveListener(increaseToken_);
   if (!subscribed) return;
   if (ScenesManager* s = scenesListened_.Get()) s->DifficultyChanged.UnsubscribeOwner(this);
   if (PlayerDataManager* p = currencyListened_.Get()) p->GameCurrencyChanged.UnsubscribeOwner(this);

@@ -5,13 +5,15 @@
 // for the next stage.
 //
 // Lifecycle: creation makes it `instance` (the newest replaces the older; a start-up hook clears it
-// before the first scene), takes or adds its canvas group and hooks up the buttons. Its start waits,
-// frame by frame, until both the scene manager and the save-data owner exist, then listens to
-// DifficultyChanged and GameCurrencyChanged and refreshes; enabling refreshes too. Destruction stops
-// listening to each service that still exists. Every label and button may be missing.
+// before the first scene), takes or adds its canvas group and hooks up the buttons (unhooked again
+// when it is destroyed, since they may outlive it). Its start waits, frame by frame, until both the
+// scene manager and the save-data owner exist, then listens to DifficultyChanged and
+// GameCurrencyChanged and refreshes; enabling refreshes too. Destruction stops listening to each
+// service that still exists. Every label and button may be missing.
 #pragma once
 
 #include "engine/core/scene.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine {
 class Button;
@@ -58,4 +60,7 @@ class DifficultySelectionUI : public engine::Component {
   static bool ServicesReady();
   engine::Ref<ScenesManager> scenesListened_;
   engine::Ref<PlayerDataManager> currencyListened_;
+  // The buttons may stand outside the panel and outlive it: their listeners go with the panel.
+  engine::UIEvent<>::Token decreaseToken_ = 0;
+  engine::UIEvent<>::Token increaseToken_ = 0;
 };

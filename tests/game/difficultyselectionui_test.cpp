@@ -124,6 +124,11 @@ TEST_F(CurrencyPanels, ThePanelWaitsForBothServices) {
   EXPECT_EQ(scenes->DifficultyChanged.Count(), 0u) << "the destroyed panel stopped listening";
   EXPECT_EQ(owner->GameCurrencyChanged.Count(), 0u);
   EXPECT_FALSE(DifficultySelectionUI::instance);
+  // Its buttons stand elsewhere and outlive it: a click must no longer reach the gone panel.
+  EXPECT_EQ(decrease->onClick.GetRuntimeListenerCount(), 0u);
+  EXPECT_EQ(increase->onClick.GetRuntimeListenerCount(), 0u);
+  increase->Press();
+  EXPECT_EQ(scenes->SelectedDifficulty(), 0);
 }
 
 // The two training stages are always free: the panel hides for them and keeps the difficulty.
