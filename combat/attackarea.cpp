@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/hit_helpers.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "heroes/controlable.h"
@@ -85,8 +86,8 @@ bool attackarea::attack() {
 // One candidate of the instant sweep; true when it was hit and remembered.
 bool attackarea::SweepOne(engine::GameObject* candidate) {
   if (AlreadyHit(candidate->name())) return false;
-  if (!candidate->CompareTag(enemytag) || !Touches(smallcircle, candidate)) return false;
-  Mainbehavier* target = BodyOf(candidate);
+  if (!candidate->CompareTag(enemytag) || !hit_helpers::Touches(smallcircle.Get(), candidate)) return false;
+  Mainbehavier* target = hit_helpers::BodyOrParentBody(candidate);
   if (!target) return false;
   target->gethit(data);
   // A wind blow carrying an absorbed element strikes twice.
@@ -104,7 +105,7 @@ void attackarea::OnTriggerStay2D(engine::Collider2D* other) {
   if (!o->CompareTag(enemytag) || !smallcircle || !smallcircle->IsTouching(other)) return;
   if (AlreadyHit(o->name())) return;
   Enemyname.push_back(o->name());  // remembered before the hit: an invincible target counts too
-  Mainbehavier* target = BodyOf(o);
+  Mainbehavier* target = hit_helpers::BodyOrParentBody(o);
   if (!target) return;
   target->gethit(data);
   engine::GameObject* ownerObject = owner.Get();
@@ -119,32 +120,20 @@ void attackarea::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!other) return;
   engine::GameObject* o = other->gameObject();
   if (o->CompareTag(enemytag)) ++touching;
-  TouchinhEnemy.emplace_back(o);
+  hit_helpers::AddTouching(TouchinhEnemy, o);
 }
 
 void attackarea::OnTriggerExit2D(engine::Collider2D* other) {
   if (!other) return;
   engine::GameObject* o = other->gameObject();
   if (o->CompareTag(enemytag)) --touching;
-  auto it = std::find_if(TouchinhEnemy.begin(), TouchinhEnemy.end(),
-                         [o](const engine::Ref<engine::GameObject>& r) { return r.Get() == o; });
-  if (it != TouchinhEnemy.end()) TouchinhEnemy.erase(it);
+  hit_helpers::RemoveTouching(TouchinhEnemy, o);
 }
 
 // ---------------------------------------------------------------- pull and element pick-up
 
 void attackarea::gather(float /*damage*/, float str) {
-  if (TouchinhEnemy.empty()) return;
-  const engine::Vec3 here = transform()->position();
-  const std::vector<engine::Ref<engine::GameObject>> inside = TouchinhEnemy;
-  for (const auto& ref : inside) {
-    engine::GameObject* o = ref.Get();
-    if (!o || !o->CompareTag(enemytag)) continue;
-    Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !Touches(bigcircle, o)) continue;
-    const engine::Vec3 there = o->transform()->position();
-    body->getgather(std::atan2(here.y - there.y, here.x - there.x), str);
-  }
+  hit_helpers::PullToward(TouchinhEnemy, enemytag, bigcircle.Get(), transform()->position(), str);
 }
 
 void attackarea::getelement() {
@@ -152,7 +141,7 @@ void attackarea::getelement() {
   for (engine::GameObject* o : engine::FindGameObjectsWithTag(enemytag)) {
     Mainbehavier* body = o->GetComponent<Mainbehavier>();
     if (!body || !o->GetComponent<engine::Collider2D>()) continue;
-    if (!o->CompareTag(enemytag) || !Touches(smallcircle, o)) continue;
+    if (!o->CompareTag(enemytag) || !hit_helpers::Touches(smallcircle.Get(), o)) continue;
     if (body->Elist[0] == Mainbehavier::Element::无) continue;
     Aelement = Mainbehavier::elementtransform(body->Elist[0]);
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color = Mainbehavier::getcolorcode(Aelement);
@@ -187,16 +176,4 @@ float attackarea::OutgoingDamage(float dam) const {
 
 bool attackarea::AlreadyHit(const std::string& name) const {
   return std::find(Enemyname.begin(), Enemyname.end(), name) != Enemyname.end();
-}
-
-bool attackarea::Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target) const {
-  engine::Collider2D* c = circle.Get();
-  engine::Collider2D* theirs = target ? target->GetComponent<engine::Collider2D>() : nullptr;
-  return c && theirs && c->IsTouching(theirs);
-}
-
-Mainbehavier* attackarea::BodyOf(engine::GameObject* o) {
-  if (Mainbehavier* b = o->GetComponent<Mainbehavier>()) return b;
-  engine::GameObject* parent = o->parent();
-  return parent ? parent->GetComponent<Mainbehavier>() : nullptr;
 }

@@ -70,8 +70,5 @@ class attackarea : public engine::Component {
   // The hero body's outgoing-damage hook applies here once hero bodies exist; others pass it on.
   [[nodiscard]] float OutgoingDamage(float dam) const;
   [[nodiscard]] bool AlreadyHit(const std::string& name) const;
-  [[nodiscard]] bool Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target) const;
-  // The target's body: on the object itself, else on its parent.
-  [[nodiscard]] static Mainbehavier* BodyOf(engine::GameObject* o);
   bool SweepOne(engine::GameObject* candidate);
 };

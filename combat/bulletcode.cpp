@@ -171,15 +171,7 @@ void BulletCode::NotifyOwnerHit(Mainbehavier* target) {
 }
 
 void BulletCode::gather(float /*damage*/, float str) {
-  const engine::Vec3 here = Position();
-  for (const auto& ref : TouchinhEnemy) {
-    engine::GameObject* o = ref.Get();
-    if (!o || !o->CompareTag(enemytag)) continue;
-    Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !Touches(bigcircle, o)) continue;
-    const engine::Vec3 there = o->transform()->position();
-    body->getgather(std::atan2(here.y - there.y, here.x - there.x), str);
-  }
+  hit_helpers::PullToward(TouchinhEnemy, enemytag, bigcircle.Get(), Position(), str);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -334,6 +326,19 @@ void hit_helpers::SortNearestFirst(std::vector<engine::GameObject*>& x, engine::
       }
     }
     if (best != i) std::swap(x[i], x[best]);
+  }
+}
+
+void hit_helpers::PullToward(const std::vector<engine::Ref<engine::GameObject>>& inside, const std::string& tag,
+                             const engine::Collider2D* reach, engine::Vec3 to, float strength) {
+  // By index: a pulled body may change the list under us, and a copy would cost every step.
+  for (size_t i = 0; i < inside.size(); ++i) {
+    engine::GameObject* o = inside[i].Get();
+    if (!o || !o->CompareTag(tag)) continue;
+    Mainbehavier* body = o->GetComponent<Mainbehavier>();
+    if (!body || !Touches(reach, o)) continue;
+    const engine::Vec3 there = o->transform()->position();
+    body->getgather(std::atan2(to.y - there.y, to.x - there.x), strength);
   }
 }
 

@@ -37,6 +37,11 @@ void SortNearestFirst(std::vector<engine::GameObject*>& x, engine::Vec3 from);
 void AddTouching(std::vector<engine::Ref<engine::GameObject>>& inside, engine::GameObject* o);
 void RemoveTouching(std::vector<engine::Ref<engine::GameObject>>& inside, const engine::GameObject* o);
 
+// The pull of an area: every object in `inside` that is still there, carries `tag`, has a creature
+// body and is touched by `reach` gets that body's `getgather` toward `to` with `strength`.
+void PullToward(const std::vector<engine::Ref<engine::GameObject>>& inside, const std::string& tag,
+                const engine::Collider2D* reach, engine::Vec3 to, float strength);
+
 // The live, active objects carrying `tag`, in creation order, into `out` (cleared first).
 void CollectTagged(const std::string& tag, std::vector<engine::GameObject*>& out);
 

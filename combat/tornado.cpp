@@ -71,15 +71,7 @@ void tornado::Grow() {
 }
 
 void tornado::gather(float /*damage*/, float strength) {
-  const engine::Vec3 here = transform()->position();
-  for (const auto& ref : TouchinhEnemy) {
-    engine::GameObject* o = ref.Get();
-    if (!o || !o->CompareTag(kTargetTag)) continue;
-    Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !Touches(bigcircle, o)) continue;
-    const engine::Vec3 there = o->transform()->position();
-    body->getgather(std::atan2(here.y - there.y, here.x - there.x), strength);
-  }
+  hit_helpers::PullToward(TouchinhEnemy, kTargetTag, bigcircle.Get(), transform()->position(), strength);
 }
 
 // Every enemy touched lands both hits; the wind hit is armed anew for each of them.
