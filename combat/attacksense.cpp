@@ -40,11 +40,6 @@ engine::CameraNoise* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject
   return rig->GetComponent<engine::CameraNoise>();
 }
 
-// Zooms the camera in to two thirds of its base size; it eases back by itself.
-void ZoomForBulletTime() {
-  if (Cameramain* c = Cameramain::instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / 1.5f);
-}
-
 Mainbehavier* BodyOn(engine::Transform* t) {
   for (engine::Transform* p = t; p; p = p->parent())
     if (auto* b = p->gameObject()->GetComponent<Mainbehavier>()) return b;
@@ -124,7 +119,7 @@ void AttackSense::PlayBulletTime(engine::Transform* self, float slowScale, float
   if (gamemanager::IsGameplayPaused()) return;
   // The protection covers the whole slow-down and a quarter of a second more, in real time.
   GrantDodgedEnemyDamageImmunity(self, std::max(holdTime, 0.0f) + 0.15f + std::max(recoverTime, 0.0f) + 0.1f);
-  ZoomForBulletTime();
+  Cameramain::ZoomFromBase(1.5f);  // two thirds of the base size
   if (FXManager* fx = FXManager::instance.Get()) {
     const engine::Vec3 at = self ? self->position() : engine::Vec3{};
     fx->PlayFX(2, at);

@@ -341,10 +341,8 @@ void Mainbehavier::RunDeathSequence() {
       if (gamemanager* gm = Gamemanager.Get()) gm->changecharacterable = false;
       Invoke("changecharacter", 1);
     }
-    if (Element1) {
-      if (engine::GameObject* e1 = Element1.Get()) e1->SendMessage("ReturnToPoor", {}, false);
-      if (engine::GameObject* e2 = Element2.Get()) e2->SendMessage("ReturnToPoor", {}, false);
-    }
+    if (元素ui* icon = AuraIcon(Element1)) icon->ReturnToPoor();
+    if (元素ui* icon = AuraIcon(Element2)) icon->ReturnToPoor();
     isdead = true;
     Invoke("DestroyEvent", 1.5f);
     engine::GameEvents::Emit("death", {{"target", gameObject()->name()}});

@@ -48,6 +48,7 @@ class Attackdata;
 class Shield;
 class HealthBar;
 class SimpleFlash;
+class 元素ui;
 class HeroInfo;
 class gamemanager;
 
@@ -331,7 +332,8 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void Freeze();
   void SetFrozenLook(float froze);
   void ShowReactionWord(const std::string& word, Element e);
-  void PlayAuraIcon(const engine::Ref<engine::GameObject>& icon, const char* call, Element e);
+  // The aura icon on `icon`, or nullptr when the body has none (a creature type without UI).
+  [[nodiscard]] static 元素ui* AuraIcon(const engine::Ref<engine::GameObject>& icon);
   void ShowDamageText(bool immune, float damage, Element element);
   void PlayHitEffect(Element element, hitmode hm);
   void ApplyKnockback(float strength, float direction, float stry);

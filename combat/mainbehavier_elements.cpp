@@ -9,6 +9,7 @@
 
 #include "combat/bulletcode.h"
 #include "combat/electrolink.h"
+#include "combat/elementui.h"
 #include "combat/globle.h"
 #include "combat/hitnumber.h"
 #include "combat/mainbehavier.h"
@@ -160,7 +161,7 @@ void Mainbehavier::ApplyElementStep(Element element, float& damage) {
 void Mainbehavier::AttachAura(Element element) {
   if (Elist[0] == Element::无) Elist[0] = element;
   Ecd1 = kAuraSeconds;
-  PlayAuraIcon(Element1, "noreaction", element);
+  if (元素ui* icon = AuraIcon(Element1)) icon->noreaction(element);
   engine::GameEvents::Emit("aura", {{"target", gameObject()->name()}, {"element", NameOf(element)}});
 }
 
@@ -184,8 +185,8 @@ void Mainbehavier::ifhasElement(Element e, float& damage) {
   const ElementReact r = ElementReaction(e, oldAura);
   Ecd1 -= kAuraSeconds * r.E1();
   Ecd2 -= kAuraSeconds * r.E2();
-  PlayAuraIcon(Element1, "reaction", Elist[0]);
-  PlayAuraIcon(Element2, "reaction", e);
+  if (元素ui* icon = AuraIcon(Element1)) icon->reaction(Elist[0]);
+  if (元素ui* icon = AuraIcon(Element2)) icon->reaction(e);
   RunReactionEffects(r.Reaction(), e, oldAura, damage);
   ShowReactionWord(r.Reaction(), e);
   if (!r.Reaction().empty())
@@ -253,9 +254,9 @@ void Mainbehavier::ShowReactionWord(const std::string& word, Element e) {
   n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
 }
 
-// The aura icons belong to the floating feedback; they are reached by the names of their calls.
-void Mainbehavier::PlayAuraIcon(const engine::Ref<engine::GameObject>& icon, const char* call, Element e) {
-  if (engine::GameObject* o = icon.Get()) o->SendMessage(call, static_cast<int>(e), false);
+元素ui* Mainbehavier::AuraIcon(const engine::Ref<engine::GameObject>& icon) {
+  engine::GameObject* o = icon.Get();
+  return o ? o->GetComponent<元素ui>() : nullptr;
 }
 
 void Mainbehavier::ElementCount() {

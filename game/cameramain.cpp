@@ -45,6 +45,10 @@ void Cameramain::SetLensSize(float size) {
 
 void Cameramain::SetSize(float size) { SetLensSize(size); }
 
+void Cameramain::ZoomFromBase(float divisor) {
+  if (Cameramain* c = instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / divisor);
+}
+
 // ------------------------------------------------------------------ creation and set-up
 
 void Cameramain::Awake() {

@@ -52,6 +52,9 @@ class Cameramain : public engine::Component {
   engine::Ref<Mainbehavier> playercode;
 
   void SetSize(float size);
+  // Zooms the newest controller's lens to its base size (`Flist` entry 0) divided by `divisor`, as
+  // a parry or bullet time does; it eases back by itself. Nothing without a controller.
+  static void ZoomFromBase(float divisor);
   void Inistialize();
   void setPosition();
   void setTarget(engine::Transform* t);

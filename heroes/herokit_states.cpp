@@ -9,10 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
+#include "game/cameramain.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
 #include "heroes/herokit.h"
-#include "heroes/herokit_services.h"
 
 namespace {
 
@@ -351,7 +351,7 @@ void 角色基础代码::ParryAttack(const Attackdata& data) {
 
 // The camera zooms in, the blow is felt (shake and hit-stop) and the hero cannot be hurt for a moment.
 void 角色基础代码::EnterParry() {
-  herokit_services::ZoomCamera(kParryZoomDivisor);
+  Cameramain::ZoomFromBase(kParryZoomDivisor);
   Controlable* body = maincode.Get();
   body->cameraeffect = kParryCameraEffect;
   body->CameraEffect();

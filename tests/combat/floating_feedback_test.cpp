@@ -236,6 +236,21 @@ TEST_F(AuraIconTest, AnElementHitPulsesTheIconCentredForAFrame) {
   EXPECT_EQ(Icon(1)->selfelement, E::无) << "back to the slot's element";
 }
 
+// The body's own element hits drive its icons: the first element pulses the slot-0 icon centred;
+// an element meeting an aura holds both icons on the two elements that met.
+TEST_F(AuraIconTest, TheBodysElementHitsPulseAndHoldItsIcons) {
+  body->gethit(0, 1, 0, E::水, Mainbehavier::hitmode::q轻击, 0, true);
+  EXPECT_TRUE(Icon(0)->mid);
+  EXPECT_FALSE(Icon(0)->isreaction);
+  EXPECT_EQ(Icon(0)->selfelement, E::水);
+  body->gethit(0, 1, 0, E::火, Mainbehavier::hitmode::q轻击, 0, true);  // vaporize
+  EXPECT_TRUE(Icon(0)->isreaction);
+  EXPECT_TRUE(Icon(1)->isreaction);
+  EXPECT_EQ(Icon(0)->selfelement, E::水);
+  EXPECT_EQ(Icon(1)->selfelement, E::火);
+  EXPECT_FALSE(Icon(0)->mid) << "held at its side";
+}
+
 TEST_F(AuraIconTest, IconsGoBackWithTheirCreatureAndReturnAllQueuesEachOnce) {
   engine::Ref<engine::GameObject> first = body->Element1;
   engine::Destroy(body->gameObject());

@@ -226,4 +226,21 @@ TEST_F(CameraControllerTest, CombatShakesDriveTheRigsNoiseByPriority) {
   EXPECT_NEAR(Out().x, 3, 1e-4f) << "still again";
 }
 
+// Bullet time zooms through the newest controller to two thirds of the base size, which then eases
+// back; without a base size (a controller that found no virtual camera) nothing zooms.
+TEST_F(CameraControllerTest, BulletTimeZoomsFromTheBaseSize) {
+  auto* sense = scene->CreateObject("Sense")->AddComponent<AttackSense>();
+  Frames(1);
+  controller->SetSize(4);  // a zoom already running: bullet time starts from the base, not from it
+  sense->PlayBulletTime(hero->transform(), 0.15f, 0.15f, 0.5f);
+  EXPECT_NEAR(vcam->lens.orthographicSize, 5 / 1.5f, 1e-4f);
+  Frames(1);
+  EXPECT_GT(vcam->lens.orthographicSize, 5 / 1.5f) << "eases back";
+
+  controller->Flist.clear();
+  controller->SetSize(4);
+  Cameramain::ZoomFromBase(2);
+  EXPECT_FLOAT_EQ(vcam->lens.orthographicSize, 4);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "combat/attacksense.h"
 #include "combat/parryproperty.h"
 #include "engine/anim/animator.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -18,6 +19,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/cameramain.h"
 #include "heroes/controlable.h"
 #include "heroes/herokit.h"
 #include "tests/heroes/input_fixture.h"
@@ -368,6 +370,10 @@ TEST_F(KitBase, OnlyTheControlledHeroDodgesPerfectly) {
 // The body's parry event puts the kit (through its own override) in the parry state, facing the
 // attacker: invulnerable for 0.2 s, then open to other moves, over at 0.8 s — in a fall when airborne.
 TEST_F(KitBase, AParriedHitStartsTheParryStateFacingTheAttacker) {
+  engine::GameObject* rig = scene->CreateObject("Rig");
+  auto* vcam = rig->AddComponent<engine::VirtualCamera>();
+  vcam->lens.orthographicSize = 5;
+  scene->CreateObject("Camera")->AddComponent<Cameramain>();
   Begin(MakeHero("Hero", 0));
   engine::GameObject* foeObject = AttackerAt(-3);
   auto* foe = foeObject->AddComponent<Mainbehavier>();
@@ -379,6 +385,7 @@ TEST_F(KitBase, AParriedHitStartsTheParryStateFacingTheAttacker) {
   EXPECT_TRUE(body->isInvincible);
   EXPECT_FLOAT_EQ(body->direction, -1) << "turned to the attacker on the left";
   EXPECT_FLOAT_EQ(body->cameraeffect, 20);
+  EXPECT_NEAR(vcam->lens.orthographicSize, 2, 1e-4f) << "zoomed to the base size / 2.5";
 
   // The parry's hit-stop holds game time for 25/55 s of real time; the state counts game time.
   auto runGameSeconds = [&](float s) {
