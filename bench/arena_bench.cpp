@@ -1,23 +1,31 @@
 // A headless frame of the training arena "实战演练" as it ships, and with its enemies repeated
-// 10× and 100×, to show that the engine's cost grows linearly with the number of objects.
+// 10× and 100× (BM_Arena), or up to a given number of enemies (BM_ArenaEnemies: 90, 300, 900 and
+// 1,500), to show that the engine's cost grows linearly with the number of objects.
 //
 // The scaled arenas are generated from the scene file itself: every object tagged "enemy" is
 // copied (children and references inside it included) into further stretches of floor to the
 // right of the arena, each stretch with a copy of the arena's floor and walls (its objects on the
-// "Ground" layer). The generated scene replaces "实战演练" in a temporary content folder that links
-// every other content file, so templates, sprites and controllers are the shipped ones.
+// "Ground" layer); the last stretch may hold only some of the enemies. The generated scene
+// replaces "实战演练" in a temporary content folder that links every other content file, so
+// templates, sprites and controllers are the shipped ones.
 //
 // Counters: us/frame (CPU time per frame), enemies, us/enemy (frame time per enemy),
 // marginal_us/enemy (the extra frame time each enemy over the 1× arena's adds, from the 1× run of the
-// same process), allocs/frame.
+// same process), allocs/frame, ui_us/frame and ui_share (the CPU time of the UI system's passes,
+// layout and pointer routing, and its share of the frame: the HUD is unchanged frame to frame
+// unless a health bar moves).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/core/assets.h"
@@ -74,21 +82,30 @@ struct ScaledArena {
   int enemies = 0;
 };
 
-ScaledArena Scale(const Json& original, int times) {
+std::vector<Json> EnemiesOf(const Json& scene) {
+  std::vector<Json> out;
+  for (const Json& o : scene["objects"])
+    if (IsEnemy(o)) out.push_back(o);
+  return out;
+}
+
+// The arena with `wanted` enemies (at least the shipped ones): copies of the enemy group, stretch by
+// stretch, the last one cut short.
+ScaledArena Scale(const Json& original, int wanted) {
   ScaledArena out{original, 0};
   Json& objects = out.scene["objects"];
-  std::vector<Json> enemies, floor;
-  for (const Json& o : original["objects"]) {
-    if (IsEnemy(o)) enemies.push_back(o);
+  const std::vector<Json> enemies = EnemiesOf(original);
+  std::vector<Json> floor;
+  for (const Json& o : original["objects"])
     if (IsFloor(o)) floor.push_back(o);
-  }
-  for (int k = 1; k < times; ++k) {
+  out.enemies = static_cast<int>(enemies.size());
+  for (int k = 1; out.enemies < wanted && !enemies.empty(); ++k) {
     const float dx = kFirstStretch + kStretch * static_cast<float>(k - 1);
     const std::string suffix = " (" + std::to_string(k) + ")";
     for (const Json& o : floor) objects.push_back(Shifted(o, dx, o.value("name", "") + suffix));
-    for (const Json& o : enemies) objects.push_back(Shifted(o, dx, o.value("name", "") + suffix));
+    for (size_t i = 0; i < enemies.size() && out.enemies < wanted; ++i, ++out.enemies)
+      objects.push_back(Shifted(enemies[i], dx, enemies[i].value("name", "") + suffix));
   }
-  out.enemies = static_cast<int>(enemies.size()) * times;
   return out;
 }
 
@@ -119,46 +136,130 @@ const std::string& ShippedContent() {
   return root;
 }
 
+// Two systems around the UI system, so that the time of its frame passes can be read apart: the
+// one before stamps the clock, the one after adds what passed since. The passes take a microsecond
+// or two, so they are timed on the steady clock, which costs nanoseconds to read; the thread's CPU
+// clock is a system call that would cost as much as what it measures.
+struct UiClock {
+  std::chrono::steady_clock::time_point started;
+  double seconds = 0;
+};
+UiClock& TheUiClock() {
+  static UiClock c;
+  return c;
+}
+
+class UiStamp final : public engine::EngineSystem {
+ public:
+  const char* Name() const override { return "bench-ui-stamp"; }
+  void FrameBegin() override { TheUiClock().started = std::chrono::steady_clock::now(); }
+  void LateFrame() override { TheUiClock().started = std::chrono::steady_clock::now(); }
+};
+
+class UiTally final : public engine::EngineSystem {
+ public:
+  const char* Name() const override { return "bench-ui-tally"; }
+  void FrameBegin() override { Add(); }
+  void LateFrame() override { Add(); }
+
+ private:
+  static void Add() {
+    UiClock& c = TheUiClock();
+    c.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
+  }
+};
+
+// The UI system with the two clocks around it; it must not exist yet, so this runs before
+// anything in the process makes it.
+void EnsureTimedUISystem() {
+  static const bool once = [] {
+    engine::EnsureInputSystem();
+    if (engine::World::Get().GetSystem<engine::UISystem>())
+      throw std::runtime_error("the UI system exists already: its passes cannot be timed apart");
+    engine::World::Get().AddSystem(std::make_unique<UiStamp>());
+    engine::EnsureUISystem();
+    engine::World::Get().AddSystem(std::make_unique<UiTally>());
+    return true;
+  }();
+  (void)once;
+}
+
+struct Measured {
+  double usPerFrame = 0;
+  double uiUsPerFrame = 0;
+  double allocsPerFrame = 0;
+};
+
+Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
+  const std::string shipped = ShippedContent();
+  Measured m;
+  {
+    ContentOverlay overlay(shipped, arena.scene);
+    EnsureTimedUISystem();
+    engine::World::Get().Reset();
+    engine::Random::InitState(1);
+    engine::World::Get().LoadSceneNow(kArena);
+    for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
+    TheUiClock().seconds = 0;
+    const int64_t before = bench::AllocationCount();
+    const double t0 = bench::ThreadSeconds();
+    for (auto _ : state) engine::World::Get().Frame(kFrame);
+    const double seconds = bench::ThreadSeconds() - t0;
+    const double frames = static_cast<double>(state.iterations());
+    m.allocsPerFrame = static_cast<double>(bench::AllocationCount() - before) / frames;
+    m.usPerFrame = seconds * 1e6 / frames;
+    m.uiUsPerFrame = TheUiClock().seconds * 1e6 / frames;
+    engine::World::Get().Reset();
+  }
+  engine::Content::SetRoot(shipped);
+  return m;
+}
+
+const Json& ShippedArena() {
+  static const Json scene = [] {
+    engine::ProjectSettings::Load("project.json");
+    return engine::Content::ReadJson(std::string("scenes/") + kArena + ".json");
+  }();
+  return scene;
+}
+
+// Frame times by enemy count, for the marginal cost of the enemies beyond the shipped arena's.
 std::map<int, double>& FrameTimes() {
   static std::map<int, double> t;
   return t;
 }
 
+void Report(benchmark::State& state, const ScaledArena& arena, const Measured& m) {
+  const int shipped = static_cast<int>(EnemiesOf(ShippedArena()).size());
+  FrameTimes()[arena.enemies] = m.usPerFrame;
+  state.counters["us/frame"] = m.usPerFrame;
+  state.counters["enemies"] = arena.enemies;
+  state.counters["us/enemy"] = m.usPerFrame / arena.enemies;
+  if (arena.enemies > shipped && FrameTimes().count(shipped))
+    state.counters["marginal_us/enemy"] = (m.usPerFrame - FrameTimes()[shipped]) / (arena.enemies - shipped);
+  state.counters["allocs/frame"] = m.allocsPerFrame;
+  state.counters["ui_us/frame"] = m.uiUsPerFrame;
+  state.counters["ui_share"] = m.uiUsPerFrame / m.usPerFrame;
+}
+
 void BM_Arena(benchmark::State& state) {
   const int times = static_cast<int>(state.range(0));
-  const std::string shipped = ShippedContent();
-  engine::ProjectSettings::Load("project.json");
-  const ScaledArena arena = Scale(engine::Content::ReadJson(std::string("scenes/") + kArena + ".json"), times);
-  double seconds = 0;
-  int64_t allocs = 0;
-  {
-    ContentOverlay overlay(shipped, arena.scene);
-    engine::EnsureInputSystem();
-    engine::EnsureUISystem();
-    engine::World::Get().Reset();
-    engine::Random::InitState(1);
-    engine::World::Get().LoadSceneNow(kArena);
-    for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
-    const int64_t before = bench::AllocationCount();
-    const double t0 = bench::ThreadSeconds();
-    for (auto _ : state) engine::World::Get().Frame(kFrame);
-    seconds = bench::ThreadSeconds() - t0;
-    allocs = bench::AllocationCount() - before;
-    engine::World::Get().Reset();
-  }
-  engine::Content::SetRoot(shipped);
-  const double frames = static_cast<double>(state.iterations());
-  const double us = seconds * 1e6 / frames;
-  FrameTimes()[times] = us;
-  state.counters["us/frame"] = us;
-  state.counters["enemies"] = arena.enemies;
-  state.counters["us/enemy"] = us / arena.enemies;
-  if (times > 1 && FrameTimes().count(1)) {
-    const int perCopy = arena.enemies / times;
-    state.counters["marginal_us/enemy"] = (us - FrameTimes()[1]) / (perCopy * (times - 1));
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
+  const int perCopy = static_cast<int>(EnemiesOf(ShippedArena()).size());
+  const ScaledArena arena = Scale(ShippedArena(), perCopy * times);
+  Report(state, arena, RunArena(state, arena));
 }
 BENCHMARK(BM_Arena)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+
+void BM_ArenaEnemies(benchmark::State& state) {
+  const ScaledArena arena = Scale(ShippedArena(), static_cast<int>(state.range(0)));
+  Report(state, arena, RunArena(state, arena));
+}
+BENCHMARK(BM_ArenaEnemies)
+    ->Arg(90)
+    ->Arg(300)
+    ->Arg(900)
+    ->Arg(1500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames / 2);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/assets.h"
@@ -206,6 +207,76 @@ TEST_F(CoreTest, StartRunsOnceInCreationOrderWhateverHappensBeforeIt) {
     Frames(1);
   }
   EXPECT_TRUE(starts().empty()) << "a started component never starts again";
+}
+
+// However an object is switched off and on (itself, through its parent, its component toggled,
+// several times between two passes or across many frames), each of its components starts exactly
+// once, on the first pass that finds it active and enabled, and never while it is off.
+TEST_F(CoreTest, SwitchingOffAndOnRepeatedlyStartsEachComponentOnce) {
+  struct Rig {
+    GameObject* parent;
+    GameObject* object;
+    Recorder* first;
+    Recorder* second;
+  };
+  using Step = std::function<void(Rig&)>;
+  auto on = [](GameObject* Rig::*which) { return [which](Rig& r) { (r.*which)->SetActive(true); }; };
+  auto off = [](GameObject* Rig::*which) { return [which](Rig& r) { (r.*which)->SetActive(false); }; };
+  auto enable = [](bool e) { return [e](Rig& r) { r.second->SetEnabled(e); }; };
+  const Step frame = [](Rig&) { World::Get().RunFrames(1); };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // the object is made active before the first step
+    int firstStarts, secondStarts;
+  };
+  const Case cases[] = {
+      {"off and on five times before the first pass",
+       {off(&Rig::object), on(&Rig::object), off(&Rig::object), on(&Rig::object), off(&Rig::object),
+        on(&Rig::object), off(&Rig::object), on(&Rig::object), off(&Rig::object), on(&Rig::object), frame, frame},
+       1, 1},
+      {"off and on every frame, started on the first",
+       {frame, off(&Rig::object), on(&Rig::object), frame, off(&Rig::object), frame, on(&Rig::object), frame,
+        off(&Rig::object), on(&Rig::object), frame},
+       1, 1},
+      {"off before the first pass, on and off again across frames, finally on",
+       {off(&Rig::object), frame, on(&Rig::object), off(&Rig::object), frame, frame, on(&Rig::object), frame, frame},
+       1, 1},
+      {"switched through the parent, the object itself staying on",
+       {off(&Rig::parent), on(&Rig::parent), off(&Rig::parent), frame, on(&Rig::parent), off(&Rig::parent),
+        on(&Rig::parent), frame, off(&Rig::parent), on(&Rig::parent), frame},
+       1, 1},
+      {"parent and object both toggled, the object last seen off",
+       {off(&Rig::object), off(&Rig::parent), on(&Rig::object), frame, on(&Rig::parent), off(&Rig::object), frame,
+        frame},
+       0, 0},
+      {"the second component disabled and enabled around the object's toggles",
+       {enable(false), off(&Rig::object), on(&Rig::object), frame, enable(true), enable(false), frame,
+        off(&Rig::object), enable(true), frame, on(&Rig::object), frame, frame},
+       1, 1},
+      {"the second component left disabled",
+       {enable(false), frame, off(&Rig::object), on(&Rig::object), enable(true), enable(false), frame, frame}, 1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.parent = scene->CreateObject("parent");
+    r.object = scene->CreateObject("object", r.parent);
+    r.first = r.object->AddComponent<Recorder>();
+    r.second = r.object->AddComponent<Recorder>();
+    r.second->value = 2;
+    Journal().clear();
+    for (const Step& s : c.steps) s(r);
+    int starts[2] = {0, 0};
+    for (size_t i = 0; i < Journal().size(); ++i)
+      if (Journal()[i] == "object.Start") ++starts[0];
+    // Both components share the object's name: count each by its own start-time snapshot.
+    EXPECT_EQ(starts[0], c.firstStarts + c.secondStarts);
+    EXPECT_EQ(r.first->valueAtStart == 0 ? 1 : 0, c.firstStarts);
+    EXPECT_EQ(r.second->valueAtStart == 2 ? 1 : 0, c.secondStarts);
+    World::Get().Reset();
+    scene = World::Get().CreateScene("test");
+  }
 }
 
 TEST_F(CoreTest, RefReadsEmptyAfterDeferredDestroyAndChildrenGoToo) {

@@ -72,6 +72,23 @@ class UnregisteredStayProbe : public DeafComponent {
   int points = 0;
 };
 
+// Registered, and handles collision enters only through its base class, which it does not override.
+class InheritedEnterProbe : public EnterOnlyProbe {
+  VEL_COMPONENT(InheritedEnterProbe, EnterOnlyProbe)
+};
+VEL_REGISTER_COMPONENT_AS(InheritedEnterProbe, "PhysicsInheritedEnterProbe");
+
+// A second handler class of its own, for exits only.
+class ExitOnlyProbe : public Component {
+  VEL_COMPONENT(ExitOnlyProbe, Component)
+
+ public:
+  void OnTriggerExit2D(Collider2D* o) override {
+    Events().push_back({Time::fixedStepCount(), gameObject()->name(), "ExitOnly", o->gameObject()->name()});
+  }
+};
+VEL_REGISTER_COMPONENT_AS(ExitOnlyProbe, "PhysicsExitOnlyProbe");
+
 class PhysicsContactTest : public PhysicsTest {
  protected:
   void SetUp() override {
@@ -243,6 +260,48 @@ TEST_F(PhysicsContactTest, OnlyComponentsThatHandleACallbackHearItAndLateListene
   Steps(1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"crate:CollisionStay:ground"})) << "a listener that went hears no more";
   (void)ball;
+}
+
+// Delivery by class skips the classes that do not handle a callback, never one that does: every
+// handler on the object hears it, in component order, whether it overrides the callback itself or
+// inherits it from a registered base; a disabled handler still hears (as every component does);
+// one added after the first contacts of its class is reached too.
+TEST_F(PhysicsContactTest, EveryComponentWhoseClassHandlesACallbackHearsIt) {
+  GameObject* zone = StaticBox("zone", {0, 0}, {2, 2}, 0, true);
+  zone->AddComponent<DeafComponent>();
+  zone->AddComponent<EnterOnlyProbe>();
+  auto* inherited = zone->AddComponent<InheritedEnterProbe>();
+  Probe(zone);
+  zone->AddComponent<ExitOnlyProbe>();
+  GameObject* ball = Ball("ball", {-1.5f, 0}, {6, 0});
+  Steps(60);  // through the zone and out
+  auto kinds = [](const std::string& other) {
+    std::vector<std::string> out;
+    for (const ContactEvent& e : Events())
+      if (e.self == "zone" && e.other == other && e.kind != "TriggerStay") out.push_back(e.kind);
+    return out;
+  };
+  EXPECT_EQ(kinds("ball"), (std::vector<std::string>{"EnterOnly", "EnterOnly", "TriggerEnter", "TriggerExit", "ExitOnly"}))
+      << "own and inherited handlers, in component order; the class without a handler is skipped";
+
+  Events().clear();
+  inherited->SetEnabled(false);
+  GameObject* second = Ball("second", {-1.5f, 0.5f}, {6, 0});
+  Steps(60);
+  EXPECT_EQ(kinds("second"), (std::vector<std::string>{"EnterOnly", "EnterOnly", "TriggerEnter", "TriggerExit", "ExitOnly"}))
+      << "a disabled handler still hears";
+
+  Events().clear();
+  auto* late = zone->AddComponent<ExitOnlyProbe>();
+  GameObject* third = Ball("third", {-1.5f, -0.5f}, {6, 0});
+  Steps(60);
+  EXPECT_EQ(kinds("third"),
+            (std::vector<std::string>{"EnterOnly", "EnterOnly", "TriggerEnter", "TriggerExit", "ExitOnly", "ExitOnly"}))
+      << "enabled again, and a second exit handler added late";
+  (void)ball;
+  (void)second;
+  (void)third;
+  (void)late;
 }
 
 // Ending a touch by switching a collider or body off raises the exits at once, while both

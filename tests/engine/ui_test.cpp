@@ -437,6 +437,50 @@ TEST_F(UITest, TheLayoutPassFollowsEveryChangeALayoutDependsOnAndNothingElse) {
   EXPECT_EQ(RectTransform::layoutVersion(), layouts);
 }
 
+// Re-parenting changes what a rect is laid out against: the moved rect and everything below it
+// follow the new parent at the next pass, whether the rect itself or one of its ancestors moved.
+TEST_F(UITest, ReParentingLaysOutTheMovedRectAndItsChildrenAgainstTheNewParent) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* wide = MakeRect("Wide", canvas, {0, 0}, {400, 200});
+  RectTransform* small = MakeRect("Small", canvas, {300, 0}, {100, 60});
+  auto stretch = [&](const char* name, GameObject* parent) {
+    RectTransform* r = MakeRect(name, parent, {0, 0}, {0, 0});
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({1, 1});
+    return r;
+  };
+  RectTransform* frame = stretch("Frame", wide->gameObject());
+  RectTransform* content = stretch("Content", frame->gameObject());
+  RectTransform* badge = MakeRect("Badge", content->gameObject(), {0, 0}, {10, 10});
+  badge->SetAnchorMin({1, 1});
+  badge->SetAnchorMax({1, 1});
+  Frame();
+  ASSERT_NEAR(badge->transform()->localPosition().x, 200, 1e-3f);
+
+  struct Case {
+    const char* what;
+    RectTransform* moved;
+    GameObject* to;
+    Vec2 badgeLocal;  // at the top-right corner of the content, which fills its new parent
+  };
+  const Case cases[] = {
+      {"the content into the small panel", content, small->gameObject(), {50, 30}},
+      {"the content onto the canvas", content, canvas, {960, 540}},
+      {"the content back into the frame", content, frame->gameObject(), {200, 100}},
+      {"the frame, with the content below it, into the small panel", frame, small->gameObject(), {50, 30}},
+      {"the frame back into the wide panel", frame, wide->gameObject(), {200, 100}},
+  };
+  for (const Case& c : cases) {
+    c.moved->gameObject()->SetParent(c.to, false);
+    Frame();
+    EXPECT_NEAR(badge->transform()->localPosition().x, c.badgeLocal.x, 1e-3f) << c.what;
+    EXPECT_NEAR(badge->transform()->localPosition().y, c.badgeLocal.y, 1e-3f) << c.what;
+    const Vec3 world = badge->transform()->position();
+    const Vec3 parentWorld = c.to->transform()->position();
+    EXPECT_NEAR(world.x - parentWorld.x, c.badgeLocal.x, 1e-3f) << c.what << ": the content sits on its new parent";
+  }
+}
+
 // ------------------------------------------------------------------ raycasts
 
 std::vector<std::string> HitNames(const std::vector<RaycastResult>& hits) {
