@@ -17,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
+#include "heroes/heroteamselection.h"
 
 namespace {
 
@@ -109,6 +110,16 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       return Fail(std::string("--input: ") + e.what());
     }
+  }
+
+  if (!opt.team.empty()) {
+    std::string err;
+    try {
+      err = HeroTeamSelection::Commit(opt.team);
+    } catch (const std::exception& e) {
+      err = e.what();
+    }
+    if (!err.empty()) return Fail("--team: " + err);
   }
 
   const std::string scene = opt.scene.empty() ? FirstScene() : opt.scene;

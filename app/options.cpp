@@ -13,6 +13,7 @@ namespace vellorin {
 const char* const kUsage =
     "usage: vellorin [--scene NAME] [--headless] [--frames N] [--input FILE] [--seed N]\n"
     "                [--data-dir DIR] [--screenshot FILE] [--dump-state FILE] [--log FILE]\n"
+    "                [--team HERO,HERO,...]\n"
     "\n"
     "  --scene NAME       start in this scene (default: the first scene of the build order)\n"
     "  --headless         run without a window at a fixed 1/60 s clock (also when no display exists)\n"
@@ -22,7 +23,8 @@ const char* const kUsage =
     "  --data-dir DIR     folder for stored settings and the save file\n"
     "  --screenshot FILE  write the last rendered frame as a PNG (needs a window)\n"
     "  --dump-state FILE  write every object and its components' fields as JSON at the end\n"
-    "  --log FILE         write the game's events as JSON lines\n";
+    "  --log FILE         write the game's events as JSON lines\n"
+    "  --team HEROES      play these hero templates as the team, in slot order (1 to 7, comma-separated)\n";
 
 namespace {
 template <class T>
@@ -58,6 +60,16 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       if (!(err = value(o.dumpState)).empty()) return err;
     } else if (a == "--log") {
       if (!(err = value(o.log)).empty()) return err;
+    } else if (a == "--team") {
+      if (!(err = value(v)).empty()) return err;
+      o.team.clear();
+      size_t start = 0;
+      while (true) {
+        const size_t comma = v.find(',', start);
+        o.team.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (a == "--frames") {
       if (!(err = value(v)).empty()) return err;
       int64_t n = 0;

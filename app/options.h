@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vellorin {
 
@@ -18,6 +19,7 @@ struct Options {
   std::string screenshot;
   std::string dumpState;
   std::string log;
+  std::vector<std::string> team;  // hero templates to play, in slot order (empty: the scene's own)
   bool help = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "game/cameramain.h"
+#include "heroes/heroteamselection.h"
 
 #if __has_include("heroes/playercontroller.h")
 #include "heroes/playercontroller.h"
@@ -64,13 +65,12 @@ inline void RefreshFrames() {
 
 // --- the team picker: the committed team of hero templates, in slot order
 
+// A team chosen before the run (the command line's --team) stands in for the picker's.
 inline bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& team) {
 #ifdef VEL_GM_HAS_HEROMANAGER
-  return HeroManager::TryGetSelectedTeam(team);
-#else
-  (void)team;
-  return false;
+  if (HeroManager::TryGetSelectedTeam(team)) return true;
 #endif
+  return HeroTeamSelection::TryGetSelectedTeam(team);
 }
 
 // --- the camera controller

@@ -31,6 +31,16 @@ TEST(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o.log, "hits.jsonl");
 }
 
+TEST(OptionsTest, TheTeamIsACommaSeparatedListOfHeroes) {
+  Options o;
+  ASSERT_EQ(Parse({"--team", "Aerolin,Ilvane,TrainingHero"}, o), "");
+  EXPECT_EQ(o.team, (std::vector<std::string>{"Aerolin", "Ilvane", "TrainingHero"}));
+  ASSERT_EQ(Parse({"--team", "Peloria"}, o), "");
+  EXPECT_EQ(o.team, (std::vector<std::string>{"Peloria"}));
+  ASSERT_EQ(Parse({"--team", "A,,B"}, o), "") << "an empty name is the team's to refuse";
+  EXPECT_EQ(o.team, (std::vector<std::string>{"A", "", "B"}));
+}
+
 struct BadCase {
   std::vector<std::string> args;
   const char* mentions;
@@ -45,6 +55,7 @@ TEST(OptionsTest, BadValuesNameTheOption) {
       {{"--scene"}, "--scene"},
       {{"--scene", "--headless"}, "--scene"},
       {{"--fly"}, "--fly"},
+      {{"--team"}, "--team"},
   };
   for (const auto& c : cases) {
     Options o;
