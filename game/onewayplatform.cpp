@@ -1,5 +1,6 @@
 #include "game/onewayplatform.h"
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/platform_effector2d.h"
 #include "engine/render/sprite_renderer.h"
@@ -32,7 +33,14 @@ void OneWayPlatform::Update() {
   if (count >= kBehindAfter) SetOrder(kBehindOrder);
 }
 
-void OneWayPlatform::through() { StartRoutine(Disable()); }
+// The first request of a drop is logged with the hero riding the platform; the requests that a held
+// drop input repeats every frame are not.
+void OneWayPlatform::through() {
+  if (pendingDrops_ == 0)
+    if (engine::GameObject* rider = player.Get())
+      engine::GameEvents::Emit("drop_through", {{"platform", gameObject()->name()}, {"hero", rider->name()}});
+  StartRoutine(Disable());
+}
 
 engine::Routine OneWayPlatform::Disable() {
   ++pendingDrops_;

@@ -1,0 +1,279 @@
+// The mode-driven hero body and its modes, played through the heroes and controllers that drive it
+// (each in its own calling order) with real keys: one tap of Jump per jump whatever the order, the
+// dash, the combo, the cooldowns (a zero length included), the switch out and back, and dropping
+// through a one-way ledge.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "combat/attackarea.h"
+#include "engine/core/routine.h"
+#include "engine/physics/platform_effector2d.h"
+#include "game/onewayplatform.h"
+#include "roster/modebody/newbehaviourscript.h"
+#include "tests/heroes/modebody_fixture.h"
+
+namespace modebody_test {
+namespace {
+
+// The six ways of driving the body: four heroes derived from it, a melee and a ranged controller.
+const std::vector<std::string> kEveryCallingOrder = {"Aerolin", "Ilvane", "Traveler", "NewBehaviourScript",
+                                                     "Sarokh", "Peloria"};
+
+class PlayerMainCodeTest : public ModeBodyTest {};
+
+engine::Routine WaitForever() {
+  while (true) co_await engine::NextFrame();
+}
+
+// The jump request of the vertical axis (the held Jump key lifts it too) used to be remembered
+// until the next movement step, which some heroes run after their jump and some only in physics
+// steps: the same tap then spent the air jump as well. Whatever the order and however long the tap,
+// one tap is one jump, and the next tap is the air jump. A frame runs no physics step about one
+// time in six, so the tap is tried at every place in that rhythm.
+TEST_F(PlayerMainCodeTest, OneTapOfJumpIsOneJumpInEveryCallingOrder) {
+  for (const std::string& hero : kEveryCallingOrder) {
+    for (int phase = 0; phase < 6; ++phase)
+    for (int held : {1, 10}) {
+      SCOPED_TRACE(hero + ", Jump held " + std::to_string(held) + " frames, phase " + std::to_string(phase));
+      TearDown();
+      SetUp();
+      Play({hero});
+      Frames(40 + phase);  // comes in falling and lands
+      玩家主要代码* body = Body();
+      ASSERT_NE(body, nullptr);
+      ASSERT_TRUE(Standing(body));
+      Hold(KeyCode::W, held);
+      Frames(12);
+      EXPECT_TRUE(body->jumping);
+      EXPECT_EQ(body->jumpcount, 0) << "the ground jump used the one jump count";
+      EXPECT_TRUE(body->jumpable) << "the air jump is still there";
+      const float rising = body->rb->velocity().y;
+      Tap(KeyCode::W);
+      Frames(2);
+      EXPECT_FALSE(body->jumpable) << "the second tap was the air jump";
+      EXPECT_GT(body->rb->velocity().y, rising) << "and it pushed the hero up again";
+      Frames(90);
+      EXPECT_TRUE(Standing(body)) << "landed";
+      EXPECT_EQ(body->jumpcount, 1);
+    }
+  }
+}
+
+// Walking moves at 0.7 of the speed; a dash moves fast for 0.15 s of game time while the hero is
+// invincible and its vertical speed is clamped, leaves it running (1.2 of the speed) until the
+// input stops, and a dash out of a run is faster still. Dash presses within 0.5 s do nothing.
+TEST_F(PlayerMainCodeTest, WalkDashAndRun) {
+  Play({"Traveler"});
+  Frames(40);
+  玩家主要代码* body = Body();
+  auto x = [&] { return body->transform()->position().x; };
+  Down(KeyCode::D);
+  Frames(15);
+  float from = x();
+  Frames(30);
+  EXPECT_NEAR((x() - from) / 0.5f, body->speed * 0.7f, 0.7f) << "walking";
+
+  Tap(KeyCode::LeftShift);
+  EXPECT_TRUE(body->Dashing);
+  EXPECT_TRUE(body->isInvincible);
+  EXPECT_FLOAT_EQ(body->WalkForce, 60) << "a dash from a walk";
+  Frames(6);
+  EXPECT_FLOAT_EQ(body->rb->gravityScale(), 0);
+  Frames(6);
+  EXPECT_FALSE(body->Dashing) << "the dash phase lasts 0.15 s";
+  EXPECT_FALSE(body->isInvincible);
+  EXPECT_TRUE(body->Running);
+  Frames(10);
+  from = x();
+  Frames(30);
+  EXPECT_NEAR((x() - from) / 0.5f, body->speed * 1.2f, 1.0f) << "running after the dash";
+
+  Tap(KeyCode::LeftShift);
+  EXPECT_FLOAT_EQ(body->WalkForce, 100) << "a dash out of a run";
+  Frames(12);
+  const float cooldownLeft = body->DashCD;
+  EXPECT_GT(cooldownLeft, 0);
+  Tap(KeyCode::LeftShift);
+  EXPECT_FALSE(body->Dashing) << "a press within the 0.5 s cooldown does nothing";
+  Up(KeyCode::D);
+  Frames(20);
+  EXPECT_FALSE(body->Running) << "the run ends with the input";
+}
+
+TEST_F(PlayerMainCodeTest, ADashClampsTheVerticalSpeed) {
+  struct Case {
+    float vy, expected;
+  };
+  for (const Case c : {Case{12, 5}, Case{-3, 0}, Case{-12, -5}}) {
+    SCOPED_TRACE(c.vy);
+    TearDown();
+    SetUp();
+    Play({"Traveler"});
+    Frames(40);
+    玩家主要代码* body = Body();
+    body->rb->SetVelocity({0, c.vy});
+    body->Dash();
+    EXPECT_FLOAT_EQ(body->rb->velocity().y, c.expected);
+  }
+}
+
+// The combo sends 1, 2, 3, 1 … as the clips end; an attack out of a dash sends 0 and leaves the
+// combo where it was.
+TEST_F(PlayerMainCodeTest, TheComboWrapsAndADashAttackIsItsOwnStep) {
+  Play({"Traveler"});
+  Frames(40);
+  玩家主要代码* body = Body();
+  std::vector<int> sent;
+  for (int i = 0; i < 4; ++i) {
+    const int before = body->attackcount;
+    Hold(KeyCode::Mouse0, 2);
+    sent.push_back(body->anim->GetInteger("attackcount"));
+    EXPECT_NE(body->attackcount, before);
+    Frames(40);  // the clip ends and makes the hero able to attack again
+  }
+  EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 1}));
+  Tap(KeyCode::LeftShift);
+  Frames(10);  // the dash phase is over, the dash's time is not
+  const int next = body->attackcount;
+  ASSERT_GT(body->DashTime, 0);
+  Hold(KeyCode::Mouse0, 2);
+  EXPECT_EQ(body->anim->GetInteger("attackcount"), 0);
+  EXPECT_EQ(body->attackcount, next) << "the dash attack does not move the combo on";
+}
+
+// Cooldowns of no length are over at once, even in a frame of no time (a paused frame), in which
+// the ratio used to become 1 - 0/0: NaN, never at or below 0 again, and the move lost for good.
+TEST_F(PlayerMainCodeTest, AZeroCooldownLengthLeavesTheMoveUsable) {
+  Play({"Traveler"});
+  Frames(40);
+  玩家主要代码* body = Body();
+  body->Skillcooldown = 0;
+  body->abilitycooldown = 0;
+  body->Skillcooldownnow = body->abilitycooldownnow = 1;  // both just used
+  engine::World::Get().Frame(0);  // a frame in which no time passes
+  EXPECT_FALSE(std::isnan(body->Skillcooldownnow));
+  EXPECT_FALSE(std::isnan(body->abilitycooldownnow));
+  EXPECT_LE(body->Skillcooldownnow, 0);
+  body->Skillcooldownnow = 1;
+  body->cdadjust(0);  // back from the bench after no time
+  EXPECT_FALSE(std::isnan(body->Skillcooldownnow));
+  Frame();
+  Hold(KeyCode::Q, 3);
+  EXPECT_TRUE(body->isInvincible) << "the ultimate can be used";
+  EXPECT_EQ(StateOf(body), "Ultimate");
+}
+
+// A hero benched for 10 s with a 20 s ultimate cooldown at 0.8 comes back at 0.3.
+TEST_F(PlayerMainCodeTest, CooldownsRunOnWhileTheHeroIsBenched) {
+  Play({"Traveler", "Ilvane"});
+  Frames(40);
+  玩家主要代码* traveler = Body(1);
+  traveler->Skillcooldown = 20;
+  traveler->Skillcooldownnow = 0.8f;
+  Tap(KeyCode::Alpha2);
+  Seconds(10);
+  Tap(KeyCode::Alpha1);
+  EXPECT_NEAR(traveler->Skillcooldownnow, 0.3f, 0.01f);
+}
+
+// Switching out takes control away at once, keeps the hero on the field until its attack clip is
+// over, then deactivates it (its steps and routines stop); switching back in before that cancels it.
+TEST_F(PlayerMainCodeTest, ASwitchedOutHeroLeavesWhenItsClipIsOver) {
+  Play({"NewBehaviourScript", "Traveler"});
+  Frames(40);
+  auto* claymore = Body<NewBehaviourScript>(1);
+  GameObject* out = claymore->gameObject();
+  const engine::RoutineHandle routine = claymore->StartRoutine(WaitForever());
+  Hold(KeyCode::Mouse0, 2);
+  ASSERT_TRUE(claymore->attacking);
+  Tap(KeyCode::Alpha2);
+  EXPECT_FALSE(claymore->iscontrolable);
+  EXPECT_TRUE(out->activeSelf()) << "the swing goes on";
+  Frames(40);
+  EXPECT_FALSE(out->activeSelf()) << "gone once the clip ended";
+  EXPECT_FALSE(claymore->anim->enabled());
+  EXPECT_FALSE(claymore->IsRoutineRunning(routine)) << "its routines stopped with it";
+
+  // Back in and straight out again: the hero came back before its delayed call and stays.
+  Seconds(1);
+  Tap(KeyCode::Alpha1);
+  EXPECT_TRUE(out->activeSelf());
+  Seconds(1);
+  Tap(KeyCode::Alpha2);
+  Tap(KeyCode::Alpha1);  // refused by the switch cooldown: the hero stays out
+  Frames(40);
+  Seconds(0.6f);
+  Tap(KeyCode::Alpha1);
+  EXPECT_TRUE(out->activeSelf());
+  EXPECT_TRUE(claymore->iscontrolable);
+  Frames(30);
+  EXPECT_TRUE(out->activeSelf()) << "the earlier delayed call found it controlled and left it";
+}
+
+// Without the hero-team frames (no team HUD in the scene) the switch-in still brings the hero in.
+TEST_F(PlayerMainCodeTest, SwitchingInWithoutTheTeamFramesDoesNotFail) {
+  Play({"Traveler", "Ilvane"});
+  Frames(10);
+  玩家主要代码* ilvane = Body(2);
+  ilvane->playerController = nullptr;
+  Tap(KeyCode::Alpha2);
+  EXPECT_TRUE(ilvane->iscontrolable);
+  ilvane->reset();
+  EXPECT_TRUE(ilvane->iscontrolable);
+}
+
+// Double-jumping onto a one-way ledge, standing on it (the ledge knows its rider), holding down to
+// drop through and landing on the floor below; the ledge holds again afterwards.
+TEST_F(PlayerMainCodeTest, DownDropsTheHeroThroughAOneWayLedge) {
+  Play({"Aerolin"});
+  engine::InstantiateParams p;
+  p.position = engine::Vec3{0.5f, 5, 0};
+  GameObject* ledge = engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+  ASSERT_NE(ledge, nullptr);
+  auto* platform = ledge->GetComponent<OneWayPlatform>();
+  Frames(40);
+  玩家主要代码* body = Body();
+  Tap(KeyCode::W);
+  Frames(16);
+  Tap(KeyCode::W);
+  Frames(70);
+  ASSERT_NEAR(FeetY(body), 5, 0.1f) << "standing on the ledge";
+  EXPECT_TRUE(Standing(body));
+  EXPECT_EQ(body->OneWayPlatform.Get(), ledge);
+  EXPECT_EQ(platform->player.Get(), body->gameObject());
+
+  Hold(KeyCode::S, 6);
+  Frames(60);
+  EXPECT_NEAR(FeetY(body), kFloorTop, 0.1f) << "dropped through to the floor";
+  EXPECT_TRUE(Standing(body));
+  EXPECT_EQ(body->OneWayPlatform.Get(), nullptr);
+  EXPECT_EQ(platform->player.Get(), nullptr);
+  EXPECT_EQ(ledge->GetComponent<engine::PlatformEffector2D>()->colliderMask, platform->layerI);
+  ASSERT_EQ(Events("drop_through").size(), 1u);
+  EXPECT_EQ(Events("drop_through")[0]["hero"], body->gameObject()->name());
+}
+
+// Holding Attack in the air gives one jump attack; the next needs Attack let go and the 0.55 s
+// cooldown over.
+TEST_F(PlayerMainCodeTest, OneJumpAttackPerPressOfAttack) {
+  Play({"Traveler"});
+  Frames(40);
+  玩家主要代码* body = Body();
+  Tap(KeyCode::W);
+  Frames(4);
+  Down(KeyCode::Mouse0);
+  Frame();
+  EXPECT_TRUE(body->jumpattacking);
+  EXPECT_TRUE(body->mousedown);
+  const float cooldown = body->JAcd;
+  EXPECT_NEAR(cooldown, 0.55f, 0.03f);
+  Frames(20);
+  EXPECT_FALSE(body->jumpattacking) << "one attack for one press";
+  Up(KeyCode::Mouse0);
+  Frame();
+  EXPECT_FALSE(body->mousedown);
+}
+
+}  // namespace
+}  // namespace modebody_test
