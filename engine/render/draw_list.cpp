@@ -27,7 +27,7 @@ void BuildDrawList(const Camera& camera, std::vector<DrawItem>& out) {
     if (!IsDrawable(*r) || !camera.Sees(r->gameObject()->layer())) continue;
     const Vec3 p = r->transform()->position();
     const Vec3 d = p - eye;
-    out.push_back({r, r->sortingLayerIndex(), r->sortingOrder, d.x * fwd.x + d.y * fwd.y + d.z * fwd.z,
+    out.push_back({r, -1, r->sortingLayerIndex(), r->sortingOrder, d.x * fwd.x + d.y * fwd.y + d.z * fwd.z,
                    r->GetInstanceID()});
   }
   std::sort(out.begin(), out.end(), DrawsBefore);

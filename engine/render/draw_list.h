@@ -13,7 +13,8 @@ class Camera;
 class Renderer;
 
 struct DrawItem {
-  Renderer* renderer = nullptr;
+  Renderer* renderer = nullptr;  // nullptr: entry `drawable` of the camera's world drawables
+  int drawable = -1;
   int sortingLayer = 0;
   int sortingOrder = 0;
   float distance = 0;    // along the camera's forward axis

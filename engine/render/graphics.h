@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ struct TexturedVertex {
 struct TexturedQuad {
   const Texture* texture = nullptr;
   std::array<TexturedVertex, 4> vertices{};
+};
+
+// Something that is not a renderer but draws among a camera's renderers in their sorting order (a
+// world-space canvas): the same keys as a renderer's draw-list entry, and the draw itself, called
+// with the camera's target and viewport bound (it may draw through DrawQuads).
+struct WorldDrawable {
+  int sortingLayer = 0;
+  int sortingOrder = 0;
+  float distance = 0;    // along the camera's forward axis
+  int64_t creation = 0;  // ties are broken by it, like a renderer's instance id
+  std::function<void()> draw;
 };
 
 class Graphics {
@@ -87,6 +99,8 @@ class Graphics {
   // Raised by RenderFrame after every camera has drawn and before the blit to the window, with the
   // screen target bound over its whole size: overlays (the screen-space UI) draw here.
   static inline Event<> afterCamerasRendered;
+  // Raised for every camera as it builds its draw list: handlers add what draws among its sprites.
+  static inline Event<const Camera&, std::vector<WorldDrawable>&> collectWorldDrawables;
 };
 
 }  // namespace engine

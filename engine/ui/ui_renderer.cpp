@@ -47,8 +47,8 @@ UIRenderer::UIRenderer() {
     Graphics::afterCamerasRendered.Subscribe([] {
       if (UIRenderer* r = Current()) r->AfterCameras();
     });
-    Camera::endCameraRendering.Subscribe([](Camera* c) {
-      if (UIRenderer* r = Current()) r->AfterCamera(c);
+    Graphics::collectWorldDrawables.Subscribe([](const Camera& c, std::vector<WorldDrawable>& out) {
+      if (UIRenderer* r = Current()) r->CollectWorldBatches(c, out);
     });
     return true;
   }();
@@ -70,11 +70,6 @@ void UIRenderer::AfterCameras() {
   inFrame_ = false;
 }
 
-void UIRenderer::AfterCamera(Camera* camera) {
-  if (!camera) return;
-  if (!inFrame_) list_.Build();  // a render request between frames shows the UI as it is now
-  DrawWorldBatches(*camera);
-}
 
 template <class ScissorOf>
 void UIRenderer::DrawBatch(const UIDrawBatch& batch, const Mat4& viewProjection, ScissorOf scissorOf) {
@@ -104,15 +99,20 @@ void UIRenderer::DrawScreenBatches() {
     if (batch.screenSpace) DrawBatch(batch, vp, [w, h](const Rect& clip, float) { return ScissorPixels(clip, w, h); });
 }
 
-void UIRenderer::DrawWorldBatches(const Camera& camera) {
-  bool any = false;
-  for (const UIDrawBatch& batch : list_.batches()) any = any || !batch.screenSpace;
-  if (!any) return;
-  const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+void UIRenderer::CollectWorldBatches(const Camera& camera, std::vector<WorldDrawable>& out) {
+  if (!inFrame_) list_.Build();  // a render request between frames shows the UI as it is now
+  const Vec3 eye = camera.transform()->position();
+  const Vec3 fwd = camera.forward();
   for (const UIDrawBatch& batch : list_.batches()) {
     const Canvas* canvas = batch.canvas.Get();
     if (batch.screenSpace || !canvas || !camera.Sees(canvas->gameObject()->layer())) continue;
-    DrawBatch(batch, vp, [&camera](const Rect& clip, float z) { return WorldScissorPixels(clip, z, camera); });
+    const Vec3 d = canvas->transform()->position() - eye;
+    // The list is not rebuilt before the camera's draws run, so the batch outlives the call.
+    out.push_back({batch.sortingLayer, batch.sortingOrder, d.x * fwd.x + d.y * fwd.y + d.z * fwd.z,
+                   canvas->GetInstanceID(), [this, &batch, &camera] {
+                     const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+                     DrawBatch(batch, vp, [&camera](const Rect& clip, float z) { return WorldScissorPixels(clip, z, camera); });
+                   }});
   }
 }
 

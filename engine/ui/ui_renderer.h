@@ -4,9 +4,9 @@
 // - Screen-space batches draw in Graphics::afterCamerasRendered: after every camera, over the
 //   whole screen target, with an orthographic projection of the screen points (OverlayProjection),
 //   so the overlay covers the window whatever its real size.
-// - World-space batches draw in Camera::endCameraRendering, with that camera's view-projection,
-//   for the cameras whose culling mask holds the canvas's layer; for now they land above every
-//   sprite of that camera.
+// - World-space batches draw among each camera's sprites, in the same order (sorting layer, order,
+//   distance, creation), as world drawables of Graphics::collectWorldDrawables, with that camera's
+//   view-projection, for the cameras whose culling mask holds the canvas's layer.
 // - Quads that kept a clip rectangle (not axis-aligned under a RectMask2D) draw with that
 //   rectangle as a scissor box in target pixels.
 //
@@ -49,9 +49,8 @@ class UIRenderer {
  private:
   void BeforeCameras();
   void AfterCameras();
-  void AfterCamera(Camera* camera);
   void DrawScreenBatches();
-  void DrawWorldBatches(const Camera& camera);
+  void CollectWorldBatches(const Camera& camera, std::vector<WorldDrawable>& out);
   // Draws a batch's quads in runs that share a clip state; `scissorOf` maps a clip rect (and the
   // plane it lies in) to target pixels.
   template <class ScissorOf>

@@ -1378,4 +1378,49 @@ TEST_F(UIRender, PixelsOfAWorldCanvasFollowItsCameraAndCullingMask) {
   EXPECT_EQ(px.Count(96, 53, 128, 69, kMagenta), 32 * 16);
 }
 
+// A world canvas sorts among the camera's sprites like a renderer: by sorting order, then by
+// distance along the view (farther first).
+TEST_F(UIRender, AWorldCanvasDrawsAmongTheSpritesInTheirSortingOrder) {
+  Camera* cam = MakeCamera("World", {0, 0, -10}, 45.0f / 16);  // 16 pixels per unit, 160 x 90
+  auto target = RenderTexture::Create(160, 90, 24, RenderTextureFormat::RGBA8, "world-sort");
+  cam->SetTargetTexture(target);
+  std::vector<uint8_t> white(16 * 16 * 4, 255);
+  auto square = Sprite::Create(Texture::FromRgba(16, 16, std::move(white), "white"), 0, 0, 16, 16, {0.5f, 0.5f}, 16);
+  // Each case: a 2.4-unit green square with a 2 x 1 unit red bar over it at (x, 0), so the bar
+  // covers pixels [80 + 16x - 16, 80 + 16x + 16) x [37, 53).
+  struct Case {
+    const char* what;
+    float x;
+    int spriteOrder, canvasOrder;
+    float spriteZ, canvasZ;
+    bool canvasOnTop;
+  } cases[] = {{"a higher sprite order covers the bar", -3.75f, 5, 0, 0, 0, false},
+               {"a higher canvas order covers the sprite", -1.25f, 0, 5, 0, 0, true},
+               {"the nearer sprite on equal orders", 1.25f, 0, 0, -1, 0, false},
+               {"the nearer canvas on equal orders", 3.75f, 0, 0, 0, -1, true}};
+  for (const Case& c : cases) {
+    GameObject* back = scene->CreateObject(std::string("Sprite ") + c.what);
+    back->transform()->SetPosition({c.x, 0, c.spriteZ});
+    back->transform()->SetLocalScale({2.4f, 2.4f, 1});
+    auto* sprite = back->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(square);
+    sprite->color = kGreen;
+    sprite->sortingOrder = c.spriteOrder;
+    GameObject* bar = MakeCanvas(std::string("Bar ") + c.what, c.canvasOrder, false);
+    bar->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    bar->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
+    bar->transform()->SetPosition({c.x, 0, c.canvasZ});
+    bar->transform()->SetLocalScale({0.01f, 0.01f, 1});
+    MakeImage("Fill", bar, {0, 0}, {200, 100})->color = kRed;
+  }
+  World::Get().RunFrames(1);
+  Pixels px;
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int x0 = int(std::lround(80 + 16 * c.x - 16));
+    EXPECT_EQ(px.Count(x0, 37, x0 + 32, 53, c.canvasOnTop ? kRed : kGreen), 32 * 16);
+  }
+}
+
 }  // namespace

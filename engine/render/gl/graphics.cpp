@@ -26,6 +26,7 @@ struct DeviceState {
   RenderTexture* active = nullptr;  // nullptr: the screen target
   gl::SpriteBatch batch;
   std::vector<DrawItem> items;
+  std::vector<WorldDrawable> drawables;  // this camera's draws that are not renderers
   std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
   std::vector<Camera*> cameras;
@@ -74,12 +75,33 @@ void ClearViewport(const Camera& cam) {
   glClear(bits);
 }
 
+// The camera's renderers and the world drawables handlers add, merged in one sorting order.
+void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
+  BuildDrawList(cam, s.items);
+  s.drawables.clear();
+  Graphics::collectWorldDrawables.Raise(cam, s.drawables);
+  if (s.drawables.empty()) return;
+  for (size_t i = 0; i < s.drawables.size(); ++i) {
+    const WorldDrawable& d = s.drawables[i];
+    s.items.push_back({nullptr, int(i), d.sortingLayer, d.sortingOrder, d.distance, d.creation});
+  }
+  std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
+}
+
 void DrawRenderers(const Camera& cam, RenderTexture& target) {
   DeviceState& s = State();
-  BuildDrawList(cam, s.items);
-  s.batch.Begin(FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height()));
+  BuildCameraDrawList(cam, s);
+  const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
+  s.batch.Begin(frame);
   for (const DrawItem& item : s.items) {
     Renderer* r = item.renderer;
+    if (!r) {
+      // A drawable draws on its own (it may scissor): what is batched so far goes out first.
+      s.batch.Flush();
+      if (const auto& draw = s.drawables[size_t(item.drawable)].draw) draw();
+      s.batch.Begin(frame);
+      continue;
+    }
     if (r->drawsWorldQuads()) {
       s.worldQuads.clear();
       r->BuildWorldQuads(s.worldQuads);
