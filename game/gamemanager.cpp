@@ -54,6 +54,7 @@ void gamemanager::Reflect(engine::TypeBuilder<gamemanager>& t) {
       .Field("px", &gamemanager::px)
       .Field("py", &gamemanager::py)
       .Field("colliders", &gamemanager::colliders)
+      .Field("startposition", &gamemanager::startposition)
       .Field("elementsprite", &gamemanager::elementsprite)
       .Field("MousePosition", &gamemanager::MousePosition)
       .Field("gethitcount", &gamemanager::gethitcount)

@@ -41,6 +41,7 @@
 #include "combat/audio.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
+#include "game/vectervalue.h"
 
 namespace engine {
 class Camera;
@@ -123,6 +124,8 @@ class gamemanager : public engine::Component {
   engine::Ref<engine::GameObject> camerapoint;
   float px = 0, py = 0;  // the follow point cached each fixed step
   std::vector<engine::LayerMask> colliders;  // 0 water, 1 a second mask, 2 ground
+  // The spawn point a scene-change door stored for this scene: taken (and used up) when play starts.
+  engine::AssetRef<VecterValue> startposition;
   std::vector<engine::AssetRef<engine::Sprite>> elementsprite;
   engine::Vec3 MousePosition;
   // --- battle counters

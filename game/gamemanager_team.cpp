@@ -138,7 +138,8 @@ void gamemanager::NewScene() {
   gm_services::InitializeCamera(GetCameraController());
 }
 
-// Resets the switching state and puts the current hero at the manager's own position.
+// Resets the switching state and puts the current hero at the manager's own position, or at the
+// spawn point a door stored for this scene (once).
 void gamemanager::NewGame() {
   changecharacterable = true;
   characterindex = 1;
@@ -149,7 +150,14 @@ void gamemanager::NewGame() {
   gameMode = GameMode::Normal;
   Globle::globles = 0;
   engine::Time::SetTimeScale(1);
-  if (gamestart && player) setPlayerPosition(transform()->position());
+  if (gamestart && player) {
+    engine::Vec3 target = transform()->position();
+    if (VecterValue* point = startposition.Get(); point && point->isValued) {
+      target = {point->InitialValue.x, point->InitialValue.y, 0};
+      point->isValued = false;
+    }
+    setPlayerPosition(target);
+  }
   GameplayPanelInputLock::RefreshCursorState();
 }
 

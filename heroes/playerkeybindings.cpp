@@ -2,15 +2,11 @@
 
 #include "engine/input/input.h"
 #include "engine/store/settings.h"
+#include "game/dialoguecontroller.h"
 #include "game/gamemanager.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
 
-// The world-dialogue runner joins with the dialogue work; until then no dialogue can be showing.
-#if __has_include("game/dialoguecontroller.h")
-#include "game/dialoguecontroller.h"
-#define VELLORIN_HAS_DIALOGUE_CONTROLLER 1
-#endif
 
 using engine::KeyCode;
 using Action = PlayerKeyBindings::Action;
@@ -20,12 +16,8 @@ namespace {
 int Index(Action a) { return static_cast<int>(a); }
 
 bool DialogueShowing() {
-#ifdef VELLORIN_HAS_DIALOGUE_CONTROLLER
   DialogueController* d = DialogueController::Instance.Get();
   return d && d->active;
-#else
-  return false;
-#endif
 }
 
 // Reads one stored binding; a missing value or a number that is no key falls back to the default.

@@ -359,8 +359,11 @@ def room_objects(name, kind, weight, drawing, ox, oy, solid, platform, back):
                                  "components": [{"type": "SpriteRenderer", "sprite": "world/torch_0", "sortingLayerName": "Default", "sortingOrder": 2},
                                                 {"type": "Animator", "controller": "WorldTorch"}]})
             elif ch == "S":
+                # Down the stairs: a new level, built by the generator (the clone keeps this reference).
                 children.append({"name": "Stairs", "tag": "Environment", "active": False, "position": [c, -r - 0.5],
-                                 "components": [{"type": "SpriteRenderer", "sprite": "world/stairs_down", "sortingLayerName": "Default", "sortingOrder": 2}]})
+                                 "components": [{"type": "SpriteRenderer", "sprite": "world/stairs_down", "sortingLayerName": "Default", "sortingOrder": 2},
+                                                {"type": "InteractiveEditor", "interactionDistance": 2,
+                                                 "interactionMethods": [{"methodName": "NewRougelikeLevel", "targetObject": "Generator"}]}]})
             elif ch == "B":
                 children.append(boss_object(path, c, r))
     if boss:
@@ -473,6 +476,9 @@ def roguelike_scene():
     objects = camera_rig("Hero", hero_at, "#0c0a12")
     objects += services(hero_at)
     objects += [
+        {"name": "ScenesManager", "components": [{"type": "ScenesManager"}]},
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
+        door("TownDoor", "door_town", [START_DOOR[0] - 17, START_DOOR[1]], "Brevholm", "回到布雷夫霍姆", spawn=(-23, 0.05)),
         {"name": "Generator", "components": [
             {"type": "RougelikeManager", "RoomStartPoint": "StartDoor", "StartPoint": "HeroStart", "RoomNumber": 12, "Level": 1},
             {"type": "MapManager", "tilemap": "TemplateSolid", "platform": "TemplatePlatform", "BackgroundTileMap": "TemplateBackground",
@@ -501,13 +507,303 @@ def roguelike_scene():
           enemy_template("RoomSwordsman", "training/swordsman_idle_0", "TrainingSwordsman", 80, color="#ffb070", sword=10))
 
 
+# ------------------------------------------------------------------ dialogue UI, shared by the world's scenes
+
+def ui_templates():
+    rect = lambda **k: dict({"type": "RectTransform"}, **k)
+    stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    write("templates/SpeechBubble.json", {
+        "name": "SpeechBubble", "scale": [0.02, 0.02, 1],
+        "components": [rect(sizeDelta=[580, 130], pivot=[0.5, 0]),
+                       {"type": "Canvas", "renderMode": "WorldSpace", "sortingLayerName": "UI", "sortingOrder": 10},
+                       {"type": "TextSign", "Image": "Image", "text": "Text"}],
+        "children": [
+            {"name": "Image", "components": [rect(**stretch), {"type": "Image", "sprite": "world/bubble", "raycastTarget": False}]},
+            {"name": "Text", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[-36, -24]),
+                                             {"type": "Text", "text": "", "fontSize": 24, "color": "#2a1c10", "alignment": "MiddleCenter",
+                                              "raycastTarget": False}]}]})
+    write("templates/CutsceneBox.json", {
+        "name": "CutsceneBox",
+        "components": [rect(**stretch),
+                       {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 20},
+                       {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+                       {"type": "UImanage", "dialogueBox": "Box", "characterNameText": "Box/Name", "DialogueLineText": "Box/Line", "spacebar": "Space"}],
+        "children": [
+            {"name": "Box", "active": False, "components": [
+                rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 40], sizeDelta=[1500, 260]),
+                {"type": "Image", "sprite": "world/dialogue_box", "raycastTarget": False}],
+             "children": [
+                {"name": "Name", "components": [rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[48, -26], sizeDelta=[600, 50]),
+                                                 {"type": "Text", "text": "", "fontSize": 36, "color": "#ffd36b", "alignment": "UpperLeft", "raycastTarget": False}]},
+                {"name": "Line", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, -24], sizeDelta=[-96, -100]),
+                                                 {"type": "Text", "text": "", "fontSize": 34, "color": "#f4efe0", "alignment": "UpperLeft", "raycastTarget": False}]}]},
+            {"name": "Space", "active": False, "components": [
+                rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[1, 0], anchoredPosition=[720, 60], sizeDelta=[260, 60]),
+                {"type": "Image", "sprite": "world/space_hint", "raycastTarget": False}],
+             "children": [{"name": "Label", "components": [rect(**stretch),
+                                                           {"type": "Text", "text": "空格 / F  继续", "fontSize": 28, "color": "#202020",
+                                                            "alignment": "MiddleCenter", "raycastTarget": False}]}]}]})
+
+
+def world_services(manager_at, spawn=True):
+    objs = services(manager_at, {"startposition": "PlayerSpawn"} if spawn else None)
+    objs[0]["components"][0]["UI"] = [None, None, None, None, "HUD", None, None, None, "CutsceneBox"]
+    objs += [
+        {"name": "ScenesManager", "components": [{"type": "ScenesManager"}]},
+        {"name": "Dialogue", "components": [{"type": "DialogueController"}]},
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
+        {"template": "CutsceneBox", "name": "CutsceneBox"},
+    ]
+    return objs
+
+
+# ------------------------------------------------------------------ props and people
+
+def clip_and_animator(name, frames, fps, states=None):
+    if states is None:
+        write("clips/%s.json" % name, {"frames": frames, "frameRate": fps, "loop": True})
+        write("animators/%s.json" % name, {"layers": [{"name": "Base Layer", "defaultState": "Idle",
+                                                       "states": [{"name": "Idle", "clip": name}]}]})
+        return
+    for state, (f, loop) in states.items():
+        write("clips/%s%s.json" % (name, state), {"frames": f, "frameRate": fps, "loop": loop})
+    write("animators/%s.json" % name, {"layers": [{"name": "Base Layer", "defaultState": next(iter(states)),
+                                                   "states": [{"name": st, "clip": name + st} for st in states]}]})
+
+
+def prop(name, sprite, at, order=1, animator=None, layer="Default", sorting="Default"):
+    comps = [{"type": "SpriteRenderer", "sprite": "world/" + sprite, "sortingLayerName": sorting, "sortingOrder": order}]
+    if animator:
+        comps.append({"type": "Animator", "controller": animator})
+    return {"name": name, "layer": layer, "position": at, "components": comps}
+
+
+def zone(size, offset=(0, 1.5)):
+    return {"type": "BoxCollider2D", "isTrigger": True, "size": list(size), "offset": list(offset)}
+
+
+def talker(name, sprite, animator, at, text, font=26):
+    """A townsperson the hero talks to: a dialogue object with the hint marker "w" over its head."""
+    o = prop(name, sprite, at, 1, animator, layer="Trigger", sorting="Entity")
+    o["components"] += [zone((3, 3)), {"type": "InteractionForDialogue", "dialogueFile": text, "fontSize": font}]
+    o["children"] = [{"name": "w", "position": [0, 2.3], "components": [
+        {"type": "SpriteRenderer", "sprite": "world/hint_0", "sortingLayerName": "UI", "sortingOrder": 1},
+        {"type": "Animator", "controller": "WorldHint"}]}]
+    return o
+
+
+def sign(name, at, line, font=26):
+    o = prop(name, "sign", at, 1, layer="Trigger")
+    o["components"] += [zone((3, 3)), {"type": "Sign", "dialogueLine": line, "Fontsize": font}]
+    return o
+
+
+def door(name, sprite, at, target, label, spawn=None, by_name=False):
+    o = prop(name, sprite, at, 0, layer="Trigger")
+    o["components"].append({"type": "Sign", "dialogueLine": label + "  [F]", "Fontsize": 26})
+    inter = {"type": "Interaction", "playerStorage": "PlayerSpawn"}
+    if by_name:
+        inter["sceneName"] = target
+    else:
+        inter["scene"] = target
+    if spawn is None:
+        inter["notisvalued"] = True
+    else:
+        inter["playerPosition"] = list(spawn)
+    o["components"] += [zone((2, 3)), inter]
+    return o
+
+
+def chest(name, at):
+    o = prop(name, "chest_closed", at, 1, "WorldChest", layer="Trigger")
+    o["components"] += [
+        {"type": "Chest"},
+        {"type": "PlayableDirector", "playableAsset": "ChestOpen", "playOnAwake": False, "extrapolationMode": "Hold",
+         "bindings": [{"track": "Lid", "target": name}]},
+        zone((1.5, 1.5), (0, 0.75)),
+        {"type": "InteractiveEditor", "interactionDistance": 2.5, "interactionMethods": [{"methodName": "Play", "targetObject": name}]}]
+    return o
+
+
+def people_and_props():
+    clip_and_animator("WorldHint", ["world/hint_0", "world/hint_1"], 3)
+    for who in ("elder", "merchant", "vintner", "guard"):
+        clip_and_animator("World" + who.capitalize(), ["world/%s_0" % who, "world/%s_1" % who], 2)
+    clip_and_animator("WorldChest", None, 4, {"Closed": (["world/chest_closed"], True), "Open": (["world/chest_open"], False)})
+    write("timelines/ChestOpen.json", {"tracks": [{"type": "AnimationTrack", "name": "Lid", "clips": [{"start": 0, "duration": 0.5, "state": "Open"}]}]})
+    write("data/PlayerSpawn.json", {"InitialValue": [0, 0], "isValued": False})
+
+
+# ------------------------------------------------------------------ the town "Brevholm"
+
+TOWN_LEFT, TOWN_RIGHT = -34, 94
+
+
+class Cells:
+    def __init__(self):
+        self.cells = {}
+
+    def put(self, x, y, ch):
+        self.cells[(x, y)] = ch
+
+    def box(self, x0, y0, x1, y1, ch):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(x, y, ch)
+
+    def blocks(self, palette):
+        if not self.cells:
+            return {"palette": palette, "blocks": []}
+        xs = [x for x, _ in self.cells]
+        ys = [y for _, y in self.cells]
+        rows = []
+        for y in range(max(ys), min(ys) - 1, -1):
+            rows.append("".join(self.cells.get((x, y), ".") for x in range(min(xs), max(xs) + 1)))
+        b = Blocks(palette)
+        b.add(min(xs), max(ys), rows)
+        return b.tiles()
+
+
+def house(back, x0, x1, floors, door_x=None, roof=True):
+    top = floors * 3 - 1
+    for x in range(x0, x1 + 1):
+        for y in range(0, top + 1):
+            back.put(x, y, "p" if (x - x0) % 6 else "t")
+    for f in range(floors):
+        for x in range(x0 + 2, x1 - 1, 4):
+            back.put(x, f * 3 + 1, "w")
+    if door_x is not None:
+        back.put(door_x, 0, "d")
+        back.put(door_x, 1, "d")
+    if roof:
+        for i in range(3):
+            for x in range(x0 - 1 + i, x1 + 2 - i):
+                back.put(x, top + 1 + i, "r")
+
+
+def town_scene():
+    ground = Cells()
+    for x in range(TOWN_LEFT, TOWN_RIGHT + 1):
+        top = "g" if x < -22 or x > 50 else "c"
+        ground.put(x, -1, top)
+        ground.box(x, -12, x, -2, "d")
+    ground.box(TOWN_LEFT - 2, -6, TOWN_LEFT - 1, 16, "s")   # the town's ends
+    ground.box(TOWN_RIGHT + 1, -6, TOWN_RIGHT + 2, 16, "s")
+    planks = Cells()
+    planks.box(20, 3, 24, 3, "=")                            # the merchant's balcony
+    planks.box(60, 4, 64, 4, "=")
+    back = Cells()
+    house(back, -20, -8, 2, door_x=-14)
+    house(back, 22, 34, 2, door_x=28)
+    house(back, 56, 74, 3)
+    house(back, -31, -23, 2, roof=False)                     # the wall around the dungeon gate
+    hero_at = [0, 0.05]
+    objects = camera_rig("Hero", [0, 2.5], "#7fb3d8")
+    objects += world_services(hero_at)
+    objects += [
+        tilemap_object("Street", "Ground", "Default", 0,
+                       ground.blocks({"c": "town_cobble", "g": "town_grass", "d": "town_dirt", "s": "winery_stone"}), collide=True),
+        tilemap_object("Balconies", "Ground", "Default", 1, planks.blocks({"=": "town_plank"}), collide=True, one_way=True, tag="OneWay"),
+        tilemap_object("Houses", "Default", "Background", 0,
+                       back.blocks({"p": "town_plaster", "t": "town_timber", "w": "town_window", "r": "town_roof", "d": "town_door"})),
+        sign("Signpost", [3, 0], "布雷夫霍姆\n西：地下城   东：酒庄与训练场"),
+        talker("Elder", "elder_0", "WorldElder", [9, 0], "ElderTalk"),
+        {"name": "GuardPost", "layer": "Trigger", "position": [17, 0], "components": [
+            zone((1.5, 4), (0, 2)), {"type": "Trigger", "playabledirector": "GuardWelcome"}]},
+        prop("Guard", "guard_0", [21, 0], 1, "WorldGuard", sorting="Entity"),
+        {"name": "GuardWelcome", "components": [
+            {"type": "PlayableDirector", "playableAsset": "GuardWelcome", "playOnAwake": False,
+             "bindings": [{"track": "Signals", "target": "GameManager"}]}]},
+        talker("Merchant", "merchant_0", "WorldMerchant", [30, 0], "MerchantTalk"),
+        {"name": "Noticeboard", "layer": "Trigger", "position": [40, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "world/sign", "sortingLayerName": "Default", "sortingOrder": 1},
+            zone((3, 3)), {"type": "Interaction", "interactionType": "Text", "dialogueFile": "NoticeBoard", "fontSize": 24}]},
+        chest("Chest", [46, 0]),
+        prop("Barrel1", "barrel", [53, 0], 1),
+        prop("Barrel2", "barrel", [54.1, 0], 1),
+        prop("Barrel3", "barrel", [53.5, 1], 2),
+        door("WineryDoor", "door_winery", [66, 0], "酒庄", "酒庄", spawn=(-9, 0.05)),
+        door("TrainingGate", "door_town", [84, 0], "实战演练", "训练场", by_name=True),
+        door("DungeonGate", "door_town", [-27, 0], "RougelikeRoom", "地下城"),
+        prop("Torch1", "torch_0", [-12, 2.5], 2, "WorldTorch"),
+        prop("Torch2", "torch_0", [26, 2.5], 2, "WorldTorch"),
+        prop("Torch3", "torch_0", [62, 2.5], 2, "WorldTorch"),
+        prop("Torch4", "torch_0", [-24.5, 2], 2, "WorldTorch"),
+        hero(hero_at),
+    ]
+    write("scenes/Brevholm.json", {"settings": {}, "objects": objects})
+    write("timelines/GuardWelcome.json", {"duration": 6, "tracks": [
+        {"type": "AnimationTrack", "name": "Animation Track", "clips": [
+            {"start": 0, "duration": 0.75, "state": "Walk", "move": [1.5, 0]},
+            {"start": 0.75, "duration": 0.25, "state": "Idle"}]},
+        {"type": "CameraTrack", "name": "Camera Track", "clips": [{"start": 0, "duration": 5.5, "position": [19.5, 3], "size": 7}]},
+        {"type": "DialogueTrack", "name": "Dialogue", "clips": [
+            {"start": 1.0, "duration": 1.2, "characterName": "守卫", "dialogueLine": "站住！你就是从西边地下城回来的旅人？",
+             "dialogueSize": 34, "TextSpeed": 20, "requirePause": True},
+            {"start": 2.4, "duration": 1.0, "characterName": "旅人", "dialogueLine": "是我。地下城里的房间每次都不一样。",
+             "dialogueSize": 34, "TextSpeed": 40, "requirePause": True},
+            {"start": 3.6, "duration": 1.4, "characterName": "守卫", "dialogueLine": "越深越危险。先去酒庄歇歇脚吧，祝你好运！",
+             "dialogueSize": 34, "autoSpeed": True, "requirePause": True}]},
+        {"type": "SignalTrack", "name": "Signals", "markers": [{"time": 5.6, "method": "FinishCG"}]}]})
+    texts = {
+        "ElderTalk": "欢迎来到布雷夫霍姆，年轻的旅人。\n/ 谢谢您，老人家。镇上有什么新鲜事吗？\n西边的地下城每天都会变个样子，房间一间连着一间。\n#\n/ 挑战名单……我会好好看看的。",
+        "MerchantTalk": "好货不等人！\n/ 我先随便看看。\n今年酒庄的葡萄酒特别香，记得去尝一尝。",
+        "NoticeBoard": "告示：地下城深处出现了紫甲守卫。\n告示：酒庄招募帮手，包吃包住。\n告示：训练场全天开放。",
+    }
+    for name, text in texts.items():
+        path = os.path.join(ROOT, "text", name + ".txt")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+# ------------------------------------------------------------------ the winery "酒庄"
+
+def winery_scene():
+    solid = Cells()
+    solid.box(-16, -6, 32, -1, "f")                          # floor
+    solid.box(-18, -6, -17, 11, "s")                         # walls
+    solid.box(33, -6, 34, 11, "s")
+    solid.box(-18, 10, 34, 11, "s")                          # the vault
+    planks = Cells()
+    planks.box(14, 4, 24, 4, "=")
+    back = Cells()
+    for x in range(-16, 33):
+        for y in range(0, 10):
+            back.put(x, y, "k" if (6 <= x <= 12 and 1 <= y <= 7) or (26 <= x <= 31 and 1 <= y <= 7) else ("s" if y < 2 else "p"))
+    hero_at = [-9, 0.05]
+    objects = camera_rig("Hero", [-9, 2.5], "#1a100c")
+    objects += world_services(hero_at)
+    objects += [
+        tilemap_object("Floor", "Ground", "Default", 0, solid.blocks({"f": "winery_floor", "s": "winery_stone"}), collide=True),
+        tilemap_object("Gallery", "Ground", "Default", 1, planks.blocks({"=": "winery_plank"}), collide=True, one_way=True, tag="OneWay"),
+        tilemap_object("Walls", "Default", "Background", 0, back.blocks({"p": "winery_panel", "k": "winery_rack", "s": "winery_stone_bg"})),
+        door("TownDoor", "door_winery", [-13, 0], "Brevholm", "回到布雷夫霍姆", spawn=(66, 0.05)),
+        sign("CellarSign", [-5, 0], "酒窖 · 未开封的酒桶请勿品尝"),
+        talker("Vintner", "vintner_0", "WorldVintner", [4, 0], "VintnerTalk"),
+        chest("WineChest", [20, 5]),
+        prop("Cask1", "barrel", [15, 5], 1), prop("Cask2", "barrel", [23, 5], 1),
+        prop("Cask3", "barrel", [27, 0], 1), prop("Cask4", "barrel", [28.1, 0], 1), prop("Cask5", "barrel", [27.5, 1], 2),
+        prop("Lamp1", "torch_0", [-2, 3], 2, "WorldTorch"), prop("Lamp2", "torch_0", [13, 3], 2, "WorldTorch"),
+        hero(hero_at),
+    ]
+    write("scenes/酒庄.json", {"settings": {}, "objects": objects})
+    path = os.path.join(ROOT, "text", "VintnerTalk.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("欢迎光临酒庄！今年的葡萄可甜了。\n/ 能给我来一杯吗？\n等你从地下城平安回来，我请你喝最好的那桶。\n")
+
+
 def main():
     if "--show" in os.sys.argv:
         for name, _, _, drawing in ROOMS:
             print(show_room(name, pad_top(drawing)) + "\n")
         return
     prop_animations()
+    people_and_props()
+    ui_templates()
     roguelike_scene()
+    town_scene()
+    winery_scene()
 
 
 if __name__ == "__main__":

@@ -264,7 +264,8 @@ void PlayableDirector::Tick() {
   const double from = time_, end = duration();
   double to = from + dt * speed;
   ++evaluating_;
-  if (to < end || (extrapolationMode == DirectorWrapMode::Hold && from >= end)) {
+  // A timeline that does not move (speed 0, a held line) stays where it is, even at its end.
+  if (to == from || to < end || (extrapolationMode == DirectorWrapMode::Hold && from >= end)) {
     time_ = std::min(to, std::max(end, from));
     EvaluateForward(from, time_, false);
   } else if (extrapolationMode == DirectorWrapMode::Hold) {

@@ -6,7 +6,8 @@
 // Update: in the frame's animation phase, before animators advance, every playing director moves
 // its time by the frame time (scaled, or unscaled with UnscaledGameTime; Manual directors move
 // only through Evaluate) times the speed of its root playable. Speed 0 holds the timeline where it
-// is while its clips keep getting ProcessFrame.
+// is while its clips keep getting ProcessFrame (also at the very end: a timeline that does not move
+// never runs into its end).
 //
 // States: Stopped (no graph) --Play--> Playing <--Pause/Resume--> Paused --Stop--> Stopped.
 // - Play builds the graph (OnPlayableCreate, then OnGraphStart for every clip) and the first update

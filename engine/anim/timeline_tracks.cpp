@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/gameobject.h"
 #include "engine/render/camera.h"
 
@@ -89,6 +90,9 @@ class ActivationClipAsset final : public PlayableAssetOf<ActivationBehaviour> {}
 
 // --- camera
 
+// Bound to a virtual camera of the rig, the shot takes the camera from its framing body for the clip
+// (the body would pull it back to its target) and gives it back at the clip's end; bound to a
+// plain camera or any object, it moves that object.
 class CameraShotBehaviour final : public PlayableBehaviourOf<CameraShotBehaviour> {
  public:
   Vec2 position;
@@ -96,27 +100,44 @@ class CameraShotBehaviour final : public PlayableBehaviourOf<CameraShotBehaviour
   void OnBehaviourPlay(Playable&, const FrameData&) override { started_ = false; }
   void ProcessFrame(Playable& p, const FrameData&, GameObject* bound) override {
     if (!bound) return;
-    Camera* cam = bound->GetComponent<Camera>();
-    if (!started_) {
-      started_ = true;
-      from_ = bound->transform()->position();
-      fromSize_ = cam ? cam->orthographicSize : 0;
-    }
+    if (!started_) Begin(*bound);
     const float t = Ease(Progress(p));
     const Vec2 at = from_.xy() + (position - from_.xy()) * t;
     bound->transform()->SetPosition({at.x, at.y, from_.z});
-    if (cam && size) cam->orthographicSize = fromSize_ + (*size - fromSize_) * t;
-    bound_ = bound;
+    if (size) SetSize(*bound, fromSize_ + (*size - fromSize_) * t);
   }
   void OnBehaviourPause(Playable& p, const FrameData&) override {
     GameObject* o = bound_.Get();
-    if (!o || !started_ || p.GetTime() < p.GetDuration()) return;
-    o->transform()->SetPosition({position.x, position.y, from_.z});
-    if (Camera* cam = o->GetComponent<Camera>(); cam && size) cam->orthographicSize = *size;
+    if (!o || !started_) return;
+    if (FramingBody* body = heldBody_.Get()) {
+      // Given back to its body: the view returns to the follow target at the lens it had.
+      body->SetEnabled(true);
+      if (size) SetSize(*o, fromSize_);
+    } else if (p.GetTime() >= p.GetDuration()) {
+      o->transform()->SetPosition({position.x, position.y, from_.z});
+      if (size) SetSize(*o, *size);
+    }
+    heldBody_.Reset();
   }
 
  private:
+  void Begin(GameObject& bound) {
+    started_ = true;
+    bound_ = &bound;
+    from_ = bound.transform()->position();
+    if (auto* vcam = bound.GetComponent<VirtualCamera>()) fromSize_ = vcam->lens.orthographicSize;
+    else if (auto* cam = bound.GetComponent<Camera>()) fromSize_ = cam->orthographicSize;
+    if (auto* body = bound.GetComponent<FramingBody>(); body && body->enabled()) {
+      body->SetEnabled(false);
+      heldBody_ = body;
+    }
+  }
+  static void SetSize(GameObject& o, float s) {
+    if (auto* vcam = o.GetComponent<VirtualCamera>()) vcam->lens.orthographicSize = s;
+    else if (auto* cam = o.GetComponent<Camera>()) cam->orthographicSize = s;
+  }
   Ref<GameObject> bound_;
+  Ref<FramingBody> heldBody_;
   bool started_ = false;
   Vec3 from_;
   float fromSize_ = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/anim/playable_director.h"
 #include "engine/anim/timeline_tracks.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 
@@ -173,6 +174,18 @@ TEST_F(TimelineTest, HoldKeepsPlayingAtTheEndAndSpeedZeroHoldsTheTimeWhileFrames
   EXPECT_EQ(Take(), (Log{"A stop", "B stop", "C stop"}));
 }
 
+TEST_F(TimelineTest, ATimelineHeldAtSpeedZeroOnItsLastFrameDoesNotRunIntoItsEnd) {
+  PlayableDirector* d = Director(Abc(), DirectorWrapMode::None);
+  Frames(1);
+  d->SetTime(4);  // the very end
+  d->playableGraph()->GetRootPlayable().SetSpeed(0);
+  Frames(5);
+  EXPECT_EQ(d->state(), PlayState::Playing) << "held where it is";
+  d->playableGraph()->GetRootPlayable().SetSpeed(1);
+  Frames(1);
+  EXPECT_EQ(d->state(), PlayState::Stopped) << "and at its end once it moves again";
+}
+
 TEST_F(TimelineTest, PauseStopsTheClockAndTellsNoClipResumeGoesOn) {
   PlayableDirector* d = Director(Abc());
   Frames(2);
@@ -268,6 +281,28 @@ TEST_F(TimelineTest, BuiltInTracksWalkActivateAndFrame) {
   Frames(2);  // 1.0: every clip is over
   EXPECT_FALSE(sign->activeSelf());
   EXPECT_FLOAT_EQ(hero->transform()->position().x, 5);
+  EXPECT_FLOAT_EQ(cam->transform()->position().x, 10) << "the shot ends where it aims";
+}
+
+TEST_F(TimelineTest, ACameraShotTakesAVirtualCameraFromItsFramingBodyForTheClip) {
+  auto t = TimelineAsset::FromJson("shot", Json::parse(R"({"tracks": [
+      {"type": "CameraTrack", "clips": [{"start": 0, "duration": 1, "position": [8, 0], "size": 6}]}]})"), "test");
+  PlayableDirector* d = Director(t);
+  GameObject* target = scene->CreateObject("target");
+  GameObject* rig = scene->CreateObject("rig");
+  rig->transform()->SetPosition({0, 0, -10});
+  auto* vcam = rig->AddComponent<VirtualCamera>();
+  vcam->follow = target->transform();
+  vcam->lens.orthographicSize = 10;
+  auto* body = rig->AddComponent<FramingBody>();
+  d->bindings = {{"CameraTrack", rig}};
+  Frames(3);  // 0.5
+  EXPECT_FALSE(body->enabled()) << "the body rests while the shot runs";
+  EXPECT_FLOAT_EQ(rig->transform()->position().x, 4);
+  EXPECT_FLOAT_EQ(vcam->lens.orthographicSize, 8);
+  Frames(2);
+  EXPECT_TRUE(body->enabled()) << "and follows its target again after it";
+  EXPECT_FLOAT_EQ(vcam->lens.orthographicSize, 10) << "with the lens it had";
 }
 
 TEST(TimelineContent, BrokenTimelinesNameTheFileAndTheKey) {

@@ -9,6 +9,7 @@
 #include "combat/mainbehavier.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/text.h"
+#include "game/interactiveeditor.h"
 #include "tests/game/room_fixture.h"
 
 namespace room_test {
@@ -243,6 +244,23 @@ TEST_F(RougelikeScene, TheHeroStartsInTheChamberAndTheCoinsShowOnTheHud) {
   engine::World::Get().RunFrames(60);
   EXPECT_TRUE(hero->GetComponent<Mainbehavier>()->health > 0) << "the hero stands in the chamber, on its floor";
   EXPECT_NEAR(hero->transform()->position().y, gen->StartPoint->position().y, 0.1f);
+}
+
+TEST_F(RougelikeScene, TheStairsBehindTheBossRoomLeadIntoANewLevel) {
+  const LevelPrint first = Build(5);
+  engine::GameObject* stairs = engine::FindObjectByName("Stairs(Clone)");
+  ASSERT_NE(stairs, nullptr);
+  auto* invoker = stairs->GetComponent<InteractiveEditor>();
+  ASSERT_NE(invoker, nullptr);
+  RougelikeManager::instance->Money = 9;
+  invoker->OpenInteractionPanel();  // what F at the stairs does
+  engine::World::Get().RunFrames(2);
+  MapManager* m = MapManager::instance.Get();
+  EXPECT_NE(engine::FieldCodec<engine::TileCells>::Dump(m->MainMap->cells()), first.cells) << "a new level";
+  EXPECT_FLOAT_EQ(RougelikeManager::instance->Money, 9) << "with the run's coins";
+  engine::GameObject* hero = engine::FindObjectByName("Hero");
+  EXPECT_NEAR(hero->transform()->position().x, RougelikeManager::instance->StartPoint->position().x, 0.5f)
+      << "the hero back at the start";
 }
 
 }  // namespace

@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "game/dialoguecontroller.h"
 #include "heroes/mobileactionbutton.h"
 #include "tests/heroes/touch_fixture.h"
 
-#if __has_include("game/dialoguecontroller.h")
-#include "game/dialoguecontroller.h"
-#define VELLORIN_TEST_DIALOGUE 1
-#endif
 
 using Action = PlayerKeyBindings::Action;
 using engine::TouchPhase;
@@ -160,9 +157,6 @@ TEST_F(ButtonTest, OnlyThePrimaryButtonOfAnInteractableControlPresses) {
 }
 
 TEST_F(ButtonTest, AShowingDialogueLetsOnlyInteractThroughAndOnlyThroughTheBindings) {
-#ifndef VELLORIN_TEST_DIALOGUE
-  GTEST_SKIP() << "no world-dialogue runner in this build yet";
-#else
   constexpr Vec2 kInteractAt{1700, 600};
   gamemanager* gm = AddGameManager();
   AddButton("InteractButton", kInteractAt, Action::Interact);
@@ -183,7 +177,6 @@ TEST_F(ButtonTest, AShowingDialogueLetsOnlyInteractThroughAndOnlyThroughTheBindi
   EXPECT_FALSE(PlayerKeyBindings::GetKey(Action::Interact));
   Frame();
   EXPECT_FALSE(hub->interactPressed);
-#endif
 }
 
 TEST_F(ButtonTest, WithoutAHubAButtonDoesNothing) {

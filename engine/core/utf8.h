@@ -1,0 +1,42 @@
+// UTF-8 text taken apart by code point, so typed and scrambled texts never split a Chinese
+// character. A malformed byte counts as one code point of its own.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::utf8 {
+
+// The length in bytes of the code point that starts with `lead`.
+[[nodiscard]] inline size_t SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+[[nodiscard]] inline size_t CodePointCount(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); i += SequenceLength(static_cast<unsigned char>(s[i]))) ++n;
+  return n;
+}
+
+// The first `count` code points of `s` (all of it when it has fewer).
+[[nodiscard]] inline std::string Prefix(std::string_view s, size_t count) {
+  size_t i = 0;
+  for (size_t k = 0; k < count && i < s.size(); ++k) i += SequenceLength(static_cast<unsigned char>(s[i]));
+  return std::string(s.substr(0, std::min(i, s.size())));
+}
+
+// One string per code point.
+[[nodiscard]] inline std::vector<std::string> CodePoints(std::string_view s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = std::min(SequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+    out.emplace_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace engine::utf8

@@ -1,0 +1,3 @@
+#include "game/chest.h"
+
+VEL_REGISTER_COMPONENT(Chest);

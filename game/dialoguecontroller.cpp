@@ -1,0 +1,125 @@
+#include "game/dialoguecontroller.h"
+
+#include <cctype>
+
+#include "game/gamemanager.h"
+#include "game/interactionfordialogue.h"
+#include "game/textsign.h"
+#include "game/worldhero.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/gameplaypanelvisibilitylock.h"
+#include "heroes/playerkeybindings.h"
+#include "ui/buttonselector.h"
+
+VEL_REGISTER_COMPONENT(DialogueController);
+
+void DialogueController::Reflect(engine::TypeBuilder<DialogueController>& t) {
+  t.Field("ui", &DialogueController::ui)
+      .Field("interactKey", &DialogueController::interactKey)
+      .Field("current", &DialogueController::current)
+      .Field("lines", &DialogueController::lines)
+      .Field("idx", &DialogueController::idx)
+      .Field("active", &DialogueController::active)
+      .Field("inputLocked", &DialogueController::inputLocked);
+  t.Method("StartDialogue", &DialogueController::StartDialogue)
+      .Method("ShowNext", &DialogueController::ShowNext)
+      .Method("EndDialogue", &DialogueController::EndDialogue);
+}
+
+void DialogueController::Awake() { Instance = this; }
+
+void DialogueController::Start() { ui = TextSign::instance.Get(); }
+
+void DialogueController::Update() {
+  if (!current || !PlayerKeyBindings::GetKeyDown(PlayerKeyBindings::Action::Interact)) return;
+  if (active) ShowNext();
+  else StartDialogue();
+}
+
+void DialogueController::StartDialogue() {
+  InteractionForDialogue* target = current.Get();
+  engine::TextAsset* file = target ? target->dialogueFile.Get() : nullptr;
+  if (!file) return;
+  lines = world::SplitLines(file->text);
+  active = true;
+  idx = 0;
+  if (!inputLocked) {
+    inputLocked = true;
+    GameplayPanelInputLock::Acquire();
+  }
+  if (TextSign* bubble = ui.Get()) bubble->gameObject()->SetActive(true);
+  ShowNext();
+}
+
+void DialogueController::ShowNext() {
+  if (idx >= static_cast<int>(lines.size())) {
+    EndDialogue();
+    return;
+  }
+  std::string line = world::WithoutCarriageReturn(lines[static_cast<size_t>(idx)]);
+  if (!line.empty() && line[0] == '#') {
+    OpenChallengeList();
+    ++idx;
+    if (idx >= static_cast<int>(lines.size())) {
+      EndDialogue();
+      return;
+    }
+    line = world::WithoutCarriageReturn(lines[static_cast<size_t>(idx)]);
+  }
+  engine::GameObject* speaker = nullptr;
+  std::string text;
+  if (!line.empty() && line[0] == '/') {
+    gamemanager* gm = gamemanager::instance.Get();
+    speaker = gm ? gm->player.Get() : nullptr;
+    size_t from = 1;
+    while (from < line.size() && std::isspace(static_cast<unsigned char>(line[from]))) ++from;
+    text = line.substr(from);
+  } else {
+    speaker = current ? current->gameObject() : nullptr;
+    text = line;
+  }
+  Say(speaker, text);
+  ++idx;
+}
+
+// Without a speaker (the hero gone, the object gone) the line still counts but nothing shows.
+void DialogueController::Say(engine::GameObject* speaker, const std::string& text) {
+  TextSign* bubble = ui.Get();
+  if (!bubble || !speaker) return;
+  bubble->Target = speaker;
+  const int size = current ? current->fontSize : 0;
+  bubble->SetDialogue(text, size);
+  world::LogDialogue(speaker->name(), text);
+}
+
+// The challenge list holds the input lock while it is shown; a scene without one opens nothing.
+void DialogueController::OpenChallengeList() {
+  ButtonSelector* list = ButtonSelector::instance.Get();
+  engine::GameObject* panel = list ? list->Panel() : nullptr;
+  if (!panel) return;
+  GameplayPanelVisibilityLock::AttachTo(panel);
+  panel->SetActive(true);
+}
+
+void DialogueController::EndDialogue() {
+  if (TextSign* bubble = ui.Get()) bubble->gameObject()->SetActive(false);
+  active = false;
+  if (inputLocked) {
+    inputLocked = false;
+    GameplayPanelInputLock::Release();
+  }
+}
+
+void DialogueController::SetTarget(InteractionForDialogue* target) { current = target; }
+
+void DialogueController::ClearTarget(InteractionForDialogue* target) {
+  if (!target || current.Get() != target) return;
+  EndDialogue();
+  current.Reset();
+}
+
+void DialogueController::OnDisable() {
+  if (!inputLocked) return;
+  inputLocked = false;
+  GameplayPanelInputLock::Release();
+}

@@ -1,0 +1,43 @@
+// Calls methods by name on other objects when the hero presses Interact within `interactionDistance`
+// of it (a chest that opens, stairs that start a new level): each entry names a target object and a
+// method, called on every component of the target that has it. Entering reach puts the prompt
+// "按下 F 进行交互" in the speech bubble and the touch interact button on the HUD; one press fires
+// the methods once, however long Interact is held.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+class InteractiveEditor : public engine::Component {
+  VEL_COMPONENT(InteractiveEditor, engine::Component)
+
+ public:
+  static constexpr const char* Prompt = "按下 F 进行交互";
+  static constexpr int PromptFontSize = 15;
+
+  struct InteractionMethod {
+    std::string methodName;
+    engine::Ref<engine::GameObject> targetObject;
+    static void Reflect(engine::RecordBuilder<InteractionMethod>& b) {
+      b.Field("methodName", &InteractionMethod::methodName).Field("targetObject", &InteractionMethod::targetObject);
+    }
+  };
+
+  float interactionDistance = 4;
+  std::vector<InteractionMethod> interactionMethods;
+  bool isInRange = false;
+  bool interactionConsumed = false;
+
+  void SetInRange(bool value);
+  void RefreshRangeFromCurrentPlayer();
+  void OpenInteractionPanel();
+
+  void Update() override;
+  void OnTriggerEnter2D(engine::Collider2D* other) override;
+  void OnTriggerStay2D(engine::Collider2D* other) override;
+  void OnTriggerExit2D(engine::Collider2D* other) override;
+
+  static void Reflect(engine::TypeBuilder<InteractiveEditor>& t);
+};

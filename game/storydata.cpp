@@ -1,0 +1,3 @@
+#include "game/storydata.h"
+
+VEL_REGISTER_COMPONENT(StoryData);

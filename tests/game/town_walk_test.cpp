@@ -1,0 +1,133 @@
+// The scripted walk through the town "Brevholm" (tests/runs/town-walk.json), played headless as the
+// game plays it: the signpost speaks, the elder's dialogue with the hero's own lines, the guard's
+// cutscene that waits on every line until Space, the chest, the winery door into "酒庄" (where the
+// hero appears at the door's spawn point), the vintner, and the way back. Also the doors between
+// the town, the roguelike level and the training arena, each landing the hero where it should.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+#include "game/gamemanager.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playerkeybindings.h"
+
+namespace {
+
+using nlohmann::json;
+
+class TownWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ProjectSettings::Load("project.json");
+    engine::World::Get().Reset();
+    engine::EnsureInputSystem();
+    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-town-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dataDir);
+    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
+    PlayerKeyBindings::Load();
+    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
+    engine::GameEvents::ClearRecent();
+  }
+  void TearDown() override {
+    engine::World::Get().Reset();
+    GameplayPanelInputLock::ResetPlayModeState();
+    engine::DataFolder::ClearPath();
+    std::filesystem::remove_all(dataDir);
+  }
+  static void Frames(int n) { engine::World::Get().RunFrames(n, 1.0f / 60); }
+  static void Play(const std::string& scene, const std::string& script, int frames) {
+    engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/" + script));
+    engine::World::Get().LoadSceneNow(scene);
+    Frames(frames);
+  }
+  static std::vector<json> Lines(const std::string& event) {
+    std::vector<json> out;
+    for (const auto& e : engine::GameEvents::Recent())
+      if (e["event"] == event) out.push_back(e);
+    return out;
+  }
+  static engine::Vec3 HeroAt() {
+    engine::GameObject* hero = engine::FindObjectByName("Hero");
+    return hero ? hero->transform()->position() : engine::Vec3{-1e9f, -1e9f, 0};
+  }
+  std::string dataDir;
+};
+
+TEST_F(TownWalk, TheHeroReadsTalksOpensAndWalksIntoTheWineryAndBack) {
+  Play("Brevholm", "town-walk.json", 1200);
+  std::vector<std::pair<std::string, std::string>> said;
+  for (const json& e : Lines("dialogue")) said.emplace_back(e["speaker"], e["line"]);
+  ASSERT_GE(said.size(), 8u);
+  EXPECT_EQ(said[0].first, "Signpost");
+  EXPECT_EQ(said[1], (std::pair<std::string, std::string>{"Elder", "欢迎来到布雷夫霍姆，年轻的旅人。"}));
+  EXPECT_EQ(said[2], (std::pair<std::string, std::string>{"Hero", "谢谢您，老人家。镇上有什么新鲜事吗？"}))
+      << "a line with a slash is the hero's, the slash and the blank dropped";
+  EXPECT_EQ(said[4].first, "Hero") << "after the hash line comes the hero's answer in the same press";
+  // The guard's three lines, each held until Space: they open at frames set apart by the waits.
+  std::vector<int64_t> guardFrames;
+  for (const json& e : Lines("dialogue"))
+    if (e["speaker"] == "守卫" || e["speaker"] == "旅人") guardFrames.push_back(e["frame"]);
+  ASSERT_EQ(guardFrames.size(), 3u);
+  EXPECT_GT(guardFrames[1], 520) << "the second line waited for the first Space (frame 520)";
+  EXPECT_GT(guardFrames[2], 620);
+  gamemanager* gm = gamemanager::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm->gameMode, gamemanager::GameMode::Normal) << "the cutscene ended in free play";
+
+  const auto opened = Lines("interact");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["object"], "Chest");
+  engine::GameObject* chest = engine::FindObjectByName("Chest");
+  ASSERT_NE(chest, nullptr);
+  EXPECT_NE(chest->GetComponent<engine::SpriteRenderer>()->sprite()->name.find("chest_open"), std::string::npos);
+
+  Frames(660);  // on to the winery and back
+  const auto loads = Lines("scene_load");
+  ASSERT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[1]["scene"], "酒庄");
+  EXPECT_EQ(loads[2]["scene"], "Brevholm");
+  bool vintner = false;
+  for (const json& e : Lines("dialogue")) vintner |= e["speaker"] == "Vintner";
+  EXPECT_TRUE(vintner);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Brevholm");
+  EXPECT_NEAR(HeroAt().x, 66, 0.01f) << "back in town at the winery door, where its spawn point says";
+}
+
+TEST_F(TownWalk, DoorsLeadToTheDungeonAndTheArenaAndBackToTheirGates) {
+  // Out of the town's west gate into the level, and straight back through the chamber's door.
+  const json toDungeonAndBack = json::parse(R"([{"frame": 10, "down": 97}, {"frame": 250, "up": 97},
+      {"frame": 270, "down": 102}, {"frame": 274, "up": 102}, {"frame": 330, "down": 97}, {"frame": 380, "up": 97},
+      {"frame": 400, "down": 102}, {"frame": 404, "up": 102}])");
+  engine::Input::PlayScript(engine::InputScript::Parse(toDungeonAndBack, "doors"));
+  engine::World::Get().LoadSceneNow("Brevholm");
+  Frames(300);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "RougelikeRoom");
+  Frames(170);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Brevholm");
+  EXPECT_NEAR(HeroAt().x, -23, 0.01f) << "at the dungeon gate";
+
+  // From the arena's gate to the town's training gate.
+  engine::World::Get().Reset();
+  engine::EnsureInputSystem();
+  const json fromArena = json::parse(R"([{"frame": 10, "down": 97}, {"frame": 40, "down": 119}, {"frame": 44, "up": 119},
+      {"frame": 100, "up": 97}, {"frame": 120, "down": 102}, {"frame": 124, "up": 102}])");
+  engine::Input::PlayScript(engine::InputScript::Parse(fromArena, "arena"));
+  engine::World::Get().LoadSceneNow("实战演练");
+  Frames(200);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Brevholm");
+  EXPECT_NEAR(HeroAt().x, 81, 0.01f);
+}
+
+}  // namespace
