@@ -226,7 +226,9 @@ TEST_F(RougelikeScene, OneSeedBuildsOneLevelAnotherSeedAnotherEachWithBossAndEne
   }
   // The boss room lies past the goal.
   for (const auto& [name, at] : a.spawned)
-    if (name == "Warden(Clone)") EXPECT_GT(at.x, RougelikeManager::GoalX);
+    if (name == "Warden(Clone)") {
+      EXPECT_GT(at.x, RougelikeManager::GoalX);
+    }
 }
 
 TEST_F(RougelikeScene, TheHeroStartsInTheChamberAndTheCoinsShowOnTheHud) {
