@@ -4,6 +4,8 @@
 // 200 x 300 cells: one solid block (one box), walled rooms with floors and platforms (a few hundred
 // boxes, like a generated level) and a checkerboard (30,000 separate boxes, the worst case).
 // A dynamic body rests on the map so that the rebuild also wakes and re-touches a body.
+// The last benchmark is the game's own: the frame in which "RougelikeRoom" builds a new level (the
+// fill of 60,000 rock cells, the rooms painted and carved, their objects cloned, the collider rebuilt).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.h"
@@ -11,6 +13,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/physics/tilemap_collider2d.h"
 #include "engine/render/tilemap.h"
+#include "game/rougelikemanager.h"
 
 namespace {
 
@@ -75,3 +78,22 @@ BENCHMARK(BM_TilemapRebuildFrame)
     ->Arg(static_cast<int>(Pattern::Rooms))
     ->Arg(static_cast<int>(Pattern::Checker))
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+void BM_RougelikeNewLevelFrame(benchmark::State& state) {
+  World::Get().Reset();
+  ProjectSettings::Load("project.json");
+  World::Get().LoadSceneNow("RougelikeRoom");
+  World::Get().RunFrames(2);
+  RougelikeManager* generator = RougelikeManager::instance.Get();
+  for (auto _ : state) {
+    generator->NewRougelikeLevel();
+    World::Get().Frame(1.0f / 60);
+  }
+  World::Get().Reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_RougelikeNewLevelFrame)->Unit(benchmark::kMillisecond);
