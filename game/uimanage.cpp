@@ -43,7 +43,7 @@ void UImanage::SetupDialogue(std::string name, std::string line, int size) {
   if (engine::Text* label = characterNameText.Get()) label->SetText(std::move(name));
   if (engine::Text* label = DialogueLineText.Get()) {
     label->SetText(std::move(line));
-    label->fontSize = size;
+    if (size > 0) label->fontSize = size;  // a clip that gives no size keeps the box's own
   }
   ToggleDialogueBox(true);
 }

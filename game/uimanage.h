@@ -29,6 +29,7 @@ class UImanage : public engine::Component {
 
   void ToggleDialogueBox(bool isActive);
   void ToggleSpaceBox(bool isActive);
+  // Name and line, the line's font size (a size of 0 or less keeps the current one), and the box shown.
   void SetupDialogue(std::string name, std::string line, int size);
   void SetupText(std::string line);
 

@@ -58,7 +58,9 @@ TEST_F(DialogueTrackTest, SpreadOverTheClipTheLineIsWholeFromHalfwayOn) {
   // 4 s and 20 characters: floor(t x 10) characters typed, all 20 showing from 1.9 s on.
   engine::PlayableDirector* d = Cutscene(R"([{"start": 0, "duration": 4, "characterName": "Vintner",
       "dialogueLine": "ABCDEFGHIJKLMNOPQRST", "autoSpeed": true}])");
+  box->DialogueLineText->fontSize = 31;
   Frame();
+  EXPECT_EQ(box->DialogueLineText->fontSize, 31) << "a clip without a size keeps the box's own";
   while (d->time() < 1.85) Frame();
   EXPECT_LT(Line().size(), 20u);
   while (d->time() < 1.9 - 1e-6) Frame();
