@@ -65,7 +65,9 @@ def tilemap_object(name, layer, sorting, order, tiles, collide=False, one_way=Fa
     if collide:
         comps.append({"type": "TilemapCollider2D", "usedByEffector": one_way})
     if one_way:
+        # Bodies pass from below; a hero holding down drops through (every layer but the heroes' for 0.4 s).
         comps.append({"type": "PlatformEffector2D"})
+        comps.append({"type": "OneWayPlatform", "layerI": -1, "layerAfter": ~(1 << 8)})
     o = {"name": name, "layer": layer, "components": comps}
     if tag:
         o["tag"] = tag
