@@ -50,6 +50,7 @@ class Sprite;
 }  // namespace engine
 
 class Cameramain;
+class UImanage;
 class PlayerScript;
 
 // One record per hero slot: the slot's hero and the game time at which it last left the field.
@@ -251,6 +252,7 @@ class gamemanager : public engine::Component {
   void ActivateUI(int index) const;
   void FindMouseCamera();
   static void EnsurePausedTimeScaleGuard();
+  [[nodiscard]] UImanage* DialogueBox() const;
   void ShowDialogueBox(bool dialogue, bool spaceHint) const;
 
   engine::RoutineHandle summaryRoutine_;

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/gamemanager.h"
+#include "game/uimanage.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
 
@@ -83,13 +84,18 @@ void gamemanager::StartCutScene() { adjustplayer(1); }
 
 void gamemanager::StopCutScene() { adjustplayer(1); }
 
-// The cutscene dialogue box (the game manager's UI entry 8) answers these by name: its component
-// comes with the cutscene dialogue, and a scene without one has nothing to show or hide.
+// The cutscene dialogue box is the game manager's UI entry 8; a scene without one has nothing to
+// show or hide.
+UImanage* gamemanager::DialogueBox() const {
+  engine::GameObject* o = GetUI(8);
+  return o ? o->GetComponent<UImanage>() : nullptr;
+}
+
 void gamemanager::ShowDialogueBox(bool dialogue, bool spaceHint) const {
-  engine::GameObject* box = GetUI(8);
+  UImanage* box = DialogueBox();
   if (!box) return;
-  box->SendMessage("ToggleDialogueBox", dialogue ? 1 : 0, false);
-  box->SendMessage("ToggleSpaceBox", spaceHint ? 1 : 0, false);
+  box->ToggleDialogueBox(dialogue);
+  box->ToggleSpaceBox(spaceHint);
 }
 
 void gamemanager::findTimePoint(engine::PlayableDirector* director, float duration) {
@@ -101,7 +107,7 @@ void gamemanager::PauseTimeLine(engine::PlayableDirector* director) {
   gameMode = GameMode::DialogueMoment;
   currentPlayable = director;
   SetTimelineSpeed(director, 0);
-  if (engine::GameObject* box = GetUI(8)) box->SendMessage("ToggleSpaceBox", 1, false);
+  if (UImanage* box = DialogueBox()) box->ToggleSpaceBox(true);
 }
 
 void gamemanager::ResumeTimeLine() {

@@ -8,6 +8,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/text.h"
 #include "game/gamemanager.h"
 #include "game/playerdatamanager.h"
@@ -22,20 +23,6 @@ constexpr const char* kScramblePool =
     "Qelvor非Tamsik是帅哥ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*()_+-=[]{};':,.<>?";
 constexpr const char* kNoDamageRemark = "\n你怎么做到的？";
 constexpr int kRewardWithoutScenesManager = 100;
-
-// The characters of a UTF-8 text, one string per code point, so the scramble never splits a Chinese
-// character into broken bytes.
-std::vector<std::string> CodePoints(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    n = std::min(n, text.size() - i);
-    out.push_back(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
@@ -102,8 +89,8 @@ engine::Routine gamemanager::SummaryAnimation(std::string text) {
   engine::Text* label = SummaryLabel(BattleSummary.Get());
   if (!label) co_return;
   engine::Ref<engine::Text> labelRef = label;
-  const std::vector<std::string> full = CodePoints(text);
-  static const std::vector<std::string> pool = CodePoints(kScramblePool);
+  const std::vector<std::string> full = engine::utf8::CodePoints(text);
+  static const std::vector<std::string> pool = engine::utf8::CodePoints(kScramblePool);
   std::vector<std::string> shown(full.size());
   std::vector<bool> locked(full.size(), false);
   float elapsed = 0;

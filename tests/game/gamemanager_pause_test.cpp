@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
+#include "game/uimanage.h"
 #include "heroes/gameplaypanelvisibilitylock.h"
 #include "tests/game/game_fixture.h"
 
@@ -22,21 +23,6 @@ class GmScaleWriter : public engine::Component {
   static void Reflect(engine::TypeBuilder<GmScaleWriter>&) {}
 };
 VEL_REGISTER_COMPONENT(GmScaleWriter);
-
-// Stands in for the cutscene dialogue box: remembers what it was told to show.
-class GmDialogueBox : public engine::Component {
-  VEL_COMPONENT(GmDialogueBox, engine::Component)
-
- public:
-  bool dialogueShown = true;
-  bool spaceHintShown = false;
-  void ToggleDialogueBox(bool shown) { dialogueShown = shown; }
-  void ToggleSpaceBox(bool shown) { spaceHintShown = shown; }
-  static void Reflect(engine::TypeBuilder<GmDialogueBox>& t) {
-    t.Method("ToggleDialogueBox", &GmDialogueBox::ToggleDialogueBox).Method("ToggleSpaceBox", &GmDialogueBox::ToggleSpaceBox);
-  }
-};
-VEL_REGISTER_COMPONENT(GmDialogueBox);
 
 namespace game_test {
 namespace {
@@ -208,8 +194,19 @@ TEST_F(Pause, CutsceneHooksBringSlotOneInAndFinishingFreesTheCreatures) {
 // jumps to the line's end but never back, and resuming plays on with the hint and the box gone.
 TEST_F(Pause, ACutsceneHoldsOnALineSkipsToItsEndAndResumes) {
   gamemanager* gm = LoadTeamScene();
-  engine::GameObject* boxObject = engine::SceneManager::GetActiveScene()->CreateObject("Box");
-  auto* box = boxObject->AddComponent<GmDialogueBox>();
+  // The cutscene dialogue box, its line up.
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  engine::GameObject* boxObject = scene->CreateObject("Box");
+  auto* dialogueBox = boxObject->AddComponent<UImanage>();
+  dialogueBox->dialogueBox = scene->CreateObject("Panel", boxObject);
+  dialogueBox->spacebar = scene->CreateObject("SpaceHint", boxObject);
+  dialogueBox->spacebar->SetActive(false);
+  dialogueBox->ToggleDialogueBox(true);
+  struct {
+    UImanage* b;
+    [[nodiscard]] bool spaceHint() const { return b->spacebar->activeSelf(); }
+    [[nodiscard]] bool dialogue() const { return b->dialogueBox->activeSelf(); }
+  } box{dialogueBox};
   gm->UI.assign(9, nullptr);
   gm->UI[8] = boxObject;
   auto* director = engine::SceneManager::GetActiveScene()->CreateObject("Cutscene")->AddComponent<engine::PlayableDirector>();
@@ -224,7 +221,7 @@ TEST_F(Pause, ACutsceneHoldsOnALineSkipsToItsEndAndResumes) {
   EXPECT_FLOAT_EQ(gm->ClipDuration, static_cast<float>(lineStart + 2));
   gm->PauseTimeLine(director);
   EXPECT_EQ(gm->gameMode, gamemanager::GameMode::DialogueMoment);
-  EXPECT_TRUE(box->spaceHintShown);
+  EXPECT_TRUE(box.spaceHint());
   Seconds(1);
   EXPECT_DOUBLE_EQ(director->time(), lineStart) << "held on the line";
 
@@ -234,8 +231,8 @@ TEST_F(Pause, ACutsceneHoldsOnALineSkipsToItsEndAndResumes) {
 
   gm->ResumeTimeLine();
   EXPECT_EQ(gm->gameMode, gamemanager::GameMode::GamePlay);
-  EXPECT_FALSE(box->spaceHintShown);
-  EXPECT_FALSE(box->dialogueShown);
+  EXPECT_FALSE(box.spaceHint());
+  EXPECT_FALSE(box.dialogue());
   Seconds(1);
   const double later = director->time();
   EXPECT_GT(later, gm->ClipDuration + 0.9) << "plays on";
