@@ -3,6 +3,7 @@
 #include "combat/numberpool.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/text_renderer.h"
 
 VEL_REGISTER_COMPONENT(受击特效);
 
@@ -19,7 +20,15 @@ void 受击特效::Reflect(engine::TypeBuilder<受击特效>& t) {
 void 受击特效::TakeBaseSize() {
   if (sized_) return;
   size = transform()->localScale();
+  if (auto* text = GetComponent<engine::TextRenderer>()) baseOrder_ = text->sortingOrder;
   sized_ = true;
+}
+
+void 受击特效::DrawOverEarlierNumbers() {
+  auto* text = GetComponent<engine::TextRenderer>();
+  if (!text) return;
+  NumberPool* pool = NumberPool::instance.Get();
+  text->sortingOrder = baseOrder_ + 2 * (pool ? pool->NextDrawLayer() : 0);
 }
 
 void 受击特效::Start() {
@@ -30,6 +39,7 @@ void 受击特效::Start() {
 void 受击特效::Summon(float t) {
   TakeBaseSize();
   transform()->SetLocalScale(size);
+  DrawOverEarlierNumbers();
   lifetime = t;
   speed = 5;
   Key = 0;

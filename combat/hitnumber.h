@@ -2,6 +2,10 @@
 // returns to the NumberPool after 0.1 + lifetime × 0.1 s of physics time. The text and its colour
 // are the object's TextRenderer's, written by whoever summons it.
 //
+// Numbers that overlap stay readable: each Summon draws its number (and the shadow under it, one
+// order below) over the numbers summoned before it, in the pool's next pair of orders above the
+// template's own.
+//
 // Lifecycle: pooled. The first use takes the object's scale as `size` (at the first Summon or at
 // Start, whichever comes first: a caller that halves a word after summoning it must not shrink
 // every later use) and Start draws the sideways speed once; every Summon restarts the motion from
@@ -31,5 +35,7 @@ class 受击特效 : public engine::Component {
 
  private:
   void TakeBaseSize();
+  void DrawOverEarlierNumbers();
   bool sized_ = false;
+  int baseOrder_ = 0;  // the template's sorting order of the text
 };

@@ -18,3 +18,9 @@ engine::GameObject* NumberPool::GetFromPool() {
 }
 
 void NumberPool::ReturnPool(engine::GameObject* o) { pooled_objects::Return(o, availableobjects); }
+
+int NumberPool::NextDrawLayer() {
+  const int layer = nextDrawLayer_;
+  nextDrawLayer_ = (nextDrawLayer_ + 1) % kDrawLayers;
+  return layer;
+}

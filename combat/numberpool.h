@@ -24,7 +24,14 @@ class NumberPool : public engine::Component {
   engine::GameObject* GetFromPool();
   void ReturnPool(engine::GameObject* gameObject);
   void fillpool();
+  // The draw layer of the next summoned number, 0 .. kDrawLayers - 1 and round again: a newer
+  // number draws over the ones summoned before it (see 受击特效).
+  int NextDrawLayer();
+  static constexpr int kDrawLayers = 32;  // far more than float at once (a number lives 0.7 s at most)
 
   void Awake() override;
   static void Reflect(engine::TypeBuilder<NumberPool>& t);
+
+ private:
+  int nextDrawLayer_ = 0;
 };

@@ -14,5 +14,7 @@ void TextShadow::LateUpdate() {
   own->text = source->text;
   own->fontSize = source->fontSize;
   own->characterSize = source->characterSize;
+  if (own->sortingLayerName != source->sortingLayerName) own->sortingLayerName = source->sortingLayerName;
+  own->sortingOrder = source->sortingOrder - 1;
   own->color = {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * source->color.a};
 }

@@ -1,7 +1,7 @@
 // A drop shadow for world text: the text of the parent's TextRenderer, drawn again in the shadow
 // colour just below and behind it (its own TextRenderer, a child of the text), so pale floating
-// numbers stay readable over bright sprites and bars. It follows the parent's text and alpha after
-// every frame's game code.
+// numbers stay readable over bright sprites and bars. It follows the parent's text, alpha and
+// sorting (one order below it, in its layer) after every frame's game code.
 #pragma once
 
 #include "engine/core/scene.h"

@@ -13,6 +13,7 @@
 #include "combat/numberpool.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/combat/combat_fixture.h"
@@ -168,6 +169,24 @@ TEST_F(FeedbackTest, NumbersGoBackAfterTheirLifetime) {
     for (int i = Steps(c.shownUntil); i < Steps(c.goneBy); ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
     EXPECT_FALSE(n->activeSelf());
   }
+}
+
+// Overlapping numbers stay apart: the newest number and its shadow draw over the older ones.
+TEST_F(FeedbackTest, ANewerNumberAndItsShadowDrawOverTheOlderOnes) {
+  auto order = [](engine::GameObject* o) { return o->GetComponent<engine::TextRenderer>()->sortingOrder; };
+  auto shadowOrder = [&](engine::GameObject* o) { return order(o->transform()->GetChild(0)->gameObject()); };
+  engine::GameObject* older = pool->GetFromPool();
+  engine::GameObject* newer = pool->GetFromPool();
+  older->GetComponent<受击特效>()->Summon();
+  newer->GetComponent<受击特效>()->Summon();
+  Frames(1);
+  EXPECT_GT(shadowOrder(newer), order(older));
+  EXPECT_EQ(shadowOrder(newer), order(newer) - 1);
+  EXPECT_EQ(shadowOrder(older), order(older) - 1);
+  // Used again, the older one comes on top.
+  older->GetComponent<受击特效>()->Summon();
+  Frames(1);
+  EXPECT_GT(shadowOrder(older), order(newer));
 }
 
 class AuraIconTest : public FeedbackTest {
