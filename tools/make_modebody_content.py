@@ -537,9 +537,12 @@ def hero_clips(name, states):
     elif name == "NewBehaviourScript":
         for k in (1, 2, 3):
             add("NewBehaviourScript技能%d" % k, "skill%d" % k, 14, False, melee_events(n["skill%d" % k]))
-        add("NewBehaviourScript落地斩", "landing", 14, False, melee_events(n["landing"], 1))
+        # The claymore's own sounds (its SoundEffects, by index): 0 the heavy swing, 1 the crash of fire.
+        add("NewBehaviourScript落地斩", "landing", 14, False,
+            [ev(1, "PlaySound", 1)] + melee_events(n["landing"], 1))
         add("NewBehaviourScript大招", "ultimate", 12, False,
-            [ev(8, "releasfirebird"), ev(8, "StartAttacking"), ev(n["ultimate"] - 1, "StopAttacking")])
+            [ev(6, "PlaySound", 0), ev(8, "releasfirebird"), ev(8, "PlaySound", 1), ev(8, "StartAttacking"),
+             ev(n["ultimate"] - 1, "StopAttacking")])
         add("NewBehaviourScriptCounter", "counter", 10, False, [ev(n["counter"] - 1, "StopAttacking")])
     elif name == "Sarokh":
         for k in (1, 2, 3):
@@ -707,7 +710,8 @@ def hero_template(name):
         children.append(area("SwordArea", [1.4, 1.2], 1.8, 3.4))
     elif name == "NewBehaviourScript":
         body.update(firebird="NewBehaviourScriptFirebird", flame="Flame", attackarea=["ClaymoreArea"],
-                    attackanim=["Flame"], strength=12, abilitycooldown=4, speed=9)
+                    attackanim=["Flame"], strength=12, abilitycooldown=4, speed=9,
+                    SoundEffects=["swing_heavy", "shockwave"])
         children.append(area("ClaymoreArea", [1.7, 1.2], 2.1, 3.2))
         children.append({"name": "Flame", "active": False, "position": [1.2, 1.6], "components": [
             {"type": "SpriteRenderer", "sprite": "projectiles/launch_spark_1", "sortingLayerName": "Entity",
@@ -739,7 +743,10 @@ def hero_template(name):
         {"type": "SpriteRenderer", "sprite": sheet + "/idle_0", "sortingLayerName": "Entity", "sortingOrder": 3},
         {"type": "Rigidbody2D", "freezeRotation": True},
         {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
-        {"type": "Animator", "controller": name}]
+        {"type": "Animator", "controller": name},
+        # The body's voices (attack, skill, ultimate, hurt) play here, from the game manager's
+        # shared sound records.
+        {"type": "AudioSource"}]
     # A controller sits before its body: it reads the body's time since its last hit before the
     # body's own physics step counts it on.
     if controller:

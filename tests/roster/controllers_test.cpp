@@ -50,7 +50,9 @@ TEST_F(ControllerTest, SarokhCastsThreeTimesThenCoolsDown) {
   for (int i = 0; i < 3; ++i) {
     Hold(KeyCode::E, 3);
     casts.push_back(body->anim->GetInteger("abilitycount"));
-    if (i < 2) EXPECT_FLOAT_EQ(body->abilitycooldownnow, 0);
+    if (i < 2) {
+      EXPECT_FLOAT_EQ(body->abilitycooldownnow, 0);
+    }
     EXPECT_FALSE(Manager()->changecharacterable) << "switching waits for the cast";
     Frames(40);
   }

@@ -1,7 +1,7 @@
 // The committed run tests/runs/mode-heroes.json in the arena "实战演练" with the seven heroes on the
 // mode-driven body as the team (the command line's --team): each comes in by its number key in
-// turn, and each lands hits with its own blows or its projectiles; the first drops through the
-// arena's east ledge.
+// turn, and each lands hits with its own blows or its projectiles and is heard; the first drops
+// through the arena's east ledge.
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +38,13 @@ TEST_F(ModeHeroesRunTest, EachHeroComesInAndLandsItsHitsAndTheFirstDropsThroughA
       if (attacker.rfind(hero, 0) == 0) struck.insert(hero);
   }
   EXPECT_EQ(struck, std::set<std::string>(kTeam.begin(), kTeam.end()));
+
+  // And every hero is heard: its voices play on its own audio source from the arena's shared records.
+  std::set<std::string> heard;
+  for (const auto& sound : Events("sound"))
+    for (const std::string& hero : kTeam)
+      if (sound["source"] == hero + "(Clone)") heard.insert(hero);
+  EXPECT_EQ(heard, std::set<std::string>(kTeam.begin(), kTeam.end()));
 
   const auto drops = Events("drop_through");
   ASSERT_EQ(drops.size(), 1u);

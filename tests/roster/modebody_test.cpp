@@ -8,6 +8,7 @@
 #include "combat/attackarea.h"
 #include "combat/firebird.h"
 #include "combat/physicsprojectile.h"
+#include "combat/soundmanager.h"
 #include "combat/tornado.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
@@ -314,7 +315,9 @@ TEST_F(ModeHeroTest, TheClaymoresSkillHasThreeStepsThenAHalfCooldown) {
   for (int i = 0; i < 3; ++i) {
     Hold(KeyCode::E, 1);
     steps.push_back(nbs->anim->GetInteger("abilitycount"));
-    if (i < 2) EXPECT_FLOAT_EQ(nbs->abilitycooldownnow, 0) << "the next step is ready";
+    if (i < 2) {
+      EXPECT_FLOAT_EQ(nbs->abilitycooldownnow, 0) << "the next step is ready";
+    }
     Frames(40);
   }
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
@@ -353,6 +356,27 @@ TEST_F(ModeHeroTest, TheClaymoresFirebirdDoesNotShrinkTheNextOne) {
   EXPECT_FLOAT_EQ(nbs->ATKpercent, 100);
   Seconds(13);
   EXPECT_EQ(nbs->currentElement, Mainbehavier::Element::无) << "the fire is out";
+}
+
+// The claymore's clips play its own sounds by index through the sound service: the ultimate its
+// heavy swing, then the crash of fire with the firebird. An index the list does not have plays nothing.
+TEST_F(ModeHeroTest, TheClaymoresClipsPlayItsOwnSoundsByIndex) {
+  GameObject* services = scene->CreateObject("Sounds");
+  services->AddComponent<SoundManager>();
+  auto* nbs = Field<NewBehaviourScript>("NewBehaviourScript", -2.5f, 0);
+  ASSERT_EQ(nbs->SoundEffects.size(), 2u);
+  const auto ownSounds = [] {
+    std::vector<std::string> names;
+    for (const auto& e : Events("sound"))
+      if (e["source"] == "Sounds") names.push_back(e["name"]);
+    return names;
+  };
+  Hold(KeyCode::Q, 1);
+  Frames(60);
+  EXPECT_EQ(ownSounds(), (std::vector<std::string>{"swing_heavy", "shockwave"}));
+  for (int i : {-1, 2, 99}) nbs->PlaySound(i);
+  Frame();
+  EXPECT_EQ(ownSounds().size(), 2u);
 }
 
 // A hit that lands while the claymore swings is parried when the meter holds 10 (spent, counted as
