@@ -1,7 +1,7 @@
 // The mode-driven hero body and its modes, played through the heroes and controllers that drive it
 // (each in its own calling order) with real keys: one tap of Jump per jump whatever the order, the
-// dash, the combo, the cooldowns (a zero length included), the switch out and back, and dropping
-// through a one-way ledge.
+// dash, the combo, the cooldowns (a zero length included), the switch out and back, dropping
+// through a one-way ledge, jumping in water and falling off a ledge.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,6 +273,69 @@ TEST_F(PlayerMainCodeTest, OneJumpAttackPerPressOfAttack) {
   Up(KeyCode::Mouse0);
   Frame();
   EXPECT_FALSE(body->mousedown);
+}
+
+// In water the jump is slower (20 against 24 on land) and never runs out: the jump count does not
+// gate it there. Whatever the hero's calling order, the jump sets its speed in the frame it is asked.
+TEST_F(PlayerMainCodeTest, InWaterTheJumpIsSlowerAndNeverRunsOut) {
+  for (const std::string& hero : kEveryCallingOrder) {
+    SCOPED_TRACE(hero);
+    TearDown();
+    SetUp();
+    GameObject* pool = scene->CreateObject("Pool");
+    pool->SetLayer(engine::ProjectSettings::Get().NameToLayer("Water"));
+    pool->transform()->SetPosition({0, kFloorTop + 2, 0});
+    pool->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+    auto* water = pool->AddComponent<engine::BoxCollider2D>();
+    water->SetSize({8, 4});
+    water->SetIsTrigger(true);
+    Play({hero});
+    Frames(40);
+    玩家主要代码* body = Body();
+    ASSERT_TRUE(body->istouchingwater);
+    ASSERT_TRUE(Standing(body));
+    std::vector<float> speeds;
+    for (int i = 0; i < 4; ++i) {
+      Tap(KeyCode::W);
+      speeds.push_back(body->rb->velocity().y);
+      Frames(8);
+    }
+    EXPECT_EQ(speeds, (std::vector<float>{20, 20, 20, 20})) << "the third and fourth jumps too";
+    EXPECT_EQ(body->jumpcount, 0);
+  }
+}
+
+// Walking off a ledge (here: let go high above the floor, not jumping) turns into a fall once the
+// hero drops faster than 15: no attack and no skill until it lands, and the landing gives both back
+// with the air jump.
+TEST_F(PlayerMainCodeTest, FallingOffALedgeLocksTheMovesUntilTheLanding) {
+  for (const std::string& hero : kEveryCallingOrder) {
+    SCOPED_TRACE(hero);
+    TearDown();
+    SetUp();
+    Play({hero});
+    Frames(40);
+    玩家主要代码* body = Body();
+    ASSERT_TRUE(Standing(body));
+    body->PlaceCentreAt(body->BodyCentre() + engine::Vec3{0, 12, 0});
+    Frames(4);
+    EXPECT_FALSE(body->jumping) << "not falling fast yet";
+    EXPECT_TRUE(body->attackable);
+    int frames = 0;
+    while (!body->jumping && frames++ < 60) Frame();
+    ASSERT_TRUE(body->jumping) << "the fall was noticed";
+    EXPECT_LT(body->rb->velocity().y, -15);
+    EXPECT_TRUE(body->anim->GetBool("falling"));
+    EXPECT_FALSE(body->attackable);
+    EXPECT_FALSE(body->abilityable);
+    Hold(KeyCode::E, 2);
+    EXPECT_LE(body->abilitycooldownnow, 0) << "no skill in the fall";
+    Frames(90);
+    ASSERT_TRUE(Standing(body));
+    EXPECT_TRUE(body->attackable);
+    EXPECT_TRUE(body->abilityable);
+    EXPECT_EQ(body->jumpcount, 1);
+  }
 }
 
 }  // namespace
