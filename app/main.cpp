@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/options.h"
+#include "engine/agent/agent_platform.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -125,6 +126,17 @@ int main(int argc, char** argv) {
   const std::string scene = opt.scene.empty() ? FirstScene() : opt.scene;
   if (!engine::SceneManager::SceneExists(scene)) return Fail("there is no scene named \"" + scene + "\"");
 
+  // A training instance listens before its scene loads, so the scene's agents know they train.
+  if (opt.agentPort) {
+    engine::agent::TrainerOptions trainer;
+    trainer.host = opt.agentHost;
+    trainer.port = *opt.agentPort;
+    trainer.timeoutSeconds = opt.agentTimeout;
+    if (std::string err = engine::agent::AgentPlatform::Listen(trainer); !err.empty()) return Fail("--agent-port: " + err);
+    std::cout << "vellorin: agent trainer port " << engine::agent::AgentPlatform::Port() << " on " << opt.agentHost
+              << std::endl;
+  }
+
   std::unique_ptr<engine::platform::Backend> backend =
       opt.headless ? engine::platform::MakeHeadlessBackend() : engine::platform::MakeWindowBackend();
   if (std::string err = backend->Init(); !err.empty()) return Fail("cannot start: " + err);
@@ -136,15 +148,18 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
-  const std::optional<int64_t> frames = opt.frames ? opt.frames : (opt.headless ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
+  // A headless training instance runs until its trainer closes it.
+  const bool headlessLimit = opt.headless && !opt.agentPort;
+  const std::optional<int64_t> frames =
+      opt.frames ? opt.frames : (headlessLimit ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
   int64_t ran = 0;
   // Content is also read during the run (a template or clip first used late): a broken file
   // found then ends the run like one found at the start, with its message and status 2.
   try {
     while (!frames || ran < *frames) {
       backend->PollEvents();
-      if (backend->QuitRequested()) break;
-      engine::World::Get().Frame(backend->FrameDelta());
+      if (backend->QuitRequested() || engine::agent::AgentPlatform::QuitRequested()) break;
+      engine::World::Get().Frame(backend->FrameDelta() * static_cast<float>(opt.timeScale));
       backend->Present();
       ++ran;
     }
@@ -175,6 +190,7 @@ int main(int argc, char** argv) {
     status = kUsageError;
   }
   engine::World::Get().Reset();
+  engine::agent::AgentPlatform::Shutdown();
   backend->Shutdown();
   return status;
 }

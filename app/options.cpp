@@ -14,6 +14,7 @@ const char* const kUsage =
     "usage: vellorin [--scene NAME] [--headless] [--frames N] [--input FILE] [--seed N]\n"
     "                [--data-dir DIR] [--screenshot FILE] [--dump-state FILE] [--log FILE]\n"
     "                [--team HERO,HERO,...]\n"
+    "                [--agent-port N] [--agent-host ADDRESS] [--agent-timeout SECONDS] [--time-scale X]\n"
     "\n"
     "  --scene NAME       start in this scene (default: the first scene of the build order)\n"
     "  --headless         run without a window at a fixed 1/60 s clock (also when no display exists)\n"
@@ -24,7 +25,12 @@ const char* const kUsage =
     "  --screenshot FILE  write the last rendered frame as a PNG (needs a window)\n"
     "  --dump-state FILE  write every object and its components' fields as JSON at the end\n"
     "  --log FILE         write the game's events as JSON lines\n"
-    "  --team HEROES      play these hero templates as the team, in slot order (1 to 7, comma-separated)\n";
+    "  --team HEROES      play these hero templates as the team, in slot order (1 to 7, comma-separated)\n"
+    "  --agent-port N     a training instance: listen for an external trainer on port N (0: any free\n"
+    "                     port, printed at start); headless, it runs until the trainer closes it\n"
+    "  --agent-host ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
+    "  --agent-timeout SECONDS  how long the game waits for the trainer's action (default 60)\n"
+    "  --time-scale X     game time runs X times faster than the frame clock (0.1 to 8, default 1)\n";
 
 namespace {
 template <class T>
@@ -75,6 +81,25 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       int64_t n = 0;
       if (!ParseNumber(v, n) || n < 1) return "--frames takes a whole number of at least 1 (got \"" + v + "\")";
       o.frames = n;
+    } else if (a == "--agent-port") {
+      if (!(err = value(v)).empty()) return err;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 0 || n > 65535)
+        return "--agent-port takes a port number from 0 to 65535 (got \"" + v + "\")";
+      o.agentPort = n;
+    } else if (a == "--agent-host") {
+      if (!(err = value(o.agentHost)).empty()) return err;
+    } else if (a == "--agent-timeout") {
+      if (!(err = value(v)).empty()) return err;
+      double t = 0;
+      if (!ParseNumber(v, t) || !(t > 0 && t <= 3600))
+        return "--agent-timeout takes seconds above 0, at most 3600 (got \"" + v + "\")";
+      o.agentTimeout = t;
+    } else if (a == "--time-scale") {
+      if (!(err = value(v)).empty()) return err;
+      double x = 0;
+      if (!ParseNumber(v, x) || !(x >= 0.1 && x <= 8)) return "--time-scale takes a number from 0.1 to 8 (got \"" + v + "\")";
+      o.timeScale = x;
     } else if (a == "--seed") {
       if (!(err = value(v)).empty()) return err;
       uint64_t n = 0;

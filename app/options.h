@@ -20,6 +20,13 @@ struct Options {
   std::string dumpState;
   std::string log;
   std::vector<std::string> team;  // hero templates to play, in slot order (empty: the scene's own)
+  // A training instance: the game listens for an external trainer on this port (0: any free
+  // port, printed at start), at `agentHost`, and waits at most `agentTimeout` seconds for an action.
+  std::optional<int> agentPort;
+  std::string agentHost = "127.0.0.1";
+  double agentTimeout = 60;
+  // Game time runs this many times faster than the frame clock (each frame covers more of it).
+  double timeScale = 1;
   bool help = false;
 };
 

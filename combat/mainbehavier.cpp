@@ -11,7 +11,7 @@
 #include "combat/healthbar.h"
 #include "combat/fxmanager.h"
 #include "combat/simpleflash.h"
-#include "enemies/combat_agent.h"
+#include "enemies/agent/combat_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

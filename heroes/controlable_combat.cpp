@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/attackarea.h"
-#include "enemies/combat_agent.h"
+#include "enemies/agent/combat_agent.h"
 #include "engine/core/log.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"

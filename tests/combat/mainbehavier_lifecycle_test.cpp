@@ -6,7 +6,7 @@
 #include "combat/attackdata.h"
 #include "combat/enemy.h"
 #include "combat_fixture.h"
-#include "enemies/combat_agent.h"
+#include "enemies/agent/combat_agent.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
@@ -187,10 +187,11 @@ TEST_F(BodyLife, AgentPlayedHeroHandsEveryDeadFrameToTheAgent) {
   EXPECT_NEAR(agent->CumulativeReward, 0.2f, 1e-6);
   hero->health = 0;
   Frames(1);
-  EXPECT_NEAR(agent->CumulativeReward, -0.8f, 1e-6);
-  EXPECT_EQ(agent->CompletedEpisodes, 1);
+  EXPECT_NEAR(agent->LastEpisodeReward(), -0.8f, 1e-6) << "the episode that ended summed its rewards";
+  EXPECT_NEAR(agent->CumulativeReward, 0, 1e-6) << "and the next one starts afresh";
+  EXPECT_EQ(agent->CompletedEpisodes(), 1);
   Frames(2);
-  EXPECT_EQ(agent->CompletedEpisodes, 3) << "every frame at 0 health goes to the agent";
+  EXPECT_EQ(agent->CompletedEpisodes(), 3) << "every frame at 0 health goes to the agent";
   EXPECT_FALSE(hero->isdead) << "the body's own death sequence does not run";
   RunSeconds(2);
   EXPECT_TRUE(hero->gameObject() != nullptr);

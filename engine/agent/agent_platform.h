@@ -1,0 +1,69 @@
+// The agent platform of a run: the agents of the loaded scenes and, on a training instance, the
+// connection to the external trainer.
+//
+// A run becomes a training instance with Listen() (the executable's --agent-port): the game then
+// listens for a trainer and, once one has said hello and asked for an episode (reset), plays in
+// lockstep with it: at each decision of an agent the game sends the observations, the reward since
+// the last message and the done flags, and waits for the action before the physics step goes on.
+// Without a trainer (or before its first reset) every agent acts from its heuristic.
+//
+// A trainer that misbehaves — a message that is cut short, too big, not JSON, of another protocol
+// version, unexpected at that point, an action outside the branches, silence longer than the
+// timeout while the game waits, or a connection that simply goes away mid-episode — is told what
+// was wrong (when it can still hear it), logged and dropped; the game goes on with the heuristic
+// and listens for the next trainer. A trainer's "close" ends the run (QuitRequested).
+//
+// The game logs each change as a "trainer" event: {"state": "connected" | "ready" | "playing" |
+// "dropped" | "closed", "peer", "reason"}.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/agent/trainer_link.h"
+
+namespace engine::agent {
+
+class Agent;
+
+struct TrainerOptions {
+  std::string host = "127.0.0.1";  // loopback: nothing outside this machine can reach the game
+  int port = 0;                    // 0: any free port
+  double timeoutSeconds = 60;      // how long the game waits for an action
+};
+
+class AgentPlatform {
+ public:
+  // Makes this run a training instance. "" on success, else what went wrong.
+  static std::string Listen(const TrainerOptions& options);
+  [[nodiscard]] static bool IsTrainingInstance();
+  [[nodiscard]] static int Port();
+  [[nodiscard]] static const TrainerOptions& options();
+  // Closes every connection and forgets the run's state (tests, the end of a run).
+  static void Shutdown();
+  // A trainer asked the game to end the run.
+  [[nodiscard]] static bool QuitRequested();
+  // A trainer has asked for an episode and is being served.
+  [[nodiscard]] static bool TrainerPlaying();
+
+  // --- agents
+  static int Register(Agent* agent);  // the lowest free id
+  static void Unregister(Agent* agent);
+  [[nodiscard]] static Agent* Find(int id);
+
+  // --- what the agents and the frame call
+  // New connections and the messages that arrive while nobody waits for an action. Each frame
+  // and before every agent step.
+  static void Poll();
+  // The agent's decision: its observations go to the trainer and its action comes back; without
+  // a playing trainer the agent acts from its heuristic.
+  static void Decide(Agent& agent);
+  // The agent's episode ended: the trainer gets the final observations and the done flags, and
+  // answers with a reset (or a close). Returns true when the trainer asked for the next episode;
+  // the agent then calls EpisodeBegan once it has begun.
+  static bool EpisodeEnded(Agent& agent, const std::vector<float>& observations, float reward, bool interrupted);
+  // The first observations of the episode the trainer asked for, and its first action.
+  static void EpisodeBegan(Agent& agent);
+};
+
+}  // namespace engine::agent
