@@ -1,7 +1,7 @@
 // The hero body's calls into services that other modules own and that may not be part of the build
 // yet (the hero-team frames), and the drop-through platform. Each call is made only when its service
 // is there, so a hero without them still plays; this file is the one place that knows how to reach
-// them. Internal to the hero bodies' source files (the kit-driven and the state-machine body).
+// them. Internal to the hero body's source files.
 #pragma once
 
 #include <string>
@@ -67,14 +67,6 @@ inline void DropThrough(::OneWayPlatform* platform) { platform->through(); }
 // The platform's `player` becomes `hero` when it is someone else.
 inline void StandOn(::OneWayPlatform* platform, engine::GameObject* hero) {
   if (platform->player.Get() != hero) platform->player = hero;
-}
-
-// The hero left the platform: nobody stands on it any more.
-inline void StepOff(engine::Component* platform) {
-#ifdef VEL_HERO_HAS_ONEWAYPLATFORM
-  static_cast<::OneWayPlatform*>(platform)->player = nullptr;
-#endif
-  (void)platform;
 }
 
 }  // namespace controlable_services

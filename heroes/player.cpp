@@ -17,7 +17,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gamemanager.h"
-#include "heroes/controlable_services.h"
+#include "game/onewayplatform.h"
 #include "heroes/joystick.h"
 #include "heroes/playerabilitystate.h"
 #include "heroes/playeranimationenum.h"
@@ -237,9 +237,9 @@ void Player::ReadPlayerInput() {
   if (turnaroundable && HM2 != 0) direction = HM2;
   // Drop through the platform the hero stands on while down is held.
   const bool down = PlayerKeyBindings::GetKey(Action::MoveDown) || (stick && stick->inputVector.y < 0);
-  engine::Component* platform = controlable_services::PlatformOn(OneWayPlatform.Get());
-  if (down && platform) controlable_services::DropThrough(platform);
-  if (platform) controlable_services::StandOn(platform, gameObject());
+  ::OneWayPlatform* platform = PlatformComponent();
+  if (down && platform) platform->through();
+  if (platform && platform->player.Get() != gameObject()) platform->player = gameObject();
 }
 
 // Near an edge the pushes stop, so the hero is not shoved off it.
@@ -328,18 +328,22 @@ void Player::AnimationTriggerEvent(AnimationTriggerType t) {
 
 // ------------------------------------------------------------------ one-way platforms
 
+::OneWayPlatform* Player::PlatformComponent() const {
+  engine::GameObject* o = OneWayPlatform.Get();
+  return o ? o->GetComponent<::OneWayPlatform>() : nullptr;
+}
+
 void Player::OnCollisionEnter2D(const engine::Collision2D& c) {
   engine::GameObject* other = c.gameObject;
   engine::Collider2D* own = coll.Get();
   if (!other || !own || !c.collider || !other->CompareTag("OneWay") || !own->IsTouching(c.collider)) return;
   OneWayPlatform = other;
-  if (engine::Component* platform = controlable_services::PlatformOn(other))
-    controlable_services::StandOn(platform, gameObject());
+  if (::OneWayPlatform* platform = PlatformComponent()) platform->player = gameObject();
 }
 
 void Player::OnCollisionExit2D(const engine::Collision2D& c) {
   engine::GameObject* other = c.gameObject;
   if (!other || OneWayPlatform.Get() != other) return;
-  if (engine::Component* platform = controlable_services::PlatformOn(other)) controlable_services::StepOff(platform);
+  if (::OneWayPlatform* platform = PlatformComponent()) platform->player = nullptr;
   OneWayPlatform = nullptr;
 }

@@ -41,6 +41,7 @@ class Image;
 class ParticleSystem;
 }  // namespace engine
 
+class OneWayPlatform;
 class PlayerAnimationEnum;
 class PlayerStateMachine;
 class PlayerState;
@@ -231,6 +232,7 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
   void RefreshHudAtSwitchIn();
   // --- helpers
   [[nodiscard]] class CombatAgent* Agent() const;
+  [[nodiscard]] ::OneWayPlatform* PlatformComponent() const;
   void CloseGatesForAction();
 };
 

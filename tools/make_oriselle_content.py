@@ -519,7 +519,7 @@ def hero_template(name, agent):
         {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
         {"type": "Animator", "controller": "Oriselle"},
         {"type": "Oriselle", "animationlist": [{"name": n, "animations": a} for n, a in NAME_TABLE],
-         "blade": "OriselleBlade", "bladesprite": "oriselle/blade", "SoundEffects": sounds},
+         "blade": "OriselleBlade", "bladesprite": "oriselle/blade", "bladeHeight": 1.2, "SoundEffects": sounds},
         {"type": "Player", "team": "Player", "speed": 8, "height": 2.9, "baseATK": 18, "cameraeffect": 1,
          "hb1": "TrainingHealthBar", "attackarea": ["BladeArea"], "SelfElement": "风",
          "ResourceTemplate": "OriselleResource", "Resource1": "oriselle/pip_full", "Resource2": "oriselle/pip_empty",

@@ -16,17 +16,23 @@ constexpr float kRadToDeg = 57.29578f;
 void Oriselle::Reflect(engine::TypeBuilder<Oriselle>& t) {
   t.Field("blade", &Oriselle::blade)
       .Field("bladesprite", &Oriselle::bladesprite)
-      .Field("SoundEffects", &Oriselle::SoundEffects);
+      .Field("SoundEffects", &Oriselle::SoundEffects)
+      .Field("bladeHeight", &Oriselle::bladeHeight);
   t.Method("PlaySound", &Oriselle::PlaySound);
 }
 
 void Oriselle::Awake() { maincode = GetComponent<Mainbehavier>(); }
 
+engine::Vec3 Oriselle::BladeOrigin() const {
+  const engine::Vec3 at = transform()->position();
+  return {at.x, at.y + bladeHeight, at.z};
+}
+
 射弹移动轨迹* Oriselle::SpawnBlade(float size) {
   Mainbehavier* body = maincode.Get();
   if (!blade || !body) return nullptr;
   engine::InstantiateParams params;
-  params.position = transform()->position();
+  params.position = BladeOrigin();
   engine::GameObject* copy = engine::Instantiate(blade, params);
   if (!copy) return nullptr;
   copy->transform()->SetLocalScale(copy->transform()->localScale() * size);
@@ -58,7 +64,7 @@ void Oriselle::Blade(int i, float speed, float size) {
   auto* sr = projectile->GetComponent<engine::SpriteRenderer>();
   projectile->angle = i == 1 ? 0.0f : 180.0f;
   if (sr) sr->flipX = i != 1;
-  projectile->transform()->SetPosition(transform()->position());
+  projectile->transform()->SetPosition(BladeOrigin());
 }
 
 void Oriselle::PlaySound(int i) {

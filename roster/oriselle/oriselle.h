@@ -24,6 +24,9 @@ class Oriselle : public PlayerAnimationEnum {
   engine::AssetRef<engine::Sprite> bladesprite;
   engine::Ref<Mainbehavier> maincode;
   std::vector<engine::AssetRef<engine::AudioClip>> SoundEffects;  // entries 8 and 13 are played
+  // Blades leave from this height above the object's origin. The hero's art stands on its origin
+  // (the feet), so her scene data lifts them to the blades in her hands; 0 leaves from the origin.
+  float bladeHeight = 0;
 
   // An aimed blade along `direction` (to the right when it has no length).
   void Blade(engine::Vec2 direction, float speed, float size);
@@ -38,4 +41,5 @@ class Oriselle : public PlayerAnimationEnum {
   // A blade copy at this object's position, scaled by `size`, showing `bladesprite` and armed with
   // the body's damage; nullptr without a template or a body.
   class 射弹移动轨迹* SpawnBlade(float size);
+  [[nodiscard]] engine::Vec3 BladeOrigin() const;
 };

@@ -72,6 +72,7 @@ class PlayerTest : public HeroInputTest {
     auto* animator = o->AddComponent<engine::Animator>();
     animator->SetController(engine::AnimatorController::FromJson("player_test", engine::Json::parse(kController), "player_test"));
     auto* kit = o->AddComponent<Oriselle>();
+    kit->bladeHeight = 1.2f;
     for (auto [name, a] : {std::pair{"ATTACK1", "OriselleATTACK1"}, {"ATTACK2", "OriselleATTACK2"},
                           {"ATTACK3", "OriselleATTACK3"}, {"ATTACK4", "OriselleATTACK4"}, {"ATTACK5", "OriselleATTACK5"},
                           {"SA1", "OriselleSAttack1"}, {"SAStamina", "OriselleStamina"}, {"ULT", "OriselleULT"},
@@ -106,6 +107,7 @@ class PlayerTest : public HeroInputTest {
     big->SetRadius(radius * 2);
     big->SetIsTrigger(true);
     auto* area = o->AddComponent<::attackarea>();
+    area->enemytag = "enemy";  // the body sets only its first area's; content sets the others
     hero->attackarea.emplace_back(o);
     return area;
   }
