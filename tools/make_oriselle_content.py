@@ -529,8 +529,9 @@ def hero_template(name, agent):
     if agent:
         components.append({"type": "CombatAgent", "MaxStep": 3000, "DecisionPeriod": 5,
                            "OpponentTemplate": "AgentSparrer"})
+    # Made inactive, so that a copy's creation hook waits for its first activation (the switch).
     return {
-        "name": name, "tag": "Player", "layer": "Player", "components": components,
+        "name": name, "tag": "Player", "layer": "Player", "active": False, "components": components,
         "children": [
             {"name": "CMP", "position": [0, 1.5]},
             {"name": "BladeArea", "position": [1.4, 1.1], "components": [
