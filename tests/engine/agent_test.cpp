@@ -1,0 +1,412 @@
+// The agent platform: an agent's steps, decisions and episodes on its own, the framing of the
+// trainer protocol, and a real trainer on a local socket — a round trip of episodes in lockstep,
+// and every way a trainer can go wrong (cut short, too big, another version, not JSON, unexpected,
+// an action outside the branches, gone mid-episode, silent): each a clear error, the trainer
+// dropped, the game still running on the heuristic and ready for the next trainer.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/agent/agent.h"
+#include "engine/agent/agent_platform.h"
+#include "engine/agent/trainer_protocol.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace {
+
+using engine::Json;
+using engine::agent::AgentPlatform;
+
+// An agent that observes its step count, acts on one branch of three and records what it did.
+class CountingAgent : public engine::agent::Agent {
+  VEL_COMPONENT(CountingAgent, engine::agent::Agent)
+
+ public:
+  CountingAgent() {
+    BehaviorName = "Counting";
+    ObservationSize = 3;
+    BranchSizes = {3};
+    DecisionPeriod = 2;
+  }
+  void OnEpisodeBegin() override {
+    ++episodes;
+    byEpisode.emplace_back();
+  }
+  void CollectObservations(engine::agent::VectorSensor& s) override {
+    if (silent) return;
+    s.AddObservation(static_cast<float>(StepCount()));
+    s.AddObservation(true);
+  }
+  void OnActionReceived(const engine::agent::ActionBuffers& a) override {
+    actions.push_back(a.DiscreteActions[0]);
+    if (!byEpisode.empty()) byEpisode.back().push_back(a.DiscreteActions[0]);
+    AddReward(0.5f);
+  }
+  void Heuristic(engine::agent::ActionBuffers& out) override { out.DiscreteActions.Set(0, 2); }
+  static void Reflect(engine::TypeBuilder<CountingAgent>&) {}
+
+  std::vector<int> actions;  // one per physics step
+  std::vector<std::vector<int>> byEpisode;
+  int episodes = 0;
+  bool silent = false;
+};
+
+}  // namespace
+
+VEL_REGISTER_COMPONENT(CountingAgent);
+
+namespace {
+
+// ------------------------------------------------------------------ a trainer on a socket
+
+class Trainer {
+ public:
+  explicit Trainer(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Trainer() { Close(); }
+  [[nodiscard]] bool connected() const { return connected_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  void SendRaw(const std::string& bytes) const { (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  void SendJson(const Json& m) const { SendRaw(engine::agent::EncodeFrame(m)); }
+  // A message of the protocol: version 1, `type`, and `fields`.
+  void Send(const std::string& type, Json fields = Json::object()) const {
+    fields["v"] = 1;
+    fields["type"] = type;
+    SendJson(fields);
+  }
+  // The next message from the game, waiting up to `seconds`; nothing when none came or it closed.
+  std::optional<Json> Receive(double seconds = 3) {
+    for (;;) {
+      if (std::optional<std::string> text = reader_.Next()) return Json::parse(*text);
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return std::nullopt;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return std::nullopt;
+      reader_.Append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  engine::agent::FrameReader reader_;
+};
+
+std::string FrameHeader(uint32_t n) {
+  return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xff), static_cast<char>((n >> 8) & 0xff),
+          static_cast<char>(n & 0xff)};
+}
+
+class AgentPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::World::Get().Reset();
+    engine::Log::ResetOnce();
+    engine::GameEvents::ClearRecent();
+    scene = engine::World::Get().CreateScene("agent-test");
+  }
+  void TearDown() override {
+    AgentPlatform::Shutdown();
+    engine::World::Get().Reset();
+  }
+  CountingAgent* MakeAgent() { return scene->CreateObject("Agent")->AddComponent<CountingAgent>(); }
+  void Listen(double timeout = 3) {
+    engine::agent::TrainerOptions o;
+    o.timeoutSeconds = timeout;
+    ASSERT_EQ(AgentPlatform::Listen(o), "");
+    ASSERT_GT(AgentPlatform::Port(), 0);
+  }
+  // Runs frames while `client` plays on its own thread, until it is done (at most 10 s).
+  static void PlayAlong(const std::function<void()>& client) {
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+      client();
+      done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < until) {
+      engine::World::Get().Frame(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    t.join();
+  }
+  static std::vector<Json> Events(const std::string& name) {
+    std::vector<Json> out;
+    for (const auto& e : engine::GameEvents::Recent())
+      if (e["event"] == name) out.push_back(e);
+    return out;
+  }
+  static Json Step(const std::optional<Json>& m) { return m ? *m : Json(); }
+
+  engine::Scene* scene = nullptr;
+};
+
+// ------------------------------------------------------------------ the agent on its own
+
+TEST_F(AgentPlatformTest, WithoutATrainerTheAgentDecidesEveryPeriodAndRepeatsItsLastAction) {
+  CountingAgent* agent = MakeAgent();
+  agent->MaxStep = 7;
+  engine::World::Get().RunFrames(12);  // 12 frames of 1/60 s: 10 physics steps of 0.02 s
+  EXPECT_EQ(agent->actions.size(), 10u);
+  for (int a : agent->actions) EXPECT_EQ(a, 2) << "the heuristic's action on every step";
+  EXPECT_EQ(agent->CompletedEpisodes(), 1) << "MaxStep 7 ended the first episode";
+  EXPECT_EQ(agent->episodes, 2);
+  EXPECT_EQ(agent->StepCount(), 3);
+  EXPECT_NEAR(agent->LastEpisodeReward(), 3.5f, 1e-5) << "seven steps of 0.5";
+}
+
+TEST_F(AgentPlatformTest, AnEndedEpisodeBeginsTheNextAtOnce) {
+  CountingAgent* agent = MakeAgent();
+  engine::World::Get().RunFrames(3);
+  agent->AddReward(-1);
+  agent->EndEpisode();
+  EXPECT_EQ(agent->episodes, 2);
+  EXPECT_EQ(agent->StepCount(), 0);
+  EXPECT_FLOAT_EQ(agent->GetCumulativeReward(), 0);
+  EXPECT_NEAR(agent->LastEpisodeReward(), 0.5f * 2 - 1, 1e-5);
+}
+
+TEST_F(AgentPlatformTest, ObservationsArePaddedOrCutToTheConfiguredSize) {
+  engine::agent::VectorSensor short_(4);
+  short_.AddObservation(engine::Vec2{1, 2});
+  EXPECT_EQ(short_.Packed(), (std::vector<float>{1, 2, 0, 0}));
+  engine::agent::VectorSensor none(3);
+  EXPECT_EQ(none.Packed(), (std::vector<float>{0, 0, 0})) << "nothing added: zeros";
+  engine::Log::Capture log;
+  engine::agent::VectorSensor over(2);
+  for (float v : {1.0f, NAN, 3.0f}) over.AddObservation(v);
+  EXPECT_EQ(over.Packed(), (std::vector<float>{1, 0}));
+  EXPECT_TRUE(log.Contains("cut off"));
+  EXPECT_TRUE(log.Contains("not a finite number"));
+}
+
+// ------------------------------------------------------------------ framing
+
+TEST_F(AgentPlatformTest, FramesAreCutOutOfTheByteStreamWhateverTheChunks) {
+  const std::string a = engine::agent::EncodeFrame({{"v", 1}, {"type", "hello"}});
+  const std::string b = engine::agent::EncodeFrame({{"v", 1}, {"type", "reset"}});
+  const std::string stream = a + b;
+  engine::agent::FrameReader r;
+  std::vector<std::string> got;
+  for (char c : stream) {  // one byte at a time
+    r.Append(&c, 1);
+    while (auto m = r.Next()) got.push_back(*m);
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(Json::parse(got[1])["type"], "reset");
+  EXPECT_EQ(r.Unfinished(), "");
+  r.Append(b.data(), 7);
+  EXPECT_NE(r.Unfinished().find("3 of"), std::string::npos) << r.Unfinished();
+}
+
+TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
+  struct Case {
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {FrameHeader(0), "length 0"},
+      {FrameHeader(engine::agent::kMaxMessageBytes + 1), "over the limit"},
+      {engine::agent::EncodeFrame(Json::array({1})), "not a JSON object"},
+      {FrameHeader(5) + "{nope", "not valid JSON"},
+      {engine::agent::EncodeFrame({{"type", "hello"}}), "without the protocol version"},
+      {engine::agent::EncodeFrame({{"v", 7}, {"type", "hello"}}), "version 7 is not supported"},
+      {engine::agent::EncodeFrame({{"v", 1}}), "without a \"type\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    engine::agent::FrameReader r;
+    r.Append(c.bytes.data(), c.bytes.size());
+    std::string error;
+    if (std::optional<std::string> text = r.Next()) (void)engine::agent::ParseMessage(*text, error);
+    else error = r.error();
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(engine::agent::ParseDiscreteActions({{"discrete", {1, 9}}}, {5, 9}, error));
+  EXPECT_NE(error.find("branch 1 takes a whole number from 0 to 8"), std::string::npos) << error;
+  EXPECT_EQ(*engine::agent::ParseDiscreteActions({{"discrete", {4, 8}}}, {5, 9}, error), (std::vector<int>{4, 8}));
+}
+
+// ------------------------------------------------------------------ a trainer
+
+TEST_F(AgentPlatformTest, ATrainerPlaysEpisodesInLockstep) {
+  Listen();
+  CountingAgent* agent = MakeAgent();
+  agent->MaxStep = 6;
+  std::vector<Json> steps;
+  Json welcome;
+  PlayAlong([&] {
+    Trainer t(AgentPlatform::Port());
+    ASSERT_TRUE(t.connected());
+    t.Send("hello");
+    welcome = Step(t.Receive());
+    t.Send("reset");
+    for (int i = 0; i < 8; ++i) {
+      Json s = Step(t.Receive());
+      steps.push_back(s);
+      if (s.value("done", false)) t.Send("reset");
+      else t.Send("action", {{"discrete", {i % 3}}});
+    }
+    t.Send("close");
+  });
+  EXPECT_EQ(welcome["type"], "welcome");
+  ASSERT_EQ(welcome["agents"].size(), 1u);
+  EXPECT_EQ(welcome["agents"][0]["behavior"], "Counting");
+  EXPECT_EQ(welcome["agents"][0]["observation_size"], 3);
+  EXPECT_EQ(welcome["agents"][0]["branches"], Json::array({3}));
+  ASSERT_EQ(steps.size(), 8u);
+  EXPECT_EQ(steps[0]["step"], 0) << "a reset is answered with the first observations";
+  EXPECT_EQ(steps[0]["obs"], Json::array({0.0, 1.0, 0.0})) << "padded to 3";
+  EXPECT_EQ(steps[1]["step"], 2) << "a decision every 2 physics steps";
+  EXPECT_NEAR(steps[1]["reward"].get<double>(), 1.0, 1e-6) << "two steps of 0.5 since the last message";
+  EXPECT_EQ(steps[3]["done"], true) << "MaxStep 6 ends the episode";
+  EXPECT_EQ(steps[3]["interrupted"], true);
+  EXPECT_NEAR(steps[3]["episode_reward"].get<double>(), 3.0, 1e-6);
+  EXPECT_EQ(steps[4]["step"], 0) << "the next episode's first observations";
+  EXPECT_EQ(steps[4]["episode"], steps[0]["episode"].get<int>() + 1);
+  // The trainer's first episode: its actions, each held for the 2 steps of its decision.
+  // (Before the trainer's reset, and after its close, the agent plays by its heuristic.)
+  const std::vector<int> trained{0, 0, 1, 1, 2, 2};
+  EXPECT_NE(std::find(agent->byEpisode.begin(), agent->byEpisode.end(), trained), agent->byEpisode.end());
+  EXPECT_TRUE(AgentPlatform::QuitRequested()) << "the trainer's close ends the run";
+  EXPECT_EQ(Events("trainer").back()["state"], "closed");
+}
+
+TEST_F(AgentPlatformTest, EveryMisbehavingTrainerIsToldDroppedAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(Trainer&)> script;  // after the connection
+    const char* reason;
+    bool hearsError;
+  };
+  auto greeted = [](Trainer& t) {
+    t.Send("hello");
+    (void)t.Receive();
+    t.Send("reset");
+    (void)t.Receive();  // the first observations; the game now waits for an action
+  };
+  const Case cases[] = {
+      {"a truncated message", [](Trainer& t) {
+         t.SendRaw(FrameHeader(100) + std::string(10, ' '));
+         t.Close();
+       }, "cut short (10 of 100 bytes)", false},
+      {"an oversized message", [](Trainer& t) { t.SendRaw(FrameHeader(2u << 20)); }, "over the limit", true},
+      {"a wrong version", [](Trainer& t) { t.SendJson({{"v", 2}, {"type", "hello"}}); }, "protocol version 2", true},
+      {"not JSON", [](Trainer& t) { t.SendRaw(FrameHeader(3) + "{x]"); }, "not valid JSON", true},
+      {"an action before the hello", [](Trainer& t) { t.Send("action", {{"discrete", {1}}}); },
+       "before the trainer's hello", true},
+      {"an action outside the branch", [greeted](Trainer& t) {
+         greeted(t);
+         t.Send("action", {{"discrete", {7}}});
+       }, "branch 0 takes a whole number from 0 to 2", true},
+      {"a hello while an action is awaited", [greeted](Trainer& t) {
+         greeted(t);
+         t.Send("hello");
+       }, "while the game waits for an action", true},
+      {"gone mid-episode", [greeted](Trainer& t) {
+         greeted(t);
+         t.Send("action", {{"discrete", {1}}});
+         (void)t.Receive();  // the next decision's step
+         t.Close();
+       }, "closed the connection", false},
+      {"silent while an action is awaited", [greeted](Trainer& t) {
+         greeted(t);
+         std::this_thread::sleep_for(std::chrono::milliseconds(600));
+       }, "no answer within 0.3 s", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgentPlatform::Shutdown();
+    engine::World::Get().Reset();
+    engine::GameEvents::ClearRecent();
+    scene = engine::World::Get().CreateScene("agent-test");
+    Listen(0.3);
+    CountingAgent* agent = MakeAgent();
+    engine::Log::Capture log;
+    Json heard;
+    PlayAlong([&] {
+      Trainer t(AgentPlatform::Port());
+      ASSERT_TRUE(t.connected());
+      c.script(t);
+      // What the game last said before it closed the connection.
+      for (std::optional<Json> m = t.Receive(0.5); m; m = t.Receive(0.5)) heard = *m;
+    });
+    EXPECT_TRUE(log.Contains("was dropped: ")) << log.text;
+    EXPECT_TRUE(log.Contains(c.reason)) << log.text;
+    const std::vector<Json> trainer = Events("trainer");
+    ASSERT_FALSE(trainer.empty());
+    EXPECT_EQ(trainer.back()["state"], "dropped");
+    if (c.hearsError) {
+      EXPECT_EQ(heard.value("type", ""), "error");
+      EXPECT_NE(heard.value("message", "").find(c.reason), std::string::npos) << heard.dump();
+    }
+    // The game runs on, the agent on its heuristic, and the next trainer is welcome.
+    agent->actions.clear();
+    engine::World::Get().RunFrames(5);
+    ASSERT_FALSE(agent->actions.empty());
+    EXPECT_EQ(agent->actions.back(), 2);
+    EXPECT_FALSE(AgentPlatform::QuitRequested());
+    Json welcome;
+    PlayAlong([&] {
+      Trainer next(AgentPlatform::Port());
+      next.Send("hello");
+      welcome = Step(next.Receive());
+    });
+    EXPECT_EQ(welcome.value("type", ""), "welcome");
+  }
+}
+
+TEST_F(AgentPlatformTest, ASecondTrainerIsTurnedAwayWhileOneIsConnected) {
+  Listen();
+  MakeAgent();
+  Json second;
+  PlayAlong([&] {
+    Trainer first(AgentPlatform::Port());
+    first.Send("hello");
+    (void)first.Receive();
+    Trainer other(AgentPlatform::Port());
+    second = Step(other.Receive());
+  });
+  EXPECT_EQ(second.value("type", ""), "error");
+  EXPECT_NE(second.value("message", "").find("another trainer"), std::string::npos);
+}
+
+TEST_F(AgentPlatformTest, NoAgentToResetIsAClearError) {
+  Listen();
+  engine::Log::Capture log;
+  PlayAlong([&] {
+    Trainer t(AgentPlatform::Port());
+    t.Send("hello");
+    (void)t.Receive();
+    t.Send("reset", {{"agent", 4}});
+    (void)t.Receive();
+  });
+  EXPECT_TRUE(log.Contains("there is no agent 4 in the game")) << log.text;
+}
+
+}  // namespace
