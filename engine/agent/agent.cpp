@@ -44,11 +44,14 @@ float Agent::TakeReward() {
 
 // ------------------------------------------------------------------ the step
 
+// Rewards given before the agent's first step belong to its first episode.
 void Agent::EnsureStarted() {
   if (initialized_) return;
   initialized_ = true;
+  const float early = cumulativeReward_;
   Initialize();
   BeginEpisode();
+  cumulativeReward_ += early;
 }
 
 void Agent::BeginEpisode() {
@@ -97,7 +100,7 @@ void Agent::EpisodeInterrupted() { End(true); }
 void Agent::End(bool interrupted) {
   if (ending_) return;
   ending_ = true;
-  if (!initialized_) {
+  if (!initialized_) {  // ended before its first step: the first episode is this one
     initialized_ = true;
     Initialize();
   }
