@@ -194,10 +194,14 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
   void RefreshSkillIcon();
   // Adds to the ultimate energy, capped at 3000; the icon shows ready when it is full.
   void AddUltimateEnergy(float amount);
-  // Plays the name table's animation for a short move name ("ATTACK1") from its start.
-  void PlayNamed(const std::string& shortName);
+  // Plays the name table's animation for a short move name ("ATTACK1") from its start, logged as
+  // the hero's move unless told otherwise.
+  void PlayNamed(const std::string& shortName, bool asMove = true);
   // Plays an animator state by name (an already current state keeps playing).
   void PlayState(const std::string& animatorState);
+  // An attack or ability clip by its animator state, logged as the hero's move.
+  void PlayMove(const std::string& animatorState);
+  void LogMove(const std::string& clip);
 
   // ---------------------------------------------------------------- engine hooks
   void Start() override;

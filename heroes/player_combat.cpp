@@ -164,10 +164,10 @@ void Player::StartAttacking() {
   AddUltimateEnergy(kAttackUltimateEnergy);
   energy += kAttackEnergy;  // capped by the HUD refresh of the frame step
   switch (attackcount) {
-    case 1: jumping ? PlayState("OriselleJA2") : PlayNamed("ATTACK1"); break;
-    case 2: jumping ? PlayState("OriselleJA3") : PlayNamed("ATTACK2"); break;
-    case 3: jumping ? PlayState("OriselleJA4") : PlayNamed("ATTACK3"); break;
-    case 4: jumping ? PlayState("OriselleJA1") : PlayNamed("ATTACK4"); break;
+    case 1: jumping ? PlayMove("OriselleJA2") : PlayNamed("ATTACK1"); break;
+    case 2: jumping ? PlayMove("OriselleJA3") : PlayNamed("ATTACK2"); break;
+    case 3: jumping ? PlayMove("OriselleJA4") : PlayNamed("ATTACK3"); break;
+    case 4: jumping ? PlayMove("OriselleJA1") : PlayNamed("ATTACK4"); break;
     case 5:
       if (HasUpgrade(2)) {
         Add_Resource(1);
@@ -177,7 +177,7 @@ void Player::StartAttacking() {
       break;
     case 6: PlayNamed("SA1"); break;
     case 7: PlayNamed("SAStamina"); break;
-    case -2: PlayState("OriselleJStamina"); break;
+    case -2: PlayMove("OriselleJStamina"); break;
     default: break;
   }
   if (turnaroundable && HM2 != 0) direction = HM2;
@@ -202,12 +202,12 @@ void Player::StopAttacking() {
 void Player::StartAbility(float type) {
   setBladeColor();
   if (type == -1) {
-    PlayState("OriselleShowUp");
+    PlayMove("OriselleShowUp");
     return;
   }
   AddUltimateEnergy(kAbilityUltimateEnergy);
   if (type == -2) {
-    PlayState("Parry");
+    PlayMove("Parry");
   } else if (type == 1 || type == 2) {
     PlayNamed(type == 1 ? "ABILITY1" : "ABILITY2");
     Add_Resource(HasUpgrade(1) ? 3 : 2);
@@ -225,6 +225,7 @@ void Player::StartAbility(float type) {
     SpendSkillEnergy(required_energy - kAirSkillDiscount);
   } else if (type == 5) {
     if (engine::Animator* a = anim.Get()) a->Play("Wardoff", 0, 0.0f);
+    LogMove("Wardoff");
   }
   FacetoDirection(direction);
   CloseGatesForAction();
@@ -239,14 +240,26 @@ void Player::StartParry() {
 
 // ------------------------------------------------------------------ clips
 
-void Player::PlayNamed(const std::string& shortName) {
+void Player::PlayNamed(const std::string& shortName, bool asMove) {
   const PlayerAnimationEnum* table = playerAnimationEnum.Get();
   if (!table) return;
   Kelm::Clipwright::AnimationData data;
   data.animation = table->GetAnimation(shortName);
   Play(data, 0);
+  if (asMove) LogMove(Kelm::Clipwright::AnimationName(data.animation));
 }
 
 void Player::PlayState(const std::string& name) {
   if (engine::Animator* a = anim.Get()) a->Play(name);
+}
+
+void Player::PlayMove(const std::string& name) {
+  PlayState(name);
+  LogMove(name);
+}
+
+// Every attack and ability start is logged with the clip it plays, so a run's hits can be told
+// apart by the move that dealt them.
+void Player::LogMove(const std::string& clip) {
+  engine::GameEvents::Emit("move", {{"hero", gameObject()->name()}, {"move", clip}});
 }

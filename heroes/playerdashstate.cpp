@@ -89,7 +89,7 @@ engine::Routine Player::DashTimmer(float t) {
   attackcount = jumping ? 3 : 2;
   if (AttackSense* sense = AttackSense::Instance()) sense->CMChangetoDefaultmode();
   Move(detectClosetoEdge(3) ? -5.0f : 0.0f);
-  if (jumping) PlayNamed("JUMP");
+  if (jumping) PlayNamed("JUMP", false);
   if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity({body->velocity().x, 0});
   EnableEverything();
   isInvincible = false;

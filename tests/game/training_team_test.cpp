@@ -76,13 +76,17 @@ class TrainingTeamTest : public ::testing::Test {
   gamemanager* gm = nullptr;
 };
 
-TEST_F(TrainingTeamTest, TheArenaPlaysATeamOfTwoFromTheRosterWithItsHud) {
-  ASSERT_EQ(gm->Team.size(), 2u);
+TEST_F(TrainingTeamTest, TheArenaPlaysATeamOfThreeFromTheRosterWithItsHud) {
+  ASSERT_EQ(gm->Team.size(), 3u);
   Controlable* first = Hero(gm, 1);
   Controlable* second = Hero(gm, 2);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->gameObject()->name(), "TrainingHero(Clone)");
   EXPECT_EQ(second->gameObject()->name(), "TrainingHero2(Clone)");
+  engine::GameObject* third = gm->Team[2].Get();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->name(), "Oriselle(Clone)") << "the state-machine hero in slot 3";
+  EXPECT_FALSE(third->activeSelf());
   EXPECT_EQ(gm->player.Get(), first->gameObject());
   EXPECT_TRUE(first->isControlable);
   EXPECT_FALSE(second->gameObject()->activeSelf()) << "benched until switched in";
@@ -207,7 +211,7 @@ TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLo
   engine::GameEvents::ClearRecent();
   engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/switching.json"));
   engine::World::Get().LoadSceneNow("实战演练");
-  for (int frame = 0; frame < 600; ++frame) engine::World::Get().Frame(1.0f / 60);
+  for (int frame = 0; frame < 760; ++frame) engine::World::Get().Frame(1.0f / 60);
 
   const auto switches = Lines("switch");
   ASSERT_GE(switches.size(), 5u);
@@ -221,16 +225,19 @@ TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLo
   for (const auto& s : switches) EXPECT_NE(s["frame"], 40) << "key 1 at frame 40 falls in the cooldown";
 
   const auto deaths = Lines("death");
-  ASSERT_EQ(deaths.size(), 2u);
+  ASSERT_EQ(deaths.size(), 3u);
   EXPECT_EQ(deaths[0]["target"], "TrainingHero(Clone)");
   EXPECT_EQ(deaths[1]["target"], "TrainingHero2(Clone)");
+  EXPECT_EQ(deaths[2]["target"], "Oriselle(Clone)");
   EXPECT_EQ(switches[4]["from"], "TrainingHero(Clone)") << "the fallen hero is replaced";
   EXPECT_EQ(switches[4]["to"], "TrainingHero2(Clone)");
   EXPECT_GT(switches[4]["frame"].get<int>(), deaths[0]["frame"].get<int>());
+  ASSERT_GE(switches.size(), 6u);
+  EXPECT_EQ(switches[5]["to"], "Oriselle(Clone)") << "and then the last one standing";
 
   const auto loads = Lines("scene_load");
   ASSERT_EQ(loads.size(), 2u);
-  EXPECT_GT(loads[1]["frame"].get<int>(), deaths[1]["frame"].get<int>()) << "the lost team restarts the scene";
+  EXPECT_GT(loads[1]["frame"].get<int>(), deaths[2]["frame"].get<int>()) << "the lost team restarts the scene";
 
   // What the dump shows at the end: a fresh manager with a fresh team on the field.
   gamemanager* fresh = gamemanager::instance.Get();

@@ -1,0 +1,28 @@
+#include "enemies/agent/combatagentarena.h"
+
+#include "engine/agent/agent_platform.h"
+#include "engine/core/log.h"
+#include "game/gamemanager.h"
+
+VEL_REGISTER_COMPONENT(CombatAgentArena);
+
+void CombatAgentArena::Reflect(engine::TypeBuilder<CombatAgentArena>& t) {
+  t.Field("agentHero", &CombatAgentArena::agentHero)
+      .Field("mainCamera", &CombatAgentArena::mainCamera)
+      .Field("cameraPosition", &CombatAgentArena::cameraPosition);
+}
+
+void CombatAgentArena::Awake() {
+  if (!engine::agent::AgentPlatform::IsTrainingInstance()) return;
+  engine::GameObject* hero = agentHero.Get();
+  gamemanager* gm = gamemanager::instance.Get();
+  if (!hero || !gm) {
+    engine::Log::Error("CombatAgentArena: the training stretch needs its agent hero and a game manager");
+    return;
+  }
+  gm->ISTesting = false;  // no play start with the roster: the agent's hero is the team
+  hero->SetActive(true);
+  gm->player = hero;
+  if (engine::GameObject* camera = mainCamera.Get()) camera->transform()->SetPosition(cameraPosition);
+  engine::GameEvents::Emit("agent_arena", {{"hero", hero->name()}});
+}

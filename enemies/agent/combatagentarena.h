@@ -1,0 +1,23 @@
+// Switches a scene's training stretch on when the run is a training instance (the executable's
+// --agent-port): the agent-played hero placed there, inactive, comes to life as the game manager's
+// current hero, and the camera moves over the stretch. The hero is made current without the switch's
+// reset, so it stays agent-played (its keys are the trainer's), and play is not started with the
+// scene's roster: the scene's own hero is the whole team. In any other run it does nothing, and the
+// stretch stays empty.
+//
+// Lifecycle: everything happens in Awake, before the game manager's start builds the team.
+#pragma once
+
+#include "engine/core/scene.h"
+
+class CombatAgentArena : public engine::Component {
+  VEL_COMPONENT(CombatAgentArena, engine::Component)
+
+ public:
+  engine::Ref<engine::GameObject> agentHero;
+  engine::Ref<engine::GameObject> mainCamera;
+  engine::Vec3 cameraPosition;
+
+  void Awake() override;
+  static void Reflect(engine::TypeBuilder<CombatAgentArena>& t);
+};
