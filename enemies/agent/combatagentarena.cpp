@@ -3,13 +3,15 @@
 #include "engine/agent/agent_platform.h"
 #include "engine/core/log.h"
 #include "game/gamemanager.h"
+#include "ui/ingameui.h"
 
 VEL_REGISTER_COMPONENT(CombatAgentArena);
 
 void CombatAgentArena::Reflect(engine::TypeBuilder<CombatAgentArena>& t) {
   t.Field("agentHero", &CombatAgentArena::agentHero)
       .Field("mainCamera", &CombatAgentArena::mainCamera)
-      .Field("cameraPosition", &CombatAgentArena::cameraPosition);
+      .Field("cameraPosition", &CombatAgentArena::cameraPosition)
+      .Field("portrait", &CombatAgentArena::portrait);
 }
 
 void CombatAgentArena::Awake() {
@@ -24,5 +26,6 @@ void CombatAgentArena::Awake() {
   hero->SetActive(true);
   gm->player = hero;
   if (engine::GameObject* camera = mainCamera.Get()) camera->transform()->SetPosition(cameraPosition);
+  if (InGameUI* hud = InGameUI::instance.Get(); hud && portrait >= 0) hud->SetPortrait(portrait);
   engine::GameEvents::Emit("agent_arena", {{"hero", hero->name()}});
 }

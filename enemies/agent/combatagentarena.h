@@ -17,6 +17,7 @@ class CombatAgentArena : public engine::Component {
   engine::Ref<engine::GameObject> agentHero;
   engine::Ref<engine::GameObject> mainCamera;
   engine::Vec3 cameraPosition;
+  int portrait = -1;  // the HUD portrait shown for the agent's hero (none changed below 0)
 
   void Awake() override;
   static void Reflect(engine::TypeBuilder<CombatAgentArena>& t);

@@ -19,7 +19,10 @@ bool Interpolates(const BodyRecord& r) {
 
 void PhysicsScene::RememberPoses() {
   for (auto& r : bodies_)
-    if (Interpolates(*r)) r->previousPosition = r->body->GetPosition();
+    if (Interpolates(*r)) {
+      r->previousPosition = r->body->GetPosition();
+      r->hasPreviousPosition = true;
+    }
 }
 
 void PhysicsScene::Interpolate(float alpha) {
@@ -32,7 +35,9 @@ void PhysicsScene::Interpolate(float alpha) {
     if (r.hasMovePosition && b.GetType() == b2_kinematicBody) {
       shown = r.moveTarget;
     } else if (r.rigidbody->interpolation() == RigidbodyInterpolation2D::Interpolate) {
-      shown = r.previousPosition + alpha * (b.GetPosition() - r.previousPosition);
+      // Before its first step a body has no previous pose: blending from the origin would show it
+      // (and hand game code reading its transform) a point between the origin and where it is.
+      if (r.hasPreviousPosition) shown = r.previousPosition + alpha * (b.GetPosition() - r.previousPosition);
     } else {
       shown = b.GetPosition() + (alpha * Time::fixedDeltaTime()) * b.GetLinearVelocity();
     }

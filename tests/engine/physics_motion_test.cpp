@@ -129,5 +129,17 @@ TEST_F(PhysicsMotionTest, DynamicBodyShowsAPoseBetweenStepsWithoutBeingMovedByIt
   EXPECT_NEAR(rb->position().x, -5 + 0.2f, 1e-3f);
 }
 
+// A body that has not stepped yet has no previous pose to blend from: in the frames before its
+// first step it shows where it is, not a point between the origin and there.
+TEST_F(PhysicsMotionTest, AnInterpolatedBodyShowsWhereItIsBeforeItsFirstStep) {
+  GameObject* o = Object("hero", {55, -0.5f});
+  Rigidbody2D* rb = AddBody(o);
+  rb->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
+  AddCircle(o, 0.25f);
+  Frames(1, 0.01f);  // half a step: no step runs
+  EXPECT_NEAR(Pos(o).x, 55, 1e-4f);
+  EXPECT_NEAR(Pos(o).y, -0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -125,6 +125,7 @@ struct BodyRecord {
   b2Vec2 savedVelocity{0, 0};
   float savedAngularVelocity = 0;
   b2Vec2 previousPosition{0, 0};  // the pose before the last step, for interpolation
+  bool hasPreviousPosition = false;  // a step has recorded it: before the first, the body shows where it is
 };
 
 // A collider's link to its world, body and fixtures.
