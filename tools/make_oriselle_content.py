@@ -526,7 +526,11 @@ def hero_template(name, agent):
          "portraitIndex": 2, "ebarIndex": 3},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
     ]
-    if agent:
+    if not agent:
+        # The played hero reads the level bought in the shop; the agent's hero stays at level 0,
+        # so that what a trainer sees never depends on the player's save.
+        components[5]["Info"] = name
+    else:
         components.append({"type": "CombatAgent", "MaxStep": 3000, "DecisionPeriod": 5,
                            "OpponentTemplate": "AgentSparrer"})
     # Made inactive, so that a copy's creation hook waits for its first activation (the switch).
@@ -540,6 +544,19 @@ def hero_template(name, agent):
                 {"type": "attackarea"}]},
         ],
     }
+
+
+# The shop's definition of the hero: her portrait and the six levels it sells (what each level does
+# is in heroes/player_combat.cpp and heroes/playerattackstate.cpp).
+def hero_definition():
+    levels = [(40, "技能额外获得 1 点资源（共 3 点）。"),
+              (80, "普攻第五段额外获得 1 点资源和 10 点能量。"),
+              (120, "蓄力攻击每一阶伤害提升 20%（最多三阶）。"),
+              (200, "招架成功获得 1 点资源，且下一次技能不消耗能量。"),
+              (300, "大招获得 6 点资源，之后 10 秒伤害提升 25%。"),
+              (450, "蓄力的前两阶各射出一轮飞刃。")]
+    return {"Id": "Oriselle", "sprite": "oriselle/portrait", "hero": "Oriselle", "energyBarSpriteIndex": 3,
+            "levelEffects": [{"level": i + 1, "cost": c, "description": d} for i, (c, d) in enumerate(levels)]}
 
 
 def blade_template():
@@ -627,7 +644,7 @@ def write_json(path, data):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
-    for sub in ("sprites", "clips", "animators", "templates", "sounds"):
+    for sub in ("sprites", "clips", "animators", "templates", "sounds", "data"):
         os.makedirs(os.path.join(content, sub), exist_ok=True)
     write_sheet(os.path.join(content, "sprites"), "oriselle", build_sheet())
     for state in STATES:
@@ -643,6 +660,7 @@ def main():
     write_json(os.path.join(content, "templates", "OriselleBlade.json"), blade_template())
     write_json(os.path.join(content, "templates", "OriselleResource.json"), resource_template())
     write_json(os.path.join(content, "templates", "AgentSparrer.json"), sparrer_template())
+    write_json(os.path.join(content, "data", "Oriselle.json"), hero_definition())
     write_wav(os.path.join(content, "sounds", "oriselle_volley.wav"), 0.3, volley)
     write_wav(os.path.join(content, "sounds", "oriselle_blade.wav"), 0.25, blade_throw)
 
