@@ -70,5 +70,5 @@ void Oriselle::Blade(int i, float speed, float size) {
 void Oriselle::PlaySound(int i) {
   SoundManager* sounds = SoundManager::Instance.Get();
   if (!sounds || i < 0 || i >= static_cast<int>(SoundEffects.size())) return;
-  if (engine::AudioClip* clip = SoundEffects[static_cast<size_t>(i)].Get()) sounds->PlaySFX(clip->name());
+  if (std::shared_ptr<engine::AudioClip> clip = SoundEffects[static_cast<size_t>(i)].Shared()) sounds->PlaySFX(clip);
 }
