@@ -515,14 +515,14 @@ def ui_templates():
     rect = lambda **k: dict({"type": "RectTransform"}, **k)
     stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
     write("templates/SpeechBubble.json", {
-        "name": "SpeechBubble", "scale": [0.02, 0.02, 1],
-        "components": [rect(sizeDelta=[580, 130], pivot=[0.5, 0]),
+        "name": "SpeechBubble", "scale": [0.032, 0.032, 1],
+        "components": [rect(sizeDelta=[362, 82], pivot=[0.5, 0]),
                        {"type": "Canvas", "renderMode": "WorldSpace", "sortingLayerName": "UI", "sortingOrder": 10},
                        {"type": "TextSign", "Image": "Image", "text": "Text"}],
         "children": [
             {"name": "Image", "components": [rect(**stretch), {"type": "Image", "sprite": "world/bubble", "raycastTarget": False}]},
-            {"name": "Text", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[-36, -24]),
-                                             {"type": "Text", "text": "", "fontSize": 24, "color": "#2a1c10", "alignment": "MiddleCenter",
+            {"name": "Text", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[-22, -15]),
+                                             {"type": "Text", "text": "", "fontSize": 15, "color": "#2a1c10", "alignment": "MiddleCenter",
                                               "raycastTarget": False}]}]})
     write("templates/CutsceneBox.json", {
         "name": "CutsceneBox",
@@ -584,7 +584,7 @@ def zone(size, offset=(0, 1.5)):
     return {"type": "BoxCollider2D", "isTrigger": True, "size": list(size), "offset": list(offset)}
 
 
-def talker(name, sprite, animator, at, text, font=26):
+def talker(name, sprite, animator, at, text, font=16):
     """A townsperson the hero talks to: a dialogue object with the hint marker "w" over its head."""
     o = prop(name, sprite, at, 1, animator, layer="Trigger", sorting="Entity")
     o["components"] += [zone((3, 3)), {"type": "InteractionForDialogue", "dialogueFile": text, "fontSize": font}]
@@ -594,7 +594,7 @@ def talker(name, sprite, animator, at, text, font=26):
     return o
 
 
-def sign(name, at, line, font=26):
+def sign(name, at, line, font=16):
     o = prop(name, "sign", at, 1, layer="Trigger")
     o["components"] += [zone((3, 3)), {"type": "Sign", "dialogueLine": line, "Fontsize": font}]
     return o
@@ -602,7 +602,7 @@ def sign(name, at, line, font=26):
 
 def door(name, sprite, at, target, label, spawn=None, by_name=False):
     o = prop(name, sprite, at, 0, layer="Trigger")
-    o["components"].append({"type": "Sign", "dialogueLine": label + "  [F]", "Fontsize": 26})
+    o["components"].append({"type": "Sign", "dialogueLine": label + "  [F]", "Fontsize": 16})
     inter = {"type": "Interaction", "playerStorage": "PlayerSpawn"}
     if by_name:
         inter["sceneName"] = target
@@ -719,7 +719,7 @@ def town_scene():
         talker("Merchant", "merchant_0", "WorldMerchant", [30, 0], "MerchantTalk"),
         {"name": "Noticeboard", "layer": "Trigger", "position": [40, 0], "components": [
             {"type": "SpriteRenderer", "sprite": "world/sign", "sortingLayerName": "Default", "sortingOrder": 1},
-            zone((3, 3)), {"type": "Interaction", "interactionType": "Text", "dialogueFile": "NoticeBoard", "fontSize": 24}]},
+            zone((3, 3)), {"type": "Interaction", "interactionType": "Text", "dialogueFile": "NoticeBoard", "fontSize": 15}]},
         chest("Chest", [46, 0]),
         prop("Barrel1", "barrel", [53, 0], 1),
         prop("Barrel2", "barrel", [54.1, 0], 1),
