@@ -248,6 +248,29 @@ TEST_F(RougelikeScene, TheHeroStartsInTheChamberAndTheCoinsShowOnTheHud) {
   EXPECT_NEAR(hero->transform()->position().y, gen->StartPoint->position().y, 0.1f);
 }
 
+TEST_F(RougelikeScene, AFallenEnemyOfTheLevelDropsOneToSevenCoinsThatTheHudShows) {
+  Build(7);
+  RougelikeManager* gen = RougelikeManager::instance.Get();
+  ASSERT_NE(gen, nullptr);
+  std::vector<engine::GameObject*> enemies;
+  for (const auto& o : MapManager::instance->NowEnvironment)
+    if (o && !o->name().empty() && std::isdigit(static_cast<unsigned char>(o->name()[0]))) enemies.push_back(o.Get());
+  ASSERT_GE(enemies.size(), 2u);
+  auto* body = enemies.front()->GetComponent<Mainbehavier>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->team, Mainbehavier::Team::Enemy);
+  body->health = 0;
+  engine::World::Get().RunFrames(60);
+  EXPECT_FLOAT_EQ(gen->Money, 0) << "the coins drop with the body, 1.5 s after its death";
+  engine::World::Get().RunFrames(60);
+  EXPECT_EQ(engine::FindObjectByName(enemies.front()->name()), nullptr) << "the fallen body is gone";
+  EXPECT_GE(gen->Money, 1);
+  EXPECT_LE(gen->Money, 7);
+  const engine::GameObject* coins = engine::FindObjectByName("HUD/Coins");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->GetComponent<engine::Text>()->text, std::to_string(static_cast<int>(gen->Money)));
+}
+
 TEST_F(RougelikeScene, TheStairsBehindTheBossRoomLeadIntoANewLevel) {
   const LevelPrint first = Build(5);
   engine::GameObject* stairs = engine::FindObjectByName("Stairs(Clone)");
