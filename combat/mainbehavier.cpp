@@ -30,21 +30,12 @@
 #include "game/heroinfo.h"
 #include "game/rougelikemanager.h"
 #include "game/scenesmanager.h"
+#include "heroes/playercontroller.h"
 
 
 VEL_REGISTER_COMPONENT(Mainbehavier);
 
 namespace {
-
-// Services of the game flow that the body reaches without depending on their classes: the first
-// live component of the named type (the scene manager, the hero-team frames...).
-engine::Component* FindService(const char* typeName) {
-  const engine::TypeInfo* type = engine::TypeInfo::Find(typeName);
-  if (!type) return nullptr;
-  for (engine::Component* c : engine::FindComponentsOfType(type, false))
-    if (c && !c->destroyed()) return c;
-  return nullptr;
-}
 
 constexpr int kParryLayer = 0;
 
@@ -577,8 +568,7 @@ void Mainbehavier::RestoreHealth(float amount) {
 
 void Mainbehavier::ReportTeamHealth() {
   if (team != Team::Player) return;
-  if (engine::Component* frames = FindService("PlayerController"))
-    frames->CallMethod("ReportCharacterHealth", static_cast<engine::Object*>(gameObject()));
+  if (PlayerController* frames = PlayerController::instance.Get()) frames->ReportCharacterHealth(gameObject());
 }
 
 int Mainbehavier::UpgradeLevel() const {

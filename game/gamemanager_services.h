@@ -1,6 +1,6 @@
-// The game manager's calls into services that other modules own and that may not be part of the
-// build yet: the hero-team frames, the team picker and the two roster kits the switch looks up, and
-// the camera controller. Each call is made only when its service is there, so a scene without one
+// The game manager's calls into services that other modules own: the hero-team frames, the team
+// picker and the camera controller, and the two roster kits the switch looks up (which may not be
+// part of the build yet). Each call is made only when its service is there, so a scene without one
 // still plays; this file is the one place that knows how to reach them. Internal to the game manager's source files.
 #pragma once
 
@@ -10,14 +10,8 @@
 #include "game/cameramain.h"
 #include "heroes/heroteamselection.h"
 
-#if __has_include("heroes/playercontroller.h")
-#include "heroes/playercontroller.h"
-#define VEL_GM_HAS_PLAYERCONTROLLER 1
-#endif
-#if __has_include("heroes/heromanager.h")
 #include "heroes/heromanager.h"
-#define VEL_GM_HAS_HEROMANAGER 1
-#endif
+#include "heroes/playercontroller.h"
 #if __has_include("roster/selvaran/selvaran.h")
 #include "roster/selvaran/selvaran.h"
 #define VEL_GM_HAS_SELVARAN 1
@@ -33,43 +27,31 @@ namespace gm_services {
 
 // The object that carries the team frames, handed to every hero that comes in.
 inline engine::GameObject* TeamFramesObject() {
-#ifdef VEL_GM_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get()) return pc->gameObject();
-#endif
   return nullptr;
 }
 
 // Keeps the leaving hero's health and energy on its frame.
 inline void ReportLeavingHero(engine::GameObject* hero) {
-#ifdef VEL_GM_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get(); pc && hero) {
     pc->ReportCharacterHealth(hero);
     pc->CaptureCurrentEnergy(hero);
   }
-#endif
-  (void)hero;
 }
 
 inline void UpdateFrame(engine::GameObject* member) {
-#ifdef VEL_GM_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get(); pc && member) pc->UpdateCharacterFrame(member);
-#endif
-  (void)member;
 }
 
 inline void RefreshFrames() {
-#ifdef VEL_GM_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get()) pc->RefreshTeamFrames(true);
-#endif
 }
 
 // --- the team picker: the committed team of hero templates, in slot order
 
 // A team chosen before the run (the command line's --team) stands in for the picker's.
 inline bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& team) {
-#ifdef VEL_GM_HAS_HEROMANAGER
   if (HeroManager::TryGetSelectedTeam(team)) return true;
-#endif
   return HeroTeamSelection::TryGetSelectedTeam(team);
 }
 

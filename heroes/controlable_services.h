@@ -1,23 +1,18 @@
-// The hero body's calls into services that other modules own and that may not be part of the build
-// yet (the hero-team frames), and the drop-through platform. Each call is made only when its service
-// is there, so a hero without them still plays; this file is the one place that knows how to reach
-// them. Internal to the hero body's source files.
+// The hero body's calls into the hero-team frames and the drop-through platform. Each call is made
+// only when its service is in the scene, so a hero without them still plays; this file is the one
+// place that knows how to reach them. Internal to the hero body's source files.
 #pragma once
 
 #include <string>
 
 #include "combat/mainbehavier.h"
 #include "engine/core/scene.h"
+#include "game/onewayplatform.h"
+#include "heroes/playercontroller.h"
 
 namespace engine {
 class Image;
 }
-
-#if __has_include("heroes/playercontroller.h")
-#include "heroes/playercontroller.h"
-#define VEL_HERO_HAS_PLAYERCONTROLLER 1
-#endif
-#include "game/onewayplatform.h"
 
 namespace controlable_services {
 
@@ -25,37 +20,24 @@ namespace controlable_services {
 
 // The object that carries the team frames; none without them.
 inline engine::GameObject* TeamFramesObject() {
-#ifdef VEL_HERO_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get()) return pc->gameObject();
-#endif
   return nullptr;
 }
 
 // The energy fill of the active hero's frame; none without the frames.
 inline engine::Image* CurrentEnergyBar() {
-#ifdef VEL_HERO_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get()) return pc->GetCurrentEnergyBar();
-#endif
   return nullptr;
 }
 
 inline void ReportCharacterEnergy(engine::GameObject* hero, float ratio) {
-#ifdef VEL_HERO_HAS_PLAYERCONTROLLER
   if (PlayerController* pc = PlayerController::instance.Get()) pc->ReportCharacterEnergy(hero, ratio);
-#endif
-  (void)hero;
-  (void)ratio;
 }
 
 // The frames show the incoming hero, through the frames component on the object handed to the hero.
 inline void UpdatePlayer(engine::GameObject* framesObject, engine::GameObject* hero, Mainbehavier::Element element) {
-#ifdef VEL_HERO_HAS_PLAYERCONTROLLER
   if (framesObject)
     if (auto* pc = framesObject->GetComponent<PlayerController>()) pc->UpdatePlayer(hero, element);
-#endif
-  (void)framesObject;
-  (void)hero;
-  (void)element;
 }
 
 // --- the drop-through platform on the object the hero knows

@@ -8,12 +8,9 @@
 #include "game/gamemanager.h"
 #include "game/modalpanelcontroller.h"
 #include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playercontroller.h"
 #include "heroes/playerinput.h"
 
-#if __has_include("heroes/playercontroller.h")
-#include "heroes/playercontroller.h"
-#define VEL_HUD_HAS_PLAYERCONTROLLER 1
-#endif
 
 VEL_REGISTER_COMPONENT(InGameUI);
 
@@ -103,11 +100,9 @@ void InGameUI::SetEbar(int index) {
   std::shared_ptr<engine::Sprite> sprite = GetEbarSprite(index);
   if (!bar || index < 0 || index >= static_cast<int>(EBarimage.size())) return;
   bar->SetSprite(sprite);
-#ifdef VEL_HUD_HAS_PLAYERCONTROLLER
   gamemanager* gm = gamemanager::instance.Get();
   if (PlayerController* frames = PlayerController::instance.Get(); frames && gm)
     frames->ReportCharacterEnergySprite(gm->player.Get(), sprite);
-#endif
 }
 
 std::shared_ptr<engine::Sprite> InGameUI::GetEbarSprite(int index) const {

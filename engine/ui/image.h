@@ -35,6 +35,9 @@ class Image final : public Graphic {
   bool preserveAspect = false;
 
   [[nodiscard]] Sprite* sprite() const { return sprite_.Get(); }
+  [[nodiscard]] std::shared_ptr<Sprite> spriteShared() const { return sprite_.Shared(); }
+  // By name when the reference has one (so the name shows in state dumps), else the asset itself.
+  void SetSprite(const AssetRef<Sprite>& s) { sprite_ = s; }
   void SetSprite(std::shared_ptr<Sprite> s);
   // Loads a sprite asset by name; an unknown name leaves the image without a sprite (logged once).
   void SetSprite(const std::string& name);
