@@ -111,6 +111,14 @@ Vec2 RectTransform::anchoredPosition() const {
   return anchoredPosition_;
 }
 
+// A setter given the value the element already has, while its layout is current, changes
+// nothing: bars and counters set the same values every step, and laying out again would walk the
+// whole parent chain for each of them. A pending layout (marked, parked, re-parented, never laid
+// out) still runs as before.
+bool RectTransform::SameAndCurrent(Vec2 current, Vec2 v) const {
+  return v == current && laidOut_ && laidOutRect_ && !dirty_ && !parked_;
+}
+
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   if (!parentRect()) {
     const Vec3 p = transform()->localPosition();
@@ -119,30 +127,35 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     return;
   }
   AdoptTransformMove();
+  if (SameAndCurrent(anchoredPosition_, v)) return;
   anchoredPosition_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
   AdoptTransformMove();
+  if (SameAndCurrent(anchorMin_, v)) return;
   anchorMin_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
   AdoptTransformMove();
+  if (SameAndCurrent(anchorMax_, v)) return;
   anchorMax_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetPivot(Vec2 v) {
   AdoptTransformMove();
+  if (SameAndCurrent(pivot_, v)) return;
   pivot_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
   AdoptTransformMove();
+  if (SameAndCurrent(sizeDelta_, v)) return;
   sizeDelta_ = v;
   ApplyLayout();
 }

@@ -119,6 +119,7 @@ class RectTransform final : public Component {
   [[nodiscard]] Vec2 ComputeSize() const;
   [[nodiscard]] Vec2 AnchorReference() const;  // in the parent's local space
   void AdoptTransformMove() const;
+  [[nodiscard]] bool SameAndCurrent(Vec2 current, Vec2 v) const;
   void ApplyCanvasRoot(const Canvas& canvas);
   void RememberUndriven();
   void PlaceTransform();

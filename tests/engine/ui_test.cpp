@@ -481,6 +481,46 @@ TEST_F(UITest, ReParentingLaysOutTheMovedRectAndItsChildrenAgainstTheNewParent) 
   }
 }
 
+// Setting a value an element already has writes nothing, yet loses nothing: a parent resized
+// just before still reaches the element at the next pass, and a Transform moved by hand is kept.
+TEST_F(UITest, SettingTheValueAnElementAlreadyHasWritesNothingAndLosesNoPendingLayout) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {400, 200});
+  RectTransform* fill = MakeRect("Fill", panel->gameObject(), {0, 0}, {0, 0});
+  fill->SetAnchorMin({0, 0});
+  fill->SetAnchorMax({0.5f, 1});
+  RectTransform* tip = MakeRect("Tip", fill->gameObject(), {0, 0}, {4, 4});
+  tip->SetAnchorMin({1, 0.5f});
+  tip->SetAnchorMax({1, 0.5f});
+  Frame();
+  ASSERT_NEAR(fill->transform()->localPosition().x, -100, 1e-3f);
+
+  const uint64_t version = fill->transform()->version();
+  const uint64_t layouts = RectTransform::layoutVersion();
+  for (int i = 0; i < 3; ++i) {
+    fill->SetAnchorMin({0, 0});
+    fill->SetAnchorMax({0.5f, 1});
+    fill->SetSizeDelta({0, 0});
+    fill->SetPivot({0.5f, 0.5f});
+    fill->SetAnchoredPosition({0, 0});
+  }
+  EXPECT_EQ(fill->transform()->version(), version) << "the same values write no Transform";
+  EXPECT_EQ(RectTransform::layoutVersion(), layouts);
+
+  panel->SetSizeDelta({800, 200});
+  fill->SetAnchorMax({0.5f, 1});  // unchanged, while its parent's change is pending
+  Frame();
+  EXPECT_NEAR(fill->transform()->localPosition().x, -200, 1e-3f) << "laid out against the grown panel";
+  EXPECT_NEAR(tip->transform()->localPosition().x, 200, 1e-3f) << "and so is the element below it";
+
+  fill->transform()->SetLocalPosition({-150, 10, 0});
+  fill->SetAnchorMin({0, 0});  // unchanged: the hand-made move is adopted, not undone
+  Frame();
+  EXPECT_NEAR(fill->transform()->localPosition().x, -150, 1e-3f);
+  EXPECT_NEAR(fill->anchoredPosition().x, 50, 1e-3f);
+  EXPECT_NEAR(fill->anchoredPosition().y, 10, 1e-3f);
+}
+
 // ------------------------------------------------------------------ raycasts
 
 std::vector<std::string> HitNames(const std::vector<RaycastResult>& hits) {
