@@ -117,6 +117,22 @@ Vec2 ScrollRect::normalizedPosition() const {
   return n;
 }
 
+void ScrollRect::SetNormalizedPosition(int axis, float value) {
+  RectTransform* c = content.Get();
+  if (!c || axis < 0 || axis > 1) return;
+  Rect cb, vb;
+  Bounds(cb, vb);
+  const float range = At(cb.size(), axis) - At(vb.size(), axis);
+  if (range <= 0) return;
+  const float wantedMin = At(vb.min(), axis) - std::clamp(value, 0.0f, 1.0f) * range;
+  Vec2 position = c->anchoredPosition();
+  At(position, axis) += wantedMin - At(cb.min(), axis);
+  velocity_ = {};
+  if (position == c->anchoredPosition()) return;
+  c->SetAnchoredPosition(position);
+  onValueChanged.Invoke(normalizedPosition());
+}
+
 void ScrollRect::SetContentAnchoredPosition(Vec2 position) {
   RectTransform* c = content.Get();
   if (!c) return;

@@ -52,6 +52,9 @@ class ScrollRect final : public Component,
   // 0 at the left / bottom edge of the scrollable range, 1 at the right / top (0 when the content
   // does not exceed the viewport on that axis).
   [[nodiscard]] Vec2 normalizedPosition() const;
+  // Moves the content so that its position along `axis` (0 horizontal, 1 vertical) reads `value`
+  // (0 shows its left / bottom end); nothing when the content does not exceed the viewport there.
+  void SetNormalizedPosition(int axis, float value);
   // The viewport in use: `viewport`, else the scroll view's own rect.
   [[nodiscard]] RectTransform* viewRect() const;
 
