@@ -11,11 +11,13 @@
 //
 // Counters: us/frame (CPU time per frame), enemies, us/enemy (frame time per enemy),
 // marginal_us/enemy (the extra frame time each enemy over the 1× arena's adds, from the 1× run of the
-// same process), allocs/frame, ui_us/frame and ui_share (the CPU time of the UI system's passes,
+// same process), allocs/frame, ui_us/frame and ui_share (the time of the UI system's passes,
 // layout and pointer routing, and its share of the frame: the HUD is unchanged frame to frame
-// unless a health bar moves).
+// unless a health bar moves). Both are medians over the frames of the steady clock's times, so a
+// frame in which the busy machine took the CPU away does not count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -184,9 +186,16 @@ void EnsureTimedUISystem() {
   (void)once;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 struct Measured {
   double usPerFrame = 0;
   double uiUsPerFrame = 0;
+  double uiShare = 0;
   double allocsPerFrame = 0;
 };
 
@@ -201,14 +210,26 @@ Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
     engine::World::Get().LoadSceneNow(kArena);
     for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
     TheUiClock().seconds = 0;
+    std::vector<double> uiUs, shares;
+    uiUs.reserve(kMeasuredFrames);
+    shares.reserve(kMeasuredFrames);
     const int64_t before = bench::AllocationCount();
     const double t0 = bench::ThreadSeconds();
-    for (auto _ : state) engine::World::Get().Frame(kFrame);
+    for (auto _ : state) {
+      const double uiBefore = TheUiClock().seconds;
+      const auto start = std::chrono::steady_clock::now();
+      engine::World::Get().Frame(kFrame);
+      const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double ui = TheUiClock().seconds - uiBefore;
+      uiUs.push_back(ui * 1e6);
+      shares.push_back(frame > 0 ? ui / frame : 0);
+    }
     const double seconds = bench::ThreadSeconds() - t0;
     const double frames = static_cast<double>(state.iterations());
     m.allocsPerFrame = static_cast<double>(bench::AllocationCount() - before) / frames;
     m.usPerFrame = seconds * 1e6 / frames;
-    m.uiUsPerFrame = TheUiClock().seconds * 1e6 / frames;
+    m.uiUsPerFrame = Median(uiUs);
+    m.uiShare = Median(shares);
     engine::World::Get().Reset();
   }
   engine::Content::SetRoot(shipped);
@@ -239,7 +260,7 @@ void Report(benchmark::State& state, const ScaledArena& arena, const Measured& m
     state.counters["marginal_us/enemy"] = (m.usPerFrame - FrameTimes()[shipped]) / (arena.enemies - shipped);
   state.counters["allocs/frame"] = m.allocsPerFrame;
   state.counters["ui_us/frame"] = m.uiUsPerFrame;
-  state.counters["ui_share"] = m.uiUsPerFrame / m.usPerFrame;
+  state.counters["ui_share"] = m.uiShare;
 }
 
 void BM_Arena(benchmark::State& state) {
