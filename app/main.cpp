@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "engine/agent/agent_platform.h"
+#include "engine/core/application.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -34,6 +35,24 @@ bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
+}
+
+// The window's size: 1280x720, or VELLORIN_WINDOW_SIZE="WxH" (160 to 7680 by 120 to 4320), so a
+// screenshot can be taken at another size. A value that does not read as such is warned about and
+// left out.
+engine::platform::BackendOptions WindowOptions() {
+  engine::platform::BackendOptions options;
+  const char* size = std::getenv("VELLORIN_WINDOW_SIZE");
+  if (!size || !*size) return options;
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(size, "%dx%d%c", &w, &h, &rest) == 2 && w >= 160 && w <= 7680 && h >= 120 && h <= 4320) {
+    options.width = w;
+    options.height = h;
+  } else {
+    std::cerr << "vellorin: VELLORIN_WINDOW_SIZE \"" << size << "\" is not WIDTHxHEIGHT; the window stays 1280x720\n";
+  }
+  return options;
 }
 
 std::string FirstScene() {
@@ -139,7 +158,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::platform::Backend> backend =
       opt.headless ? engine::platform::MakeHeadlessBackend() : engine::platform::MakeWindowBackend();
-  if (std::string err = backend->Init(); !err.empty()) return Fail("cannot start: " + err);
+  if (std::string err = backend->Init(WindowOptions()); !err.empty()) return Fail("cannot start: " + err);
 
   try {
     engine::World::Get().LoadSceneNow(scene);
@@ -162,6 +181,7 @@ int main(int argc, char** argv) {
       engine::World::Get().Frame(backend->FrameDelta() * static_cast<float>(opt.timeScale));
       backend->Present();
       ++ran;
+      if (engine::Application::QuitRequested()) break;
     }
   } catch (const engine::ContentError& e) {
     return Abandon(*backend, "at frame " + std::to_string(ran) + ": " + e.what());

@@ -20,7 +20,9 @@ void HeroManager::Reflect(engine::TypeBuilder<HeroManager>& t) {
       .Field("startButton", &HeroManager::startButton)
       .Field("Team", &HeroManager::Team)
       .Field("messageLabel", &HeroManager::messageLabel);
-  t.Method("CommitSelection", &HeroManager::CommitSelection).Method("CycleSlot", &HeroManager::CycleSlot);
+  t.Method("CommitSelection", &HeroManager::CommitSelection)
+      .Method("CycleSlot", &HeroManager::CycleSlot)
+      .Method("ClosePanel", &HeroManager::ClosePanel);
 }
 
 namespace {
@@ -160,6 +162,11 @@ bool HeroManager::StartChallenge() {
   if (scenes->TryBeginChallenge(list->SceneName, list->BossName)) return true;
   ShowMessage(scenes->LastChallengeError().value_or(""));
   return false;
+}
+
+void HeroManager::ClosePanel() {
+  if (!gameObject()->children().empty()) gameObject()->children().front()->SetActive(false);
+  ShowMessage("");
 }
 
 void HeroManager::ShowMessage(const std::string& text) {

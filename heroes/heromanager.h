@@ -56,6 +56,8 @@ class HeroManager : public engine::Component {
   // The click on slot `slot`: the next hero of the list not already in the team.
   void CycleSlot(int slot);
   [[nodiscard]] bool IsInTeam(const engine::AssetRef<engine::Template>& hero) const;
+  // The picker's back button: the picker panel (the object's first child) hides.
+  void ClosePanel();
 
   static bool TryGetSelectedTeam(std::vector<engine::AssetRef<engine::Template>>& team);
   static bool TryGetSelectedHeroInfo(const engine::GameObject* runtimeHero, std::shared_ptr<HeroInfo>& info);

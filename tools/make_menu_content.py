@@ -112,14 +112,15 @@ def pause_panel():
         ])
 
     settings = obj("Settings", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -40), (1000, 360))], [
-        slider("UISizeSlider", "界面大小", -60, 0, 100, True,
+        slider("UISizeSlider", "界面大小", -20, 0, 100, True,
                [call("HUD", "InGameUI", "SetButtonSize")]),
     ])
     return obj("PausePanel", [stretch(), image(None, "#0c0b16d8", True)], [
+        obj("Backing", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1060, 720)), image(None, "#1c1a2c")]),
         obj("Card", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 760)), image("hud/panel", "#ffffff")]),
         obj("Title", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 300), (800, 90)), text("暂停", 64, GOLD)]),
         settings,
-        obj("VolumeSlider", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (120, 40), (560, 28)), image(None, "#141222", True),
+        obj("VolumeSlider", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (120, 10), (560, 28)), image(None, "#141222", True),
                              {"type": "Slider", "fillRect": "HUD/PausePanel/VolumeSlider/Fill", "minValue": 0,
                               "maxValue": 1, "value": 1}], [
             obj("Fill", [rt((0, 0), (1, 1), (0, 0.5), (0, 0), (0, 0)), image(None, "#f0b030")]),
@@ -128,7 +129,7 @@ def pause_panel():
         button("PixelationToggle", "像素化：关闭", (0, -90), (520, 84),
                calls=[call("HUD", "InGameUI", "TogglePixelation")], label_size=36),
         button("Resume", "继续游戏", (-200, -250), (360, 96)),
-        button("End", "返回主菜单", (200, -250), (360, 96), calls=[call("HUD", "InGameUI", "ReturnToMainMenu")]),
+        button("End", "退出游戏", (200, -250), (360, 96), calls=[call("HUD", "InGameUI", "QuitGame")]),
     ], active=False)
 
 
@@ -147,5 +148,176 @@ def patch_hud():
         f.write("\n")
 
 
+# ---------------------------------------------------------------------------------------- scenes
+
+def camera(color):
+    return obj("Main Camera", [{"type": "Camera", "orthographicSize": 10, "backgroundColor": color}],
+               tag="MainCamera", position=[0, 0, -10])
+
+
+def canvas(name, children, order=0):
+    return obj(name, [{"type": "RectTransform"},
+                      {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": order},
+                      {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+                       "matchWidthOrHeight": 0.5},
+                      {"type": "GraphicRaycaster"}], children, layer="UI")
+
+
+def write_scene(name, objects):
+    path = os.path.join(ROOT, "scenes", name + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"settings": {}, "objects": objects}, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def title_scene():
+    write_scene("登录界面", [
+        camera("#15131f"),
+        obj("ScenesManager", [{"type": "ScenesManager"}]),
+        obj("Menu", [{"type": "Manu"}]),
+        canvas("TitleCanvas", [
+            obj("Backdrop", [stretch(), image(None, "#1a1828")]),
+            obj("Band", [rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 150), (0, 300)), image(None, "#221f36")]),
+            obj("GameName", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 190), (1400, 180)), text("Vellorin", 150, GOLD)]),
+            obj("Subtitle", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 60), (1400, 80)),
+                             text("七元素的英雄小队", 48, PALE)]),
+            button("Start", "开始游戏", (0, -150), calls=[call("Menu", "Manu", "startgame")]),
+            button("Quit", "退出游戏", (0, -290), calls=[call("Menu", "Manu", "quitgame")]),
+            obj("Hint", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (1400, 50)),
+                         text("鼠标点击或触摸选择", 28, DIM)]),
+        ]),
+    ])
+
+
+CARDS = [
+    ("实战演练", "训练场", "陪练剑士、木人与元素史莱姆，最西边守着试炼岩像。适合熟悉切换、招架与元素反应。"),
+    ("RougelikeRoom", "迷宫探索", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
+    ("ProjectileRange", "射弹靶场", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
+]
+CARD_W, CARD_H, CARD_GAP = 460, 300, 40
+
+
+def challenge_list():
+    cards = []
+    for i, (scene, boss, desc) in enumerate(CARDS):
+        path = f"ChallengeList/ChallengePanel/Cards/Viewport/Row/Card{i}"
+        cards.append(obj(f"Card{i}", [
+            rt((0, 0.5), (0, 0.5), (0.5, 0.5), (CARD_W / 2 + i * (CARD_W + CARD_GAP), 0), (CARD_W, CARD_H)),
+            image("hud/panel", "#ffffff", True), {"type": "Button"},
+            {"type": "Setting", "BossName": boss, "BossDescription": desc, "SceneName": scene,
+             "SectionName": path + "/Title",
+             "Description": "ChallengeList/ChallengePanel/Description"}], [
+            obj("Title", [rt((0, 1), (1, 1), (0.5, 1), (0, -30), (-40, 70)), text(boss, 44, GOLD)]),
+            obj("Scene", [rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-40, 50)), text(scene, 28, DIM)]),
+            obj("Completed", [rt((1, 1), (1, 1), (1, 1), (-16, -16), (120, 48)), image(None, "#3fc4b6"),
+                              ], [obj("Label", [stretch(), text("已通关", 28, "#0c0b16")])], active=False),
+        ]))
+    row_w = len(CARDS) * CARD_W + (len(CARDS) - 1) * CARD_GAP
+    cards_view = obj("Cards", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 170), (1500, 340)),
+                               {"type": "ScrollRect", "content": "ChallengeList/ChallengePanel/Cards/Viewport/Row",
+                                "viewport": "ChallengeList/ChallengePanel/Cards/Viewport", "horizontal": True,
+                                "vertical": False, "movementType": "Unrestricted"},
+                               {"type": "SnapScroll", "contentPanel": "ChallengeList/ChallengePanel/Cards/Viewport/Row",
+                                "centerView": "ChallengeList/ChallengePanel/Cards/Center"},
+                               image(None, "#00000001", True)], [
+        obj("Viewport", [stretch(), {"type": "RectMask2D"}], [
+            # The first card starts in the middle; the carousel wraps the last one round to its left.
+            obj("Row", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W + CARD_GAP, 0), (row_w, CARD_H)),
+                        {"type": "HorizontalLayoutGroup", "spacing": CARD_GAP, "childControlWidth": False,
+                         "childControlHeight": False}], cards)]),
+        obj("Center", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))]),
+    ])
+    dpath = "ChallengeList/ChallengePanel/Difficulty"
+    difficulty = obj("Difficulty", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -190), (1200, 120)),
+                                    {"type": "CanvasGroup"},
+                                    {"type": "DifficultySelectionUI", "decreaseButton": dpath + "/Easier",
+                                     "increaseButton": dpath + "/Harder", "difficultyText": dpath + "/Level",
+                                     "costAndRewardText": dpath + "/Cost", "currencyText": dpath + "/Currency",
+                                     "statusText": dpath + "/Status", "visibilityGroup": dpath}], [
+        button("Easier", "<", (-330, 20), (90, 90), label_size=48),
+        obj("Level", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-140, 20), (260, 80)), text("难度 0", 40, PALE)]),
+        button("Harder", ">", (50, 20), (90, 90), label_size=48),
+        obj("Cost", [rt((0.5, 0.5), (0.5, 0.5), (0, 0.5), (120, 40), (480, 50)), text("", 28, PALE, "MiddleLeft")]),
+        obj("Currency", [rt((0.5, 0.5), (0.5, 0.5), (0, 0.5), (120, 0), (480, 50)), text("", 28, DIM, "MiddleLeft")]),
+        obj("Status", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -50), (1100, 44)), text("", 28, "#f08080")]),
+    ])
+    panel = obj("ChallengePanel", [stretch(), image(None, "#0c0b16", True)], [
+        obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (1200, 90)), text("挑战列表", 64, GOLD)]),
+        cards_view,
+        obj("Description", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -60), (1400, 110)),
+                            text("", 32, PALE)]),
+        difficulty,
+        button("StartChallenge", "开始挑战", (200, -400), (380, 96)),
+        button("Close", "返回", (-200, -400), (380, 96), calls=[call("ChallengeList", "ButtonSelector", "ClosePanel")]),
+    ], active=False)
+    return obj("ChallengeList", [stretch(), {"type": "ButtonSelector", "Buttons": [
+        f"ChallengeList/ChallengePanel/Cards/Viewport/Row/Card{i}" for i in range(len(CARDS))],
+        "startButton": "ChallengeList/ChallengePanel/StartChallenge",
+        "container": "ChallengeList/ChallengePanel"}], [panel])
+
+
+PICK_SLOTS = 2
+HEROES = ["TrainingHero", "TrainingHero2", "Oriselle"]
+
+
+def hero_picker():
+    slots = []
+    for i in range(PICK_SLOTS):
+        x = (i - (PICK_SLOTS - 1) / 2) * 320
+        slots.append(obj(f"Slot{i}", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (x, 60), (260, 320)),
+                                      image("hud/portrait_frame", "#ffffff", True), {"type": "Button"}], [
+            obj("Caption", [rt((0.5, 0), (0.5, 0), (0.5, 1), (0, -10), (300, 50)), text(f"第 {i + 1} 位", 32, PALE)]),
+            obj("Holder", [stretch(24)], [obj("Face", [stretch(), image(None, "#ffffff", preserveAspect=True)])]),
+        ]))
+    panel = obj("PickerPanel", [stretch(), image(None, "#0c0b16", True)], [
+        obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -60), (1200, 90)), text("选择出战队伍", 64, GOLD)]),
+        obj("Hint", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -150), (1400, 60)),
+                     text("点击头像更换英雄；当前的英雄最后上场", 32, DIM)]),
+        *slots,
+        obj(HERO_MESSAGE, [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -200), (1400, 60)), text("", 34, "#f08080")]),
+        button("Go", "出战", (200, -360), (380, 96)),
+        button("Back", "返回", (-200, -360), (380, 96), calls=[call("HeroPicker", "HeroManager", "ClosePanel")]),
+    ], active=False)
+    return obj("HeroPicker", [stretch(), {"type": "HeroManager", "UIFrames": [
+        f"HeroPicker/PickerPanel/Slot{i}" for i in range(PICK_SLOTS)], "heroInfos": HEROES,
+        "startButton": "HeroPicker/PickerPanel/Go"}], [panel])
+
+
+HERO_MESSAGE = "PickerMessage"
+
+
+def under(parent, o):
+    """Prefixes the paths that name objects below `parent`'s children, as scene paths start at a root."""
+    if isinstance(o, dict):
+        return {k: (v if k in ("name", "type", "template", "component", "method") else under(parent, v)) for k, v in o.items()}
+    if isinstance(o, list):
+        return [under(parent, v) for v in o]
+    if isinstance(o, str) and o.split("/")[0] in ("ChallengeList", "HeroPicker"):
+        return parent + "/" + o
+    return o
+
+
+def main_menu_scene():
+    write_scene("MainManu", under("MenuCanvas", [
+        camera("#15131f"),
+        obj("ScenesManager", [{"type": "ScenesManager"}]),
+        {"template": "PlayerData", "name": "PlayerData"},
+        obj("Menu", [{"type": "Manu"}]),
+        canvas("MenuCanvas", [
+            obj("Backdrop", [stretch(), image(None, "#1a1828")]),
+            obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -90), (1200, 120)), text("主菜单", 88, GOLD)]),
+            button("Challenges", "挑战", (0, 120), calls=[call("ChallengeList", "ButtonSelector", "OpenPanel")]),
+            button("Town", "前往城镇", (0, -20), calls=[call("Menu", "Manu", "startgame")]),
+            button("Quit", "退出游戏", (0, -160), calls=[call("Menu", "Manu", "quitgame")]),
+            obj("Currency", [rt((1, 1), (1, 1), (1, 1), (-40, -40), (400, 50)), text("", 32, GOLD, "UpperRight"),
+                             {"type": "GameCurrencyDisplay", "currencyText": "MenuCanvas/Currency"}]),
+            challenge_list(),
+            hero_picker(),
+        ]),
+    ]))
+
+
 if __name__ == "__main__":
     patch_hud()
+    title_scene()
+    main_menu_scene()

@@ -1,5 +1,11 @@
 #include "ui/ingameui.h"
 
+#include <algorithm>
+
+#include "combat/audiomanager.h"
+#include "engine/core/application.h"
+#include "engine/store/settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -10,6 +16,7 @@
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playercontroller.h"
 #include "heroes/playerinput.h"
+#include "ui/pixelationsetting.h"
 
 
 VEL_REGISTER_COMPONENT(InGameUI);
@@ -33,7 +40,12 @@ void InGameUI::Reflect(engine::TypeBuilder<InGameUI>& t) {
       .Method("InteractButton", &InGameUI::InteractButton)
       .Method("CloseInteractButton", &InGameUI::CloseInteractButton)
       .Method("OpenPauseMenu", &InGameUI::OpenPauseMenu)
-      .Method("ClosePauseMenu", &InGameUI::ClosePauseMenu);
+      .Method("ClosePauseMenu", &InGameUI::ClosePauseMenu)
+      .Method("SetButtonSize", &InGameUI::SetButtonSize)
+      .Method("SetMasterVolume", &InGameUI::SetMasterVolume)
+      .Method("TogglePixelation", &InGameUI::TogglePixelation)
+      .Method("OpenTeamList", &InGameUI::OpenTeamList)
+      .Method("QuitGame", &InGameUI::QuitGame);
 }
 
 namespace {
@@ -65,6 +77,80 @@ void InGameUI::Awake() {
   const engine::Vec3 s = transform()->localScale();
   if (s.x * s.x + s.y * s.y + s.z * s.z < 1e-10f) transform()->SetLocalScale({1, 1, 1});
   scaler = GetComponent<engine::CanvasScaler>();
+
+  engine::Slider* size = UISizeSlider.Get();
+  if (!size) return;  // a HUD without the pause menu's settings
+  const float lo = size->minValue(), hi = size->maxValue();
+  const float stored = engine::Settings::GetFloat(UISizePrefsKey, (lo + hi) / 2);
+  size->SetValueWithoutNotify(std::clamp(stored, std::min(lo, hi), std::max(lo, hi)));
+  ApplyButtonSize(false);
+  pausePanel = PausePanelAbove(size);
+  BindPauseMenuButtons();
+  InitializeVolumeControl();
+  InitializePixelationControl();
+}
+
+// ------------------------------------------------------------------ the pause menu's settings
+
+void InGameUI::ApplyButtonSize(bool save) {
+  engine::Slider* size = UISizeSlider.Get();
+  engine::CanvasScaler* s = scaler.Get();
+  if (!size || !s) return;
+  const float v = size->value();
+  ButtonSize = 2000 - 10 * v;
+  s->referenceResolution = {ButtonSize, s->referenceResolution.y};
+  engine::Settings::SetFloat(UISizePrefsKey, v);
+  if (save) engine::Settings::Save();
+}
+
+void InGameUI::BindPauseMenuButtons() {
+  engine::GameObject* panel = pausePanel.Get();
+  engine::GameObject* resume = panel ? panel->FindChild("Resume") : nullptr;
+  auto* button = resume ? resume->GetComponent<engine::Button>() : nullptr;
+  if (!button) return;
+  // Bound exactly once, however often the menu is set up.
+  if (resumeToken_) button->onClick.RemoveListener(resumeToken_);
+  resumeToken_ = button->onClick.AddListener([this] { ClosePauseMenu(); });
+}
+
+void InGameUI::InitializeVolumeControl() {
+  if (!VolumeSlider && pausePanel)
+    if (engine::GameObject* holder = pausePanel->FindChild("VolumeSlider"))
+      VolumeSlider = holder->GetComponentInChildren<engine::Slider>(true);
+  engine::Slider* slider = VolumeSlider.Get();
+  if (!slider) return;
+  slider->onValueChanged = {};  // the listeners of scene data are dropped
+  slider->SetMinValue(0);
+  slider->SetMaxValue(1);
+  slider->SetWholeNumbers(false);
+  const float v = std::clamp(engine::Settings::GetFloat(AudioManager::MasterVolumePrefsKey, 1), 0.0f, 1.0f);
+  slider->SetValueWithoutNotify(v);
+  slider->onValueChanged.AddListener([this](float value) { SetMasterVolume(value); });
+  AudioManager::SetMasterVolume(v, false);
+}
+
+void InGameUI::SetMasterVolume(float value) { AudioManager::SetMasterVolume(value, true); }
+
+void InGameUI::InitializePixelationControl() {
+  if (!PixelationToggleLabel && pausePanel)
+    if (engine::GameObject* holder = pausePanel->FindChild("PixelationToggle"))
+      PixelationToggleLabel = holder->GetComponentInChildren<engine::Text>(true);
+  RefreshPixelationLabel(pixelation_setting::IsEnabled());
+}
+
+void InGameUI::TogglePixelation() {
+  const bool enabled = pixelation_setting::IsEnabled();
+  pixelation_setting::SetEnabled(!enabled);
+  RefreshPixelationLabel(!enabled);
+}
+
+void InGameUI::RefreshPixelationLabel(bool enabled) {
+  if (engine::Text* label = PixelationToggleLabel.Get()) label->SetText(enabled ? PixelationOnText : PixelationOffText);
+}
+
+void InGameUI::QuitGame() {
+  engine::Settings::SaveIfChanged();
+  engine::Application::Quit();
 }
 
 // The newest HUD wins: the older one stops at once and goes with its widgets.

@@ -6,6 +6,12 @@
 // Escape toggles the pause menu (`pausePanel`) while a game manager exists; a press that closed a
 // modal panel in the same frame is spent and opens nothing.
 //
+// The pause menu's settings, stored and applied at creation: the UI size (the UI-size slider, whose
+// parent's parent is the pause panel; a larger value is a smaller reference width, 2000 − 10 × v,
+// and so larger controls), the master volume (the child "VolumeSlider", through the audio service)
+// and the character pixelation (the child "PixelationToggle"'s label). Each change is stored and
+// flushed at once; values read back are clamped into their ranges.
+//
 // Lifecycle: creation detaches the HUD object to the scene root (keeping its world pose), disables,
 // hides and destroys an older HUD (the newest wins), makes this one `instance`, keeps its object
 // across scene loads, enables its canvas, repairs a zero scale and takes its canvas scaler. A
@@ -35,6 +41,8 @@ class InGameUI : public engine::Component {
 
  public:
   static constexpr const char* UISizePrefsKey = "Settings.UISize";
+  static constexpr const char* PixelationOnText = "像素化：开启";
+  static constexpr const char* PixelationOffText = "像素化：关闭";
 
   std::vector<engine::Ref<engine::GameObject>> UIList;  // entry 1 carries the roguelike coin label
   static inline engine::Ref<InGameUI> instance;
@@ -73,6 +81,20 @@ class InGameUI : public engine::Component {
   void OpenPauseMenu();
   void ClosePauseMenu();
 
+  // ---------------------------------------------------------------- the pause menu's settings
+  // The UI-size slider's value onto the canvas scaler, stored (flushed only when `save`).
+  void ApplyButtonSize(bool save);
+  void SetButtonSize() { ApplyButtonSize(true); }
+  void BindPauseMenuButtons();
+  void InitializeVolumeControl();
+  void InitializePixelationControl();
+  void SetMasterVolume(float value);
+  void TogglePixelation();
+  void RefreshPixelationLabel(bool enabled);
+  void OpenTeamList() {}
+  // The pause menu's quit button: the run ends after this frame.
+  void QuitGame();
+
   // Start-up hook after the first scene load: the scene's HUD is adopted and its pause menu hidden.
   static void RestorePlayModeUIState();
 
@@ -86,4 +108,6 @@ class InGameUI : public engine::Component {
   [[nodiscard]] engine::GameObject* FindWidget(const std::string& name) const;
   engine::Transform* CreateWidget(const engine::GameObject* original, const std::string& name);
   void TakeOverFrom(InGameUI* older);
+
+  uint64_t resumeToken_ = 0;  // the Resume button's listener
 };

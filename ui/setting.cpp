@@ -1,0 +1,82 @@
+#include "ui/setting.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "game/difficultyselectionui.h"
+#include "game/playerdatamanager.h"
+#include "heroes/gameplaypanelvisibilitylock.h"
+#include "heroes/heromanager.h"
+#include "ui/buttonselector.h"
+
+VEL_REGISTER_COMPONENT(Setting);
+
+void Setting::Reflect(engine::TypeBuilder<Setting>& t) {
+  t.Field("BossName", &Setting::BossName)
+      .Field("BossDescription", &Setting::BossDescription)
+      .Field("SceneName", &Setting::SceneName)
+      .Field("Description", &Setting::Description)
+      .Field("SectionName", &Setting::SectionName)
+      .Field("button", &Setting::button)
+      .Field("startButton", &Setting::startButton)
+      .Field("completed", &Setting::completed)
+      .Field("value", &Setting::selectValue)
+      .Field("selectObject", &Setting::selectObject);
+  t.Method("WhileSelected", &Setting::WhileSelected)
+      .Method("WhilePressed", &Setting::WhilePressed)
+      .Method("StartHandler", &Setting::StartHandler);
+}
+
+void Setting::OnEnable() {
+  PlayerDataManager* data = PlayerDataManager::instance.Get();
+  completed = data && data->HasClearedScene(SceneName);
+  if (engine::GameObject* mark = gameObject()->FindChild(CompletedMarkName)) mark->SetActive(completed);
+}
+
+void Setting::Start() {
+  if (engine::Text* title = SectionName.Get()) title->SetText(BossName);
+  button = GetComponent<engine::Button>();
+  if (!startButton)
+    if (ButtonSelector* list = ButtonSelector::instance.Get()) startButton = list->startButton.Get();
+}
+
+void Setting::Update() {
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) return;
+  engine::GameObject* selected = events->currentSelectedGameObject();
+  engine::Button* own = button.Get();
+  if (!selected) {
+    if (own) events->SetSelectedGameObject(own->gameObject());
+    return;
+  }
+  if (own && selected == own->gameObject()) WhileSelected();
+}
+
+void Setting::WhileSelected() {
+  if (DifficultySelectionUI* difficulty = DifficultySelectionUI::instance.Get()) difficulty->SetSelectedStage(SceneName);
+  if (!Description)
+    if (engine::GameObject* o = engine::FindObjectByName(DescriptionObjectName)) Description = o->GetComponent<engine::Text>();
+  if (engine::Text* label = Description.Get()) label->SetText(BossName + "\n" + BossDescription);
+  TakeStartButton();
+}
+
+void Setting::WhilePressed() { TakeStartButton(); }
+
+void Setting::TakeStartButton() {
+  engine::Button* start = startButton.Get();
+  if (!start) return;
+  start->onClick.RemoveAllListeners();
+  start->onClick.AddListener([this] { StartHandler(); });
+}
+
+void Setting::StartHandler() {
+  ButtonSelector* list = ButtonSelector::instance.Get();
+  if (!list) return;
+  list->SceneName = SceneName;
+  list->BossName = BossName;
+  HeroManager* picker = HeroManager::instance.Get();
+  if (!picker || picker->gameObject()->children().empty()) return;
+  engine::GameObject* panel = picker->gameObject()->children().front().get();
+  GameplayPanelVisibilityLock::AttachTo(panel);
+  panel->SetActive(true);
+}
