@@ -99,6 +99,20 @@ def hero_health_bar():
         obj("Fill", [stretch(7), fill_image("#d23a4c")])])
 
 
+def switch_button():
+    # The input hub fills the image on "SwitchButton" with the parry meter (0 to 60); a press on it
+    # brings in the next hero, so a phone player can switch too.
+    return obj("SwitchButton", [rt((0, 0), (0, 0), (0.5, 0.5), (115, 330), (150, 150)),
+                                image(None, "#3fc4b6", True, imageType="Filled", fillMethod="Radial360", fillOrigin=2,
+                                      fillAmount=1),
+                                {"type": "MobileActionButton", "action": "SwitchNext"}], [
+        obj("Face", [stretch(12), image(None, "#141222")], [
+            obj("Label", [rt((0, 0.5), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("切换", 40, GOLD)]),
+            obj("Meter", [rt((0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0)), text("招架", 26, DIM)]),
+        ]),
+    ])
+
+
 def pause_panel():
     # The UI-size slider's parent's parent is the pause panel: PausePanel/Settings/UISizeSlider.
     def slider(name, label, y, lo, hi, whole, handler=None):
@@ -137,7 +151,8 @@ def patch_hud():
     path = os.path.join(ROOT, "templates", "HUD.json")
     with open(path, encoding="utf-8") as f:
         hud = json.load(f)
-    owned = {"TeamFrames": team_frames(), "HeroHealthBar": hero_health_bar(), "PausePanel": pause_panel()}
+    owned = {"TeamFrames": team_frames(), "HeroHealthBar": hero_health_bar(), "SwitchButton": switch_button(),
+             "PausePanel": pause_panel()}
     kept = [c for c in hud["children"] if c["name"] not in owned]
     hud["children"] = kept + list(owned.values())
     for comp in hud["components"]:
