@@ -1,5 +1,7 @@
 #include "combat/enemy.h"
 
+#include <cmath>
+
 #include "combat/attackarea.h"
 #include "combat/fxmanager.h"
 #include "combat/healthbar.h"
@@ -52,6 +54,9 @@ void Enemy::Start() {
 
 void Enemy::FixedUpdate() {
   Mainbehavier::FixedUpdate();
+  // Burning ticks and healing change health outside a hit: a boss that has fed the HUD bar (awake or
+  // hit) keeps it following them too.
+  if (enemyType == EnemyType::Boss && !std::isnan(fedBossHealth_) && health != fedBossHealth_) FeedBossBar();
   if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
   if (engine::Rigidbody2D* body = rb.Get()) {
     const engine::Vec2 v = body->velocity();
@@ -84,6 +89,7 @@ void Enemy::ShowBossBar() {
 
 // The HUD's boss bar shows this boss's health; a run's log records each update it made.
 void Enemy::FeedBossBar() {
+  fedBossHealth_ = health;
   UIManagerCommon::setBossHealth(health, MaxHealth);
   const UIManagerCommon* hud = UIManagerCommon::instance.Get();
   if (!hud || !hud->_BossHealthBar) return;

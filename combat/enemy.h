@@ -8,9 +8,11 @@
 // Lifecycle: Start replaces the body's start hook (set-up, boss health ×20 then scaled by the
 // selected difficulty, the bar, home, the opponent tag from its own tag, handed to every attack
 // area). A boss brings the HUD's boss bar up on its first awake step and sends its health to it on
-// every hit (logged as "boss_bar"); without the HUD's manager or its bar that is skipped.
+// every hit, and from then on also on every physics step in which its health changed outside a hit
+// (logged as "boss_bar"); without the HUD's manager or its bar that is skipped.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "combat/mainbehavier.h"
@@ -52,6 +54,8 @@ class Enemy : public Mainbehavier {
 
   // The opponents of this physics step, reused so that an awake enemy allocates nothing per step.
   std::vector<engine::GameObject*> candidates_;
+  // The health this boss last gave the HUD's boss bar (NaN: it never fed the bar).
+  float fedBossHealth_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 VEL_ENUM(Enemy::EnemyType, {"Normal", 0}, {"Boss", 1});

@@ -207,4 +207,36 @@ TEST_F(EnemyTest, TheBossBarShowsWhenTheBossWakesAndFollowsItsHealth) {
   EXPECT_FLOAT_EQ(boss->health, 600 - 100 - 40 - 60 - 5.5f);
 }
 
+// Health a boss loses or gains outside a hit (burning ticks, healing) reaches the HUD bar too: a
+// boss burnt down to nothing must not leave a bar that still shows health.
+TEST_F(EnemyTest, TheBossBarFollowsHealthLostOrGainedOutsideAHit) {
+  auto* ui = scene->CreateObject("HUDManager")->AddComponent<UIManagerCommon>();
+  ui->_BossHealthBar = scene->CreateObject("BossBar")->AddComponent<HealthBar>();
+  Enemy* boss = MakeEnemy("Boss", "enemy", 0);
+  boss->enemyType = Enemy::EnemyType::Boss;
+  boss->MaxHealth = 5;  // 100 once it starts
+  engine::World::Get().RunFrames(1);
+  boss->gethit(10, 1, 0, Mainbehavier::Element::无);
+  ASSERT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, 90);
+
+  boss->Elist[0] = Mainbehavier::Element::燃烧;
+  boss->Ecd1 = 10;
+  engine::World::Get().RunFrames(30);  // half a second: ticks of 10 every 0.1 s
+  ASSERT_LT(boss->health, 90) << "the fire must have burnt it";
+  EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, boss->health);
+  EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, boss->health);
+
+  boss->Elist[0] = Mainbehavier::Element::无;
+  boss->RestoreHealth(25);
+  engine::World::Get().RunFrames(1);
+  EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, boss->health);
+
+  boss->Elist[0] = Mainbehavier::Element::燃烧;
+  boss->Ecd1 = 10;
+  engine::World::Get().RunFrames(120);
+  ASSERT_LE(boss->health, 0) << "burnt down";
+  EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, boss->health);
+  EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, boss->health);
+}
+
 }  // namespace
