@@ -233,7 +233,7 @@ TEST_F(EnemyTest, TheBossBarFollowsHealthLostOrGainedOutsideAHit) {
 
   boss->Elist[0] = Mainbehavier::Element::燃烧;
   boss->Ecd1 = 10;
-  engine::World::Get().RunFrames(120);
+  engine::World::Get().RunFrames(60);  // ten ticks; its body goes 1.5 s after it falls
   ASSERT_LE(boss->health, 0) << "burnt down";
   EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, boss->health);
   EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, boss->health);
