@@ -208,6 +208,7 @@ CARDS = [
     ("实战演练", "训练场", "陪练剑士、木人与元素史莱姆，最西边守着试炼岩像。适合熟悉切换、招架与元素反应。"),
     ("RougelikeRoom", "迷宫探索", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
     ("ProjectileRange", "射弹靶场", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
+    ("实战模拟区", "模拟训练", "购买英雄升级，召唤训练用的敌人，随时试手。"),
 ]
 CARD_W, CARD_H, CARD_GAP = 460, 300, 40
 
@@ -237,7 +238,7 @@ def challenge_list():
                                image(None, "#00000001", True)], [
         obj("Viewport", [stretch(), {"type": "RectMask2D"}], [
             # The first card starts in the middle; the carousel wraps the last one round to its left.
-            obj("Row", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (CARD_W + CARD_GAP, 0), (row_w, CARD_H)),
+            obj("Row", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), ((row_w - CARD_W) / 2, 0), (row_w, CARD_H)),
                         {"type": "HorizontalLayoutGroup", "spacing": CARD_GAP, "childControlWidth": False,
                          "childControlHeight": False}], cards)]),
         obj("Center", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))]),
