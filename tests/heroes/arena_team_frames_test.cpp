@@ -1,0 +1,67 @@
+// The arena's HUD from content: its team frames follow the switches and the heroes' health as the
+// fighting body reports it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/settings.h"
+#include "engine/ui/image.h"
+#include "game/gamemanager.h"
+#include "heroes/controlable.h"
+#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/playercontroller.h"
+#include "heroes/playerkeybindings.h"
+
+namespace {
+
+TEST(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
+  engine::World::Get().Reset();
+  engine::EnsureInputSystem();
+  const std::string dataDir =
+      (std::filesystem::temp_directory_path() / ("vellorin-arena-frames-" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
+  PlayerKeyBindings::Load();
+  engine::Input::SetPlatform(engine::PlatformKind::Desktop);
+  engine::World::Get().LoadSceneNow("实战演练");
+  engine::World::Get().RunFrames(3, 1.0f / 60);
+  gamemanager* gm = gamemanager::instance.Get();
+  PlayerController* frames = PlayerController::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(frames, nullptr);
+  ASSERT_GE(frames->characterFrames.size(), gm->Team.size());
+  EXPECT_EQ(frames->characterFrames.back().hero.Get(), gm->player.Get());
+  // The hero body binds the active frame's energy fill as its own bar.
+  auto* hero = gm->player->GetComponent<Controlable>();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->EnergyBar.Get(), frames->GetCurrentEnergyBar());
+
+  // A blow and a heal: the body reports its health to the frames itself.
+  hero->health = hero->MaxHealth * 0.5f - 10;
+  hero->RestoreHealth(10);
+  EXPECT_NEAR(frames->characterFrames.back().healthFill->fillAmount(), 0.5f, 1e-4f);
+
+  gm->cd = 0;
+  gm->adjustplayer(2);
+  engine::World::Get().RunFrames(2, 1.0f / 60);
+  EXPECT_EQ(frames->characterFrames.back().hero.Get(), gm->Team[1].Get());
+  bool benchedShown = false;
+  for (const auto& f : frames->characterFrames)
+    if (f.hero.Get() == hero->gameObject()) {
+      benchedShown = f.root->activeSelf();
+      EXPECT_NEAR(f.healthFill->fillAmount(), 0.5f, 1e-4f) << "the benched hero keeps its health on its frame";
+    }
+  EXPECT_TRUE(benchedShown);
+
+  engine::World::Get().Reset();
+  GameplayPanelInputLock::ResetPlayModeState();
+  engine::DataFolder::ClearPath();
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
