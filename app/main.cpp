@@ -151,9 +151,13 @@ int main(int argc, char** argv) {
     trainer.host = opt.agentHost;
     trainer.port = *opt.agentPort;
     trainer.timeoutSeconds = opt.agentTimeout;
+    trainer.allowedPeers = opt.agentAllow;
     if (std::string err = engine::agent::AgentPlatform::Listen(trainer); !err.empty()) return Fail("--agent-port: " + err);
     std::cout << "vellorin: agent trainer port " << engine::agent::AgentPlatform::Port() << " on " << opt.agentHost
               << std::endl;
+    if (opt.agentHost.rfind("127.", 0) != 0 && opt.agentAllow.empty())
+      engine::Log::Warning("vellorin: listening on " + opt.agentHost +
+                           ", but only trainers on this machine are taken: --agent-allow names other machines");
   }
 
   std::unique_ptr<engine::platform::Backend> backend =

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ const char* const kUsage =
     "usage: vellorin [--scene NAME] [--headless] [--frames N] [--input FILE] [--seed N]\n"
     "                [--data-dir DIR] [--screenshot FILE] [--dump-state FILE] [--log FILE]\n"
     "                [--team HERO,HERO,...]\n"
-    "                [--agent-port N] [--agent-host ADDRESS] [--agent-timeout SECONDS] [--time-scale X]\n"
+    "                [--agent-port N] [--agent-host ADDRESS] [--agent-allow ADDRESS,...]\n"
+    "                [--agent-timeout SECONDS] [--time-scale X]\n"
     "\n"
     "  --scene NAME       start in this scene (default: the first scene of the build order)\n"
     "  --headless         run without a window at a fixed 1/60 s clock (also when no display exists)\n"
@@ -29,6 +31,8 @@ const char* const kUsage =
     "  --agent-port N     a training instance: listen for an external trainer on port N (0: any free\n"
     "                     port, printed at start); headless, it runs until the trainer closes it\n"
     "  --agent-host ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
+    "  --agent-allow ADDRESS,...  IPv4 addresses of other machines a trainer may connect from (by\n"
+    "                     default only this machine's)\n"
     "  --agent-timeout SECONDS  how long the game waits for the trainer's action (default 60)\n"
     "  --time-scale X     game time runs X times faster than the frame clock (0.1 to 8, default 1)\n";
 
@@ -89,6 +93,19 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       o.agentPort = n;
     } else if (a == "--agent-host") {
       if (!(err = value(o.agentHost)).empty()) return err;
+    } else if (a == "--agent-allow") {
+      if (!(err = value(v)).empty()) return err;
+      o.agentAllow.clear();
+      for (size_t start = 0;;) {
+        const size_t comma = v.find(',', start);
+        const std::string address = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        in_addr parsed{};
+        if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+          return "--agent-allow takes IPv4 addresses separated by commas (\"" + address + "\" is not one)";
+        o.agentAllow.push_back(address);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (a == "--agent-timeout") {
       if (!(err = value(v)).empty()) return err;
       double t = 0;

@@ -24,6 +24,8 @@ struct Options {
   // port, printed at start), at `agentHost`, and waits at most `agentTimeout` seconds for an action.
   std::optional<int> agentPort;
   std::string agentHost = "127.0.0.1";
+  // Other machines' addresses a trainer may connect from (this machine's are always allowed).
+  std::vector<std::string> agentAllow;
   double agentTimeout = 60;
   // Game time runs this many times faster than the frame clock (each frame covers more of it).
   double timeScale = 1;

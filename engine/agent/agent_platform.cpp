@@ -215,7 +215,7 @@ std::string AgentPlatform::Listen(const TrainerOptions& options) {
   PlatformState& s = S();
   s.options = options;
   s.quit = false;
-  if (std::string err = s.link.Listen(options.host, options.port); !err.empty()) return err;
+  if (std::string err = s.link.Listen(options.host, options.port, options.allowedPeers); !err.empty()) return err;
   EnsureSystem();
   return "";
 }
@@ -259,7 +259,13 @@ Agent* AgentPlatform::Find(int id) {
 void AgentPlatform::Poll() {
   PlatformState& s = S();
   if (!s.link.listening()) return;
-  if (s.link.AcceptPending()) {
+  const bool accepted = s.link.AcceptPending();
+  for (const std::string& peer : s.link.TakeRefused()) {
+    const std::string reason = "neither this machine nor an address the run allows";
+    Log::Warning("agent: refused a trainer from " + peer + ": " + reason);
+    GameEvents::Emit("trainer", {{"state", "refused"}, {"peer", peer}, {"reason", reason}});
+  }
+  if (accepted) {
     s.peer = Peer::Connected;
     Log::Info("agent: a trainer connected from " + s.link.peerName());
     Report("connected");

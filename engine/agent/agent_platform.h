@@ -13,8 +13,11 @@
 // was wrong (when it can still hear it), logged and dropped; the game goes on with the heuristic
 // and listens for the next trainer. A trainer's "close" ends the run (QuitRequested).
 //
+// A connection from an address that is neither this machine's nor one the run allows is refused at
+// once (told why, logged as a warning and a "refused" event); the connected trainer, if any, plays on.
+//
 // The game logs each change as a "trainer" event: {"state": "connected" | "ready" | "playing" |
-// "dropped" | "closed", "peer", "reason"}.
+// "dropped" | "closed" | "refused", "peer", "reason"}.
 #pragma once
 
 #include <string>
@@ -29,6 +32,9 @@ class Agent;
 struct TrainerOptions {
   std::string host = "127.0.0.1";  // loopback: nothing outside this machine can reach the game
   int port = 0;                    // 0: any free port
+  // Addresses besides this machine's own that a trainer may connect from (listening on another
+  // address alone lets nobody else in: each connection's address is checked).
+  std::vector<std::string> allowedPeers;
   double timeoutSeconds = 60;      // how long the game waits for an action
 };
 

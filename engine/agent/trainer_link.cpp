@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace engine::agent {
 
@@ -52,12 +54,36 @@ bool SendAll(int fd, const std::string& data, std::string& error) {
   return true;
 }
 
+// Tells a connection why it goes, then closes it.
+void TurnAway(int fd, const std::string& why) {
+  std::string ignored;
+  SendAll(fd, EncodeFrame({{"v", kProtocolVersion}, {"type", "error"}, {"message", why}}), ignored);
+  ::close(fd);
+}
+
 }  // namespace
+
+std::optional<uint32_t> ParseIPv4(const std::string& text) {
+  in_addr a{};
+  if (::inet_pton(AF_INET, text.c_str(), &a) != 1) return std::nullopt;
+  return ntohl(a.s_addr);
+}
+
+bool PeerAllowed(uint32_t address, const std::vector<uint32_t>& allowed) {
+  if ((address >> 24) == 127) return true;  // 127.0.0.0/8: this machine
+  return std::find(allowed.begin(), allowed.end(), address) != allowed.end();
+}
 
 TrainerLink::~TrainerLink() { Close(); }
 
-std::string TrainerLink::Listen(const std::string& host, int port) {
+std::string TrainerLink::Listen(const std::string& host, int port, const std::vector<std::string>& allowedPeers) {
   Close();
+  std::vector<uint32_t> allowed;
+  for (const std::string& peer : allowedPeers) {
+    std::optional<uint32_t> a = ParseIPv4(peer);
+    if (!a) return "\"" + peer + "\" is not an IPv4 address a trainer could connect from";
+    allowed.push_back(*a);
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -83,6 +109,7 @@ std::string TrainerLink::Listen(const std::string& host, int port) {
   listenFd_ = fd;
   port_ = ntohs(addr.sin_port);
   host_ = host;
+  allowed_ = std::move(allowed);
   return "";
 }
 
@@ -101,13 +128,15 @@ bool TrainerLink::AcceptPending() {
     socklen_t len = sizeof addr;
     const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return accepted;
+    if (addr.sin_family != AF_INET || !PeerAllowed(ntohl(addr.sin_addr.s_addr), allowed_)) {
+      refused_.push_back(Describe(addr));
+      TurnAway(fd, "this game takes trainers from this machine only, and from the addresses its run names; " +
+                       Describe(addr) + " is not one of them");
+      continue;
+    }
     if (peerFd_ >= 0) {
       // One trainer at a time: the newcomer hears why and goes.
-      std::string ignored;
-      SendAll(fd, EncodeFrame({{"v", kProtocolVersion}, {"type", "error"},
-                               {"message", "another trainer is connected to this game"}}),
-              ignored);
-      ::close(fd);
+      TurnAway(fd, "another trainer is connected to this game");
       continue;
     }
     const int yes = 1;
@@ -118,6 +147,8 @@ bool TrainerLink::AcceptPending() {
     accepted = true;
   }
 }
+
+std::vector<std::string> TrainerLink::TakeRefused() { return std::exchange(refused_, {}); }
 
 void TrainerLink::DropPeer() {
   if (peerFd_ >= 0) ::close(peerFd_);

@@ -3,16 +3,27 @@
 // length-prefixed JSON messages of trainer_protocol.h. Everything is non-blocking except a receive
 // with a deadline, which the game uses while it waits for an action.
 //
-// A second trainer that connects while one is there is told so and closed. Nothing that arrives is
-// ever used as a path, a command or code.
+// Who may connect is checked on every accepted connection, whatever address the socket listens on:
+// a trainer on this machine (a loopback address, 127.0.0.0/8) always, one elsewhere only when the
+// run lists its address. Anyone else is told so and closed before a byte of theirs is read. A
+// second trainer that connects while one is there is told so and closed too. Nothing that arrives
+// is ever used as a path, a command or code.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/agent/trainer_protocol.h"
 
 namespace engine::agent {
+
+// An IPv4 address in dotted form ("192.0.2.7"), in host byte order; nothing when `text` is not one.
+[[nodiscard]] std::optional<uint32_t> ParseIPv4(const std::string& text);
+// Whether a trainer connecting from `address` (host byte order) may play: a loopback address
+// always, any other only when it is one of `allowed`.
+[[nodiscard]] bool PeerAllowed(uint32_t address, const std::vector<uint32_t>& allowed);
 
 class TrainerLink {
  public:
@@ -21,8 +32,9 @@ class TrainerLink {
   TrainerLink(const TrainerLink&) = delete;
   TrainerLink& operator=(const TrainerLink&) = delete;
 
-  // Binds and listens; port 0 picks a free one. "" on success, else what went wrong.
-  std::string Listen(const std::string& host, int port);
+  // Binds and listens; port 0 picks a free one. `allowedPeers` are the addresses besides this
+  // machine's own that trainers may connect from. "" on success, else what went wrong.
+  std::string Listen(const std::string& host, int port, const std::vector<std::string>& allowedPeers = {});
   void Close();
   [[nodiscard]] bool listening() const { return listenFd_ >= 0; }
   [[nodiscard]] int port() const { return port_; }
@@ -32,6 +44,9 @@ class TrainerLink {
   bool AcceptPending();
   [[nodiscard]] bool HasPeer() const { return peerFd_ >= 0; }
   [[nodiscard]] const std::string& peerName() const { return peerName_; }
+  // The connections ("address:port") turned away since the last call because their address is not
+  // allowed; the caller logs them.
+  std::vector<std::string> TakeRefused();
 
   // Sends one message; false (with `error`) when the peer cannot take it.
   bool Send(const Json& message, std::string& error);
@@ -49,6 +64,8 @@ class TrainerLink {
   int port_ = 0;
   std::string host_;
   std::string peerName_;
+  std::vector<uint32_t> allowed_;
+  std::vector<std::string> refused_;
   FrameReader reader_;
 };
 

@@ -11,6 +11,28 @@ uint32_t ReadLength(const std::string& b) {
          static_cast<uint32_t>(static_cast<unsigned char>(b[3]));
 }
 
+// Whether the arrays and objects of a JSON text nest deeper than `limit`, counted outside strings.
+// Only brackets matter here: whether the text is valid JSON is the parser's to say.
+bool NestedDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string Shown(const Json& j) {
   std::string s = j.dump();
   if (s.size() > 60) s = s.substr(0, 57) + "...";
@@ -64,6 +86,10 @@ std::string FrameReader::Unfinished() const {
 }
 
 std::optional<Json> ParseMessage(const std::string& text, std::string& error) {
+  if (NestedDeeperThan(text, kMaxNesting)) {
+    error = "a message nested deeper than " + std::to_string(kMaxNesting) + " levels of arrays and objects";
+    return std::nullopt;
+  }
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "a message that is not valid JSON";

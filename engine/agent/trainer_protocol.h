@@ -2,7 +2,10 @@
 //
 // A message is a 4-byte big-endian length N followed by N bytes of UTF-8 JSON: one object that
 // always carries the protocol version "v" (kProtocolVersion) and a "type". A length of 0 or above
-// kMaxMessageBytes is refused before anything of the body is read.
+// kMaxMessageBytes is refused before anything of the body is read, and so is a body whose arrays
+// and objects nest deeper than kMaxNesting (no message of the protocol needs more than three levels,
+// and a deeper one would only make every later step over it — printing it in an error, for one —
+// recurse as deep as the trainer liked).
 //
 // The trainer sends:   {"v":1,"type":"hello"}
 //                      {"v":1,"type":"reset","agent":0}
@@ -29,6 +32,7 @@ namespace engine::agent {
 inline constexpr int kProtocolVersion = 1;
 inline constexpr uint32_t kMaxMessageBytes = 1u << 20;  // 1 MiB
 inline constexpr size_t kHeaderBytes = 4;
+inline constexpr int kMaxNesting = 32;
 
 // A message as it goes on the wire: the length header and the JSON text.
 [[nodiscard]] std::string EncodeFrame(const Json& message);
@@ -51,8 +55,9 @@ class FrameReader {
   std::string error_;
 };
 
-// Parses one message's text and checks what every message must have: a JSON object with "v" equal
-// to kProtocolVersion and a string "type". On failure `error` says what was wrong.
+// Parses one message's text and checks what every message must have: nesting within kMaxNesting, a
+// JSON object with "v" equal to kProtocolVersion and a string "type". On failure `error` says what
+// was wrong.
 std::optional<Json> ParseMessage(const std::string& text, std::string& error);
 
 // The discrete actions of an "action" message, checked against the branch sizes: one whole number

@@ -41,6 +41,25 @@ TEST(OptionsTest, TheTeamIsACommaSeparatedListOfHeroes) {
   EXPECT_EQ(o.team, (std::vector<std::string>{"A", "", "B"}));
 }
 
+TEST(OptionsTest, ATrainingInstanceReadsItsAgentOptions) {
+  Options o;
+  ASSERT_EQ(Parse({"--agent-port", "0", "--agent-host", "0.0.0.0", "--agent-allow", "192.0.2.7,198.51.100.1",
+                   "--agent-timeout", "2.5", "--time-scale", "4"},
+                  o),
+            "");
+  ASSERT_TRUE(o.agentPort.has_value());
+  EXPECT_EQ(*o.agentPort, 0);
+  EXPECT_EQ(o.agentHost, "0.0.0.0");
+  EXPECT_EQ(o.agentAllow, (std::vector<std::string>{"192.0.2.7", "198.51.100.1"}));
+  EXPECT_DOUBLE_EQ(o.agentTimeout, 2.5);
+  EXPECT_DOUBLE_EQ(o.timeScale, 4);
+  Options plain;
+  ASSERT_EQ(Parse({}, plain), "");
+  EXPECT_FALSE(plain.agentPort.has_value());
+  EXPECT_EQ(plain.agentHost, "127.0.0.1") << "this machine only unless the run says otherwise";
+  EXPECT_TRUE(plain.agentAllow.empty());
+}
+
 struct BadCase {
   std::vector<std::string> args;
   const char* mentions;
@@ -56,6 +75,13 @@ TEST(OptionsTest, BadValuesNameTheOption) {
       {{"--scene", "--headless"}, "--scene"},
       {{"--fly"}, "--fly"},
       {{"--team"}, "--team"},
+      {{"--agent-port", "70000"}, "--agent-port"},
+      {{"--agent-port", "-1"}, "--agent-port"},
+      {{"--agent-timeout", "0"}, "--agent-timeout"},
+      {{"--agent-timeout", "nan"}, "--agent-timeout"},
+      {{"--time-scale", "100"}, "--time-scale"},
+      {{"--agent-allow", "192.0.2.7,nobody"}, "\"nobody\" is not one"},
+      {{"--agent-allow", "192.0.2.7,"}, "--agent-allow"},
   };
   for (const auto& c : cases) {
     Options o;

@@ -1,11 +1,13 @@
 // The agent platform: an agent's steps, decisions and episodes on its own, the framing of the
 // trainer protocol, and a real trainer on a local socket — a round trip of episodes in lockstep,
 // and every way a trainer can go wrong (cut short, too big, another version, not JSON, unexpected,
-// an action outside the branches, gone mid-episode, silent): each a clear error, the trainer
-// dropped, the game still running on the heuristic and ready for the next trainer.
+// an action outside the branches, nested past the limit, gone mid-episode, silent): each a clear
+// error, the trainer dropped, the game still running on the heuristic and ready for the next
+// trainer; and a trainer from an address the run does not allow, refused at the door.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,6 +24,7 @@
 
 #include "engine/agent/agent.h"
 #include "engine/agent/agent_platform.h"
+#include "engine/agent/trainer_link.h"
 #include "engine/agent/trainer_protocol.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -75,12 +78,12 @@ namespace {
 
 class Trainer {
  public:
-  explicit Trainer(int port) {
+  explicit Trainer(int port, const std::string& address = "127.0.0.1") {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
   ~Trainer() { Close(); }
@@ -121,6 +124,28 @@ std::string FrameHeader(uint32_t n) {
           static_cast<char>(n & 0xff)};
 }
 
+// A frame of `text` as it goes on the wire.
+std::string RawFrame(const std::string& text) { return FrameHeader(static_cast<uint32_t>(text.size())) + text; }
+
+// Arrays nested `depth` deep, balanced: valid JSON that a recursive walk would follow all the way.
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// One of this machine's IPv4 addresses that is not a loopback one, or "" when it has none.
+std::string NonLoopbackAddress() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return "";
+  std::string found;
+  for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    const auto* a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+    if ((ntohl(a->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN] = "";
+    if (::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text)) found = text;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
 class AgentPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,8 +159,7 @@ class AgentPlatformTest : public ::testing::Test {
     engine::World::Get().Reset();
   }
   CountingAgent* MakeAgent() { return scene->CreateObject("Agent")->AddComponent<CountingAgent>(); }
-  void Listen(double timeout = 3) {
-    engine::agent::TrainerOptions o;
+  void Listen(double timeout = 3, engine::agent::TrainerOptions o = {}) {
     o.timeoutSeconds = timeout;
     ASSERT_EQ(AgentPlatform::Listen(o), "");
     ASSERT_GT(AgentPlatform::Port(), 0);
@@ -236,6 +260,10 @@ TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
       {engine::agent::EncodeFrame({{"type", "hello"}}), "without the protocol version"},
       {engine::agent::EncodeFrame({{"v", 7}, {"type", "hello"}}), "version 7 is not supported"},
       {engine::agent::EncodeFrame({{"v", 1}}), "without a \"type\""},
+      // Printed in its error or walked, a deep message would recurse a level per bracket.
+      {RawFrame(Nested(200000)), "nested deeper than 32 levels"},
+      {RawFrame(R"({"v":[)" + Nested(100000) + R"(],"type":"hello"})"), "nested deeper than 32 levels"},
+      {RawFrame(R"({"v":1,"type":"action","discrete":)" + Nested(33) + "}"), "nested deeper than 32 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -247,6 +275,9 @@ TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
   std::string error;
+  EXPECT_TRUE(engine::agent::ParseMessage(R"({"v":1,"type":"x","deep":)" + Nested(31) + "}", error)) << error;
+  EXPECT_TRUE(engine::agent::ParseMessage(R"({"v":1,"type":"x","text":")" + std::string(100, '[') + R"(\"["})", error))
+      << "brackets inside strings do not count: " << error;
   EXPECT_FALSE(engine::agent::ParseDiscreteActions({{"discrete", {1, 9}}}, {5, 9}, error));
   EXPECT_NE(error.find("branch 1 takes a whole number from 0 to 8"), std::string::npos) << error;
   EXPECT_EQ(*engine::agent::ParseDiscreteActions({{"discrete", {4, 8}}}, {5, 9}, error), (std::vector<int>{4, 8}));
@@ -318,6 +349,10 @@ TEST_F(AgentPlatformTest, EveryMisbehavingTrainerIsToldDroppedAndTheGameGoesOn) 
       {"an oversized message", [](Trainer& t) { t.SendRaw(FrameHeader(2u << 20)); }, "over the limit", true},
       {"a wrong version", [](Trainer& t) { t.SendJson({{"v", 2}, {"type", "hello"}}); }, "protocol version 2", true},
       {"not JSON", [](Trainer& t) { t.SendRaw(FrameHeader(3) + "{x]"); }, "not valid JSON", true},
+      {"nested past the limit while an action is awaited", [greeted](Trainer& t) {
+         greeted(t);
+         t.SendRaw(RawFrame(R"({"v":1,"type":"action","discrete":[)" + Nested(500000) + "]}"));
+       }, "nested deeper than 32 levels", true},
       {"an action before the hello", [](Trainer& t) { t.Send("action", {{"discrete", {1}}}); },
        "before the trainer's hello", true},
       {"an action outside the branch", [greeted](Trainer& t) {
@@ -394,6 +429,77 @@ TEST_F(AgentPlatformTest, ASecondTrainerIsTurnedAwayWhileOneIsConnected) {
   });
   EXPECT_EQ(second.value("type", ""), "error");
   EXPECT_NE(second.value("message", "").find("another trainer"), std::string::npos);
+}
+
+TEST(TrainerPeers, OnlyThisMachineAndTheAddressesTheRunNamesMayConnect) {
+  using engine::agent::ParseIPv4;
+  using engine::agent::PeerAllowed;
+  const std::vector<uint32_t> none;
+  const std::vector<uint32_t> one{*ParseIPv4("192.0.2.7")};
+  struct Case {
+    const char* address;
+    const std::vector<uint32_t>& allowed;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", none, true},   {"127.3.2.1", none, true},     // all of 127.0.0.0/8 is this machine
+      {"192.0.2.7", none, false},  {"0.0.0.0", none, false},      {"128.0.0.1", none, false},
+      {"192.0.2.7", one, true},    {"192.0.2.8", one, false},     {"126.255.255.255", one, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::optional<uint32_t> a = ParseIPv4(c.address);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(PeerAllowed(*a, c.allowed), c.ok);
+  }
+  for (const char* bad : {"", "localhost", "192.0.2", "192.0.2.256", "::1", "192.0.2.7 "})
+    EXPECT_FALSE(ParseIPv4(bad)) << bad;
+  engine::agent::TrainerLink link;
+  EXPECT_NE(link.Listen("127.0.0.1", 0, {"10.0.0.300"}).find("\"10.0.0.300\" is not an IPv4 address"), std::string::npos);
+  EXPECT_FALSE(link.listening());
+}
+
+// Listening on every address lets another machine reach the socket, not play: its connection is
+// refused until the run names its address.
+TEST_F(AgentPlatformTest, ATrainerFromAnotherAddressIsRefusedUnlessTheRunAllowsIt) {
+  const std::string other = NonLoopbackAddress();
+  if (other.empty()) GTEST_SKIP() << "this machine has no address besides its loopback one";
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+    AgentPlatform::Shutdown();
+    engine::GameEvents::ClearRecent();
+    engine::agent::TrainerOptions o;
+    o.host = "0.0.0.0";
+    if (allowed) o.allowedPeers = {other};
+    Listen(3, o);
+    MakeAgent();
+    engine::Log::Capture log;
+    Json heard, local;
+    PlayAlong([&] {
+      Trainer t(AgentPlatform::Port(), other);
+      ASSERT_TRUE(t.connected());
+      t.Send("hello");
+      heard = Step(t.Receive());
+    });
+    if (allowed) {
+      EXPECT_EQ(heard.value("type", ""), "welcome");
+      EXPECT_EQ(Events("trainer").front()["state"], "connected");
+      continue;
+    }
+    EXPECT_EQ(heard.value("type", ""), "error");
+    EXPECT_NE(heard.value("message", "").find("from this machine only"), std::string::npos) << heard.dump();
+    EXPECT_TRUE(log.Contains("refused a trainer from " + other)) << log.text;
+    ASSERT_FALSE(Events("trainer").empty());
+    EXPECT_EQ(Events("trainer").front()["state"], "refused");
+    EXPECT_FALSE(AgentPlatform::QuitRequested());
+    // This machine's trainer still gets in.
+    PlayAlong([&] {
+      Trainer t(AgentPlatform::Port());
+      t.Send("hello");
+      local = Step(t.Receive());
+    });
+    EXPECT_EQ(local.value("type", ""), "welcome");
+  }
 }
 
 TEST_F(AgentPlatformTest, NoAgentToResetIsAClearError) {
