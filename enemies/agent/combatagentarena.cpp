@@ -1,7 +1,10 @@
 #include "enemies/agent/combatagentarena.h"
 
 #include "engine/agent/agent_platform.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider2d.h"
+#include "game/cameramain.h"
 #include "game/gamemanager.h"
 #include "ui/ingameui.h"
 
@@ -11,7 +14,8 @@ void CombatAgentArena::Reflect(engine::TypeBuilder<CombatAgentArena>& t) {
   t.Field("agentHero", &CombatAgentArena::agentHero)
       .Field("mainCamera", &CombatAgentArena::mainCamera)
       .Field("cameraPosition", &CombatAgentArena::cameraPosition)
-      .Field("portrait", &CombatAgentArena::portrait);
+      .Field("portrait", &CombatAgentArena::portrait)
+      .Field("bounds", &CombatAgentArena::bounds);
 }
 
 void CombatAgentArena::Awake() {
@@ -28,4 +32,16 @@ void CombatAgentArena::Awake() {
   if (engine::GameObject* camera = mainCamera.Get()) camera->transform()->SetPosition(cameraPosition);
   if (InGameUI* hud = InGameUI::instance.Get(); hud && portrait >= 0) hud->SetPortrait(portrait);
   engine::GameEvents::Emit("agent_arena", {{"hero", hero->name()}});
+}
+
+void CombatAgentArena::Start() {
+  if (!engine::agent::AgentPlatform::IsTrainingInstance()) return;
+  Cameramain* controller = Cameramain::instance.Get();
+  engine::GameObject* area = bounds.Get();
+  if (!controller || !area) return;  // a scene without the camera controller keeps the camera where Awake put it
+  controller->gameScene = area;  // taken as the scene's bounds: the controller looks no further
+  engine::GameObject* rig = controller->cameraRig.Get();
+  if (auto* confiner = rig ? rig->GetComponent<engine::CameraConfiner>() : nullptr)
+    confiner->boundingShape2D = area->GetComponent<engine::Collider2D>();
+  controller->setposition2(cameraPosition);  // no glide across the arena from where the scene began
 }
