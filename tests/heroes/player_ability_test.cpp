@@ -205,7 +205,9 @@ TEST_F(PlayerAbility, TheSwitchParryStanceTakesTheNextHitAsAParry) {
     hero->gethit(HitFrom(goblin, 20));
     EXPECT_EQ(StateOf(hero), c.after);
     EXPECT_EQ(hero->health < before, c.damaged);
-    if (!c.damaged) EXPECT_EQ(hero->AbilityState->type, 5) << "the parry turns into the ward-off";
+    if (!c.damaged) {
+      EXPECT_EQ(hero->AbilityState->type, 5) << "the parry turns into the ward-off";
+    }
   }
 }
 

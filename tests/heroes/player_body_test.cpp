@@ -128,7 +128,9 @@ TEST_F(PlayerBody, AnIncomingHitIsParriedDodgedOrTaken) {
     EXPECT_FLOAT_EQ(goblin->stiffness, outcome == "parry" ? 2 : 0);
     EXPECT_NEAR(agent->CumulativeReward, outcome == "hit" ? -0.1f : 0.1f, 1e-6);
     EXPECT_EQ(EventCount("parry"), outcome == "parry" ? 1 : 0);
-    if (outcome == "parry") EXPECT_EQ(hero->AbilityState->type, 5);
+    if (outcome == "parry") {
+      EXPECT_EQ(hero->AbilityState->type, 5);
+    }
     if (outcome == "hit") {
       EXPECT_EQ(StateOf(hero), "none");
       Frame();
