@@ -9,6 +9,8 @@
 #include "game/heroinfo.h"
 #include "heroes/controlable.h"
 #include "heroes/heromanager.h"
+#include "heroes/player.h"
+#include "heroes/playermaincode.h"
 #include "ui/ingameui.h"
 
 VEL_REGISTER_COMPONENT(PlayerController);
@@ -338,7 +340,10 @@ const HeroInfo* PlayerController::GetHeroInfo(engine::GameObject* hero) {
 }
 
 float PlayerController::GetDefaultEnergyRatio(engine::GameObject* hero) {
-  if (Controlable* body = hero ? hero->GetComponent<Controlable>() : nullptr) return body->TeamEnergyRatio();
+  if (!hero) return 0;
+  if (Controlable* body = hero->GetComponent<Controlable>()) return body->TeamEnergyRatio();
+  if (::Player* body = hero->GetComponent<::Player>()) return std::clamp(body->energy / 100, 0.0f, 1.0f);
+  if (玩家主要代码* body = hero->GetComponent<玩家主要代码>()) return body->TeamEnergyRatio();
   return 0;
 }
 
