@@ -219,9 +219,10 @@ TEST_F(CombatAgentTest, AnEpisodeBeginsAtFullHealthWithAFreshOpponentNearHome) {
   EXPECT_FLOAT_EQ(first->transform()->position().y, 3);
   EXPECT_GE(first->transform()->position().x, 30);
   EXPECT_LE(first->transform()->position().x, 53);
+  const engine::Ref<engine::GameObject> previous(first);  // taken while it lives: a handle empties on destruction
   agent->OnEpisodeBegin();
   Frame();
-  EXPECT_FALSE(engine::Ref<engine::GameObject>(first)) << "the previous opponent is destroyed";
+  EXPECT_FALSE(previous) << "the previous opponent is destroyed";
   EXPECT_NE(agent->spawnedOpponent.Get(), nullptr);
   EXPECT_EQ(agent->CurrentEpisode, 2);
 }
