@@ -259,11 +259,12 @@ TEST_F(RougelikeScene, AFallenEnemyOfTheLevelDropsOneToSevenCoinsThatTheHudShows
   auto* body = enemies.front()->GetComponent<Mainbehavier>();
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->team, Mainbehavier::Team::Enemy);
+  const engine::Ref<engine::GameObject> fallen(enemies.front());
   body->health = 0;
   engine::World::Get().RunFrames(60);
   EXPECT_FLOAT_EQ(gen->Money, 0) << "the coins drop with the body, 1.5 s after its death";
   engine::World::Get().RunFrames(60);
-  EXPECT_EQ(engine::FindObjectByName(enemies.front()->name()), nullptr) << "the fallen body is gone";
+  EXPECT_FALSE(fallen) << "the fallen body is gone";
   EXPECT_GE(gen->Money, 1);
   EXPECT_LE(gen->Money, 7);
   const engine::GameObject* coins = engine::FindObjectByName("HUD/Coins");
