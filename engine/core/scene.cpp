@@ -179,11 +179,16 @@ std::vector<Component*> FindComponentsOfType(const TypeInfo* type, bool includeI
 // ------------------------------------------------------------------ scene manager
 
 namespace {
+// Read once per content folder: a game (or a test) that points the content elsewhere gets that
+// folder's own build order, not the first one read.
 std::vector<std::string>& BuildOrder() {
   static std::vector<std::string> order;
+  static std::string loadedFrom;
   static bool loaded = false;
-  if (!loaded) {
+  if (!loaded || loadedFrom != Content::Root()) {
     loaded = true;
+    loadedFrom = Content::Root();
+    order.clear();
     try {
       if (Content::Exists("scenes/build.json")) {
         Json j = Content::ReadJson("scenes/build.json");

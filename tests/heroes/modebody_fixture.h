@@ -15,6 +15,7 @@
 #include "combat/enemy.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -50,6 +51,8 @@ class ModeBodyTest : public ::testing::Test {
     dataDir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dataDir);
     engine::World::Get().Reset();
+    // Every test draws from the same sequence, whatever ran before it in this process.
+    engine::Random::InitState(7);
     engine::EnsureInputSystem();
     engine::ProjectSettings::Load("project.json");
     engine::Time::SetFixedDeltaTime(0.02f);
