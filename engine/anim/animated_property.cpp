@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/gameobject.h"
 
@@ -19,45 +20,32 @@ std::vector<AnimatedProperties::SpriteSink>& Sinks() {
   return v;
 }
 
-template <class Edit>
-AnimatedProperties::Setter TransformSetter(Edit edit) {
-  return [edit](GameObject* o, float v) {
+using TransformGet = Vec3 (Transform::*)() const;
+using TransformSet = void (Transform::*)(Vec3);
+using Axis = float Vec3::*;
+
+// A property that writes `v` into the given axes of one transform value and keeps the others.
+void RegisterAxes(const std::string& name, TransformGet get, TransformSet set, std::vector<Axis> axes) {
+  AnimatedProperties::Register(name, [get, set, axes = std::move(axes)](GameObject* o, float v) {
     Transform* t = o->transform();
-    edit(*t, v);
+    Vec3 value = (t->*get)();
+    for (Axis axis : axes) value.*axis = v;
+    (t->*set)(value);
     return true;
-  };
+  });
 }
 
 const bool kTransformProperties = [] {
-  AnimatedProperties::Register("localScale", TransformSetter([](Transform& t, float v) {
-                                 const Vec3 s = t.localScale();
-                                 t.SetLocalScale({v, v, s.z});
-                               }));
-  AnimatedProperties::Register("localScale.x", TransformSetter([](Transform& t, float v) {
-                                 Vec3 s = t.localScale();
-                                 s.x = v;
-                                 t.SetLocalScale(s);
-                               }));
-  AnimatedProperties::Register("localScale.y", TransformSetter([](Transform& t, float v) {
-                                 Vec3 s = t.localScale();
-                                 s.y = v;
-                                 t.SetLocalScale(s);
-                               }));
-  AnimatedProperties::Register("localPosition.x", TransformSetter([](Transform& t, float v) {
-                                 Vec3 p = t.localPosition();
-                                 p.x = v;
-                                 t.SetLocalPosition(p);
-                               }));
-  AnimatedProperties::Register("localPosition.y", TransformSetter([](Transform& t, float v) {
-                                 Vec3 p = t.localPosition();
-                                 p.y = v;
-                                 t.SetLocalPosition(p);
-                               }));
-  AnimatedProperties::Register("localEulerAngles.z", TransformSetter([](Transform& t, float v) {
-                                 Vec3 e = t.localEulerAngles();
-                                 e.z = v;
-                                 t.SetLocalEulerAngles(e);
-                               }));
+  const TransformGet scale = &Transform::localScale, position = &Transform::localPosition,
+                     euler = &Transform::localEulerAngles;
+  const TransformSet setScale = &Transform::SetLocalScale, setPosition = &Transform::SetLocalPosition,
+                     setEuler = &Transform::SetLocalEulerAngles;
+  RegisterAxes("localScale", scale, setScale, {&Vec3::x, &Vec3::y});  // uniform in the plane
+  RegisterAxes("localScale.x", scale, setScale, {&Vec3::x});
+  RegisterAxes("localScale.y", scale, setScale, {&Vec3::y});
+  RegisterAxes("localPosition.x", position, setPosition, {&Vec3::x});
+  RegisterAxes("localPosition.y", position, setPosition, {&Vec3::y});
+  RegisterAxes("localEulerAngles.z", euler, setEuler, {&Vec3::z});
   return true;
 }();
 
