@@ -2,62 +2,30 @@
 // content: the hero crosses to the elemental stretch, takes the water slime's aura, perfect-dodges
 // its next blow, is vaporized, frozen and melted between the slimes, and brings the frost warden's
 // bar up with one swing.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "combat/enemy.h"
 #include "combat/healthbar.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
 #include "ui/uimanagercommon.h"
+#include "tests/game/content_run_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class ElementsFight : public ::testing::Test {
+class ElementsFight : public content_run::ContentRun {
  protected:
   void SetUp() override {
-    engine::World::Get().Reset();
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-elements-" + std::to_string(::getpid()))).string();
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
-    engine::GameEvents::ClearRecent();
-    engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/elements-fight.json"));
-    engine::World::Get().LoadSceneNow("实战演练");
+    ContentRun::SetUp();
+    PlayRun("elements-fight.json");
+    Load("实战演练");
   }
-  void TearDown() override {
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
-  }
-  static std::vector<json> Lines(const std::string& event) {
-    std::vector<json> out;
-    for (const auto& e : engine::GameEvents::Recent())
-      if (e["event"] == event) out.push_back(e);
-    return out;
-  }
-  std::string dataDir;
 };
 
 TEST_F(ElementsFight, TheRunShowsAurasReactionsABlowOnTheHeroABossBarAndAPerfectDodge) {
-  for (int frame = 0; frame < 900; ++frame) engine::World::Get().Frame(1.0f / 60);
+  Frames(900);
 
   const auto auras = Lines("aura");
   ASSERT_FALSE(auras.empty());

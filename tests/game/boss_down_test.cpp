@@ -2,80 +2,36 @@
 // tests/runs/boss-down.json that defeats it: the boss is scaled by the selected difficulty, it sleeps
 // until a hero comes near, the run ends in the battle summary with its reward paid once and the save
 // file holding the cleared arena; a corrupt save before the run is kept aside and replaced.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <tuple>
 
 #include "combat/enemy.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
 #include "engine/ui/text.h"
 #include "enemies/training_golem.h"
 #include "game/gamemanager.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
+#include "tests/game/content_run_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class BossDown : public ::testing::Test {
+class BossDown : public content_run::ContentRun {
  protected:
-  void SetUp() override {
-    engine::World::Get().Reset();
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-boss-down-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dataDir);
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
-    engine::GameEvents::ClearRecent();
-  }
-  void TearDown() override {
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
-  }
-  static void Frames(int n) {
-    for (int f = 0; f < n; ++f) engine::World::Get().Frame(1.0f / 60);
-  }
-  static std::vector<json> Lines(const std::string& event) {
-    std::vector<json> out;
-    for (const auto& e : engine::GameEvents::Recent())
-      if (e["event"] == event) out.push_back(e);
-    return out;
-  }
   static Enemy* Golem() {
     engine::GameObject* o = engine::FindObjectByName("TrainingGolem");
     return o ? o->GetComponent<Enemy>() : nullptr;
   }
-  std::string SavePath() const { return dataDir + "/playerdata.json"; }
-  void PlayBossDown() const {
-    engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/boss-down.json"));
-    engine::World::Get().LoadSceneNow("实战演练");
-    Frames(720);
-  }
-
-  std::string dataDir;
+  static void PlayBossDown() { Play("实战演练", "boss-down.json", 720); }
 };
 
 // The golem is a boss: ×20 on its scene health, then the selected difficulty's factors. The
 // difficulty outlives the reload of the arena, which is free at every level.
 TEST_F(BossDown, TheArenaBossIsScaledByTheSelectedDifficulty) {
-  engine::World::Get().LoadSceneNow("实战演练");
+  Load("实战演练");
   Frames(1);
   Enemy* golem = Golem();
   ASSERT_NE(golem, nullptr);
@@ -106,7 +62,7 @@ TEST_F(BossDown, TheArenaBossIsScaledByTheSelectedDifficulty) {
 // Asleep, the golem opens no enemy-attack window, so a switch anywhere else in the arena is a plain
 // switch; a hero within reach of its senses wakes it.
 TEST_F(BossDown, TheGolemSleepsUntilAHeroComesNear) {
-  engine::World::Get().LoadSceneNow("实战演练");
+  Load("实战演练");
   Frames(300);
   auto* golem = engine::FindObjectOfType<TrainingGolem>();
   ASSERT_NE(golem, nullptr);

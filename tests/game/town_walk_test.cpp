@@ -3,66 +3,25 @@
 // cutscene that waits on every line until Space, the chest, the winery door into "酒庄" (where the
 // hero appears at the door's spawn point), the vintner, and the way back. Also the doors between
 // the town, the roguelike level and the training arena, each landing the hero where it should.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
 #include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
+#include "tests/game/content_run_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class TownWalk : public ::testing::Test {
+class TownWalk : public content_run::ContentRun {
  protected:
-  void SetUp() override {
-    engine::ProjectSettings::Load("project.json");
-    engine::World::Get().Reset();
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-town-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dataDir);
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
-    engine::GameEvents::ClearRecent();
-  }
-  void TearDown() override {
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
-  }
-  static void Frames(int n) { engine::World::Get().RunFrames(n, 1.0f / 60); }
-  static void Play(const std::string& scene, const std::string& script, int frames) {
-    engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/" + script));
-    engine::World::Get().LoadSceneNow(scene);
-    Frames(frames);
-  }
-  static std::vector<json> Lines(const std::string& event) {
-    std::vector<json> out;
-    for (const auto& e : engine::GameEvents::Recent())
-      if (e["event"] == event) out.push_back(e);
-    return out;
-  }
   static engine::Vec3 HeroAt() {
     engine::GameObject* hero = engine::FindObjectByName("Hero");
     return hero ? hero->transform()->position() : engine::Vec3{-1e9f, -1e9f, 0};
   }
-  std::string dataDir;
 };
 
 TEST_F(TownWalk, TheHeroReadsTalksOpensAndWalksIntoTheWineryAndBack) {
@@ -110,8 +69,8 @@ TEST_F(TownWalk, DoorsLeadToTheDungeonAndTheArenaAndBackToTheirGates) {
   const json toDungeonAndBack = json::parse(R"([{"frame": 10, "down": 97}, {"frame": 250, "up": 97},
       {"frame": 270, "down": 102}, {"frame": 274, "up": 102}, {"frame": 330, "down": 97}, {"frame": 380, "up": 97},
       {"frame": 400, "down": 102}, {"frame": 404, "up": 102}])");
-  engine::Input::PlayScript(engine::InputScript::Parse(toDungeonAndBack, "doors"));
-  engine::World::Get().LoadSceneNow("Brevholm");
+  PlayScript(toDungeonAndBack, "doors");
+  Load("Brevholm");
   Frames(300);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "RougelikeRoom");
   Frames(170);
@@ -119,12 +78,11 @@ TEST_F(TownWalk, DoorsLeadToTheDungeonAndTheArenaAndBackToTheirGates) {
   EXPECT_NEAR(HeroAt().x, -23, 0.01f) << "at the dungeon gate";
 
   // From the arena's gate to the town's training gate.
-  engine::World::Get().Reset();
-  engine::EnsureInputSystem();
+  Restart();
   const json fromArena = json::parse(R"([{"frame": 10, "down": 97}, {"frame": 40, "down": 119}, {"frame": 44, "up": 119},
       {"frame": 100, "up": 97}, {"frame": 120, "down": 102}, {"frame": 124, "up": 102}])");
-  engine::Input::PlayScript(engine::InputScript::Parse(fromArena, "arena"));
-  engine::World::Get().LoadSceneNow("实战演练");
+  PlayScript(fromArena, "arena");
+  Load("实战演练");
   Frames(200);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Brevholm");
   EXPECT_NEAR(HeroAt().x, 81, 0.01f);

@@ -4,75 +4,43 @@
 // and 2 and the wheel switch, the cooldown holds a second switch, and the team falling to the
 // sparring partner restarts the scene with a fresh team — and what a switch does to the HUD and to
 // the benched hero.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/attackarea.h"
 #include "combat/enemy.h"
 #include "combat/healthbar.h"
 #include "combat/parryproperty.h"
-#include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
-#include "engine/core/world.h"
 #include "engine/ui/image.h"
-#include "engine/input/input.h"
-#include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
-#include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
 #include "ui/ingameui.h"
+#include "tests/game/content_run_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class TrainingTeamTest : public ::testing::Test {
+class TrainingTeamTest : public content_run::ContentRun {
  protected:
   void SetUp() override {
-    engine::World::Get().Reset();
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() /
-               ("vellorin-training-team-" + std::to_string(::getpid()))).string();
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-    engine::Input::SetPlatform(engine::PlatformKind::Desktop);
-    engine::GameEvents::ClearRecent();
-    engine::World::Get().LoadSceneNow("实战演练");
-    engine::World::Get().Frame(1.0f / 60);
+    ContentRun::SetUp();
+    Load("实战演练");
+    Frames(1);
     gm = gamemanager::instance.Get();
     ASSERT_NE(gm, nullptr);
-  }
-  void TearDown() override {
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
   }
   static Controlable* Hero(const gamemanager* g, int slot) {
     engine::GameObject* o = g->Team[slot - 1].Get();
     return o ? o->GetComponent<Controlable>() : nullptr;
   }
-  static std::vector<json> Lines(const std::string& event) {
-    std::vector<json> out;
-    for (const auto& e : engine::GameEvents::Recent())
-      if (e["event"] == event) out.push_back(e);
-    return out;
-  }
 
-  std::string dataDir;
   gamemanager* gm = nullptr;
 };
 
@@ -207,11 +175,9 @@ TEST_F(TrainingTeamTest, ABenchedHeroLeavesTheFieldAndComesBackFromADashWhole) {
 }
 
 TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLostTeam) {
-  engine::World::Get().Reset();
+  Restart();
   engine::GameEvents::ClearRecent();
-  engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/switching.json"));
-  engine::World::Get().LoadSceneNow("实战演练");
-  for (int frame = 0; frame < 760; ++frame) engine::World::Get().Frame(1.0f / 60);
+  Play("实战演练", "switching.json", 760);
 
   const auto switches = Lines("switch");
   ASSERT_GE(switches.size(), 5u);

@@ -1,35 +1,18 @@
 // The arena's HUD from content: its team frames follow the switches and the heroes' health as the
 // fighting body reports it.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_system.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
 #include "engine/ui/image.h"
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
-#include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playercontroller.h"
-#include "heroes/playerkeybindings.h"
+#include "tests/game/content_run_fixture.h"
 
 namespace {
 
-TEST(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
-  engine::World::Get().Reset();
-  engine::EnsureInputSystem();
-  const std::string dataDir =
-      (std::filesystem::temp_directory_path() / ("vellorin-arena-frames-" + std::to_string(::getpid()))).string();
-  ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-  PlayerKeyBindings::Load();
-  engine::Input::SetPlatform(engine::PlatformKind::Desktop);
-  engine::World::Get().LoadSceneNow("实战演练");
-  engine::World::Get().RunFrames(3, 1.0f / 60);
+using ArenaTeamFrames = content_run::ContentRun;
+
+TEST_F(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
+  Load("实战演练");
+  Frames(3);
   gamemanager* gm = gamemanager::instance.Get();
   PlayerController* frames = PlayerController::instance.Get();
   ASSERT_NE(gm, nullptr);
@@ -48,7 +31,7 @@ TEST(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
 
   gm->cd = 0;
   gm->adjustplayer(2);
-  engine::World::Get().RunFrames(2, 1.0f / 60);
+  Frames(2);
   EXPECT_EQ(frames->characterFrames.back().hero.Get(), gm->Team[1].Get());
   bool benchedShown = false;
   for (const auto& f : frames->characterFrames)
@@ -57,11 +40,6 @@ TEST(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
       EXPECT_NEAR(f.healthFill->fillAmount(), 0.5f, 1e-4f) << "the benched hero keeps its health on its frame";
     }
   EXPECT_TRUE(benchedShown);
-
-  engine::World::Get().Reset();
-  GameplayPanelInputLock::ResetPlayModeState();
-  engine::DataFolder::ClearPath();
-  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

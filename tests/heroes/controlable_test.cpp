@@ -22,29 +22,17 @@
 #include "heroes/ipassiveenergyrecovery.h"
 #include "heroes/joystick.h"
 #include "heroes/playerscript.h"
-#include "tests/heroes/input_fixture.h"
+#include "tests/heroes/hero_world_fixture.h"
 
 using engine::KeyCode;
 
 namespace {
 
-constexpr int kGroundLayer = 6;
+using hero_world::kGroundLayer;
 
-class ControlableTest : public HeroInputTest {
+class ControlableTest : public hero_world::HeroWorldTest {
  protected:
-  void SetUp() override {
-    HeroInputTest::SetUp();
-    engine::GameEvents::ClearRecent();
-    engine::GameObject* g = scene->CreateObject("GameManager");
-    g->SetTag("GameController");
-    gm = g->AddComponent<gamemanager>();
-    gm->colliders = {engine::LayerMask{}, engine::LayerMask{}, engine::LayerMask{1 << kGroundLayer}};
-    hub = AddHub();
-    engine::GameObject* floor = scene->CreateObject("Floor");
-    floor->SetLayer(kGroundLayer);
-    floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider2D>()->SetSize({60, 1});
-  }
+  ControlableTest() : HeroWorldTest(60) {}
 
   // A hero standing on the floor at x; `configure` sets scene fields before it wakes.
   Controlable* MakeHero(float x = 0, const std::function<void(Controlable&)>& configure = {}) {
@@ -64,59 +52,8 @@ class ControlableTest : public HeroInputTest {
     return hero;
   }
 
-  // Brings the hero in as the game manager's switch does: it becomes the current hero, then reset().
-  void BringIn(Controlable* hero) {
-    gm->player = hero->gameObject();
-    hero->Initialize();
-    hero->reset();
-  }
-
   // An opponent body that stands still; it is only the source of hits.
-  Mainbehavier* MakeAttacker(const std::string& name = "Goblin", float x = 3) {
-    engine::GameObject* o = scene->CreateObject(name);
-    o->SetTag("enemy");
-    o->transform()->SetPosition({x, 0, 0});
-    o->AddComponent<engine::BoxCollider2D>()->SetSize({0.8f, 2});
-    auto* body = o->AddComponent<Mainbehavier>();
-    body->health = 100;
-    body->Enemy = "Player";
-    return body;
-  }
-
-  static Attackdata HitFrom(Mainbehavier* source, float damage) {
-    Attackdata d;
-    d.setdata(damage, 0, 0, 1, false, Mainbehavier::hitmode::q轻击, Mainbehavier::Element::无);
-    d.setFrom(source);
-    return d;
-  }
-
-  // An attack area under the hero, `forward` units in front, with a hit reach of `radius`.
-  ::attackarea* AddArea(Controlable* hero, const std::string& name, float forward, float radius) {
-    engine::GameObject* o = scene->CreateObject(name, hero->gameObject());
-    o->transform()->SetLocalPosition({forward, 1, 0});
-    auto* small = o->AddComponent<engine::CircleCollider2D>();
-    small->SetRadius(radius);
-    small->SetIsTrigger(true);
-    auto* big = o->AddComponent<engine::CircleCollider2D>();
-    big->SetRadius(radius * 2);
-    big->SetIsTrigger(true);
-    auto* area = o->AddComponent<::attackarea>();
-    hero->attackarea.emplace_back(o);
-    return area;
-  }
-
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-
-  static int EventCount(const std::string& name) {
-    int n = 0;
-    for (const auto& e : engine::GameEvents::Recent()) n += e["event"] == name;
-    return n;
-  }
-
-  gamemanager* gm = nullptr;
-  PlayerInput* hub = nullptr;
+  Mainbehavier* MakeAttacker(const std::string& name = "Goblin", float x = 3) { return MakeOpponent(name, x, 100, 0); }
 };
 
 // ------------------------------------------------------------------ the parry gate

@@ -22,14 +22,14 @@
 #include "heroes/playerattackstate.h"
 #include "heroes/playerstatemachine.h"
 #include "roster/oriselle/oriselle.h"
-#include "tests/heroes/input_fixture.h"
+#include "tests/heroes/hero_world_fixture.h"
 
 namespace player_test {
 
 using engine::KeyCode;
 using Trigger = Player::AnimationTriggerType;
 
-constexpr int kGroundLayer = 6;
+using hero_world::kGroundLayer;
 
 inline const char* kController = R"({
   "parameters": [{"name": "gethit", "type": "trigger"}],
@@ -41,21 +41,12 @@ inline const char* kController = R"({
     {"name": "OriselleStamina"}, {"name": "OriselleAbility"}, {"name": "OriselleAbility2"}, {"name": "OriselleULT"},
     {"name": "OriselleShowUp"}, {"name": "Parry"}, {"name": "Wardoff"}, {"name": "OriselleHurt"}]}]})";
 
-class PlayerTest : public HeroInputTest {
+class PlayerTest : public hero_world::HeroWorldTest {
  protected:
+  PlayerTest() : HeroWorldTest(200) {}
   void SetUp() override {
-    HeroInputTest::SetUp();
-    engine::GameEvents::ClearRecent();
-    engine::GameObject* g = scene->CreateObject("GameManager");
-    g->SetTag("GameController");
-    gm = g->AddComponent<gamemanager>();
+    HeroWorldTest::SetUp();
     gm->character.clear();
-    gm->colliders = {engine::LayerMask{}, engine::LayerMask{}, engine::LayerMask{1 << kGroundLayer}};
-    hub = AddHub();
-    engine::GameObject* floor = scene->CreateObject("Floor");
-    floor->SetLayer(kGroundLayer);
-    floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider2D>()->SetSize({200, 1});
   }
 
   // Oriselle, standing on the floor at x, not yet active; `configure` sets scene fields first.
@@ -98,39 +89,12 @@ class PlayerTest : public HeroInputTest {
   }
 
   ::attackarea* AddArea(Player* hero, const std::string& name, float forward, float radius) {
-    engine::GameObject* o = scene->CreateObject(name, hero->gameObject());
-    o->transform()->SetLocalPosition({forward, 1, 0});
-    auto* small = o->AddComponent<engine::CircleCollider2D>();
-    small->SetRadius(radius);
-    small->SetIsTrigger(true);
-    auto* big = o->AddComponent<engine::CircleCollider2D>();
-    big->SetRadius(radius * 2);
-    big->SetIsTrigger(true);
-    auto* area = o->AddComponent<::attackarea>();
-    area->enemytag = "enemy";  // the body sets only its first area's; content sets the others
-    hero->attackarea.emplace_back(o);
-    return area;
+    return HeroWorldTest::AddArea(hero, name, forward, radius, "enemy");
   }
 
   // A dummy opponent tagged "enemy" that only stands there and can be the source of hits.
   Mainbehavier* MakeOpponent(const std::string& name, float x, float health = 1000) {
-    engine::GameObject* o = scene->CreateObject(name);
-    o->SetTag("enemy");
-    o->transform()->SetPosition({x, 0, 0});
-    auto* box = o->AddComponent<engine::BoxCollider2D>();
-    box->SetSize({0.8f, 2});
-    box->SetOffset({0, 1});
-    auto* body = o->AddComponent<Mainbehavier>();
-    body->health = health;
-    body->Enemy = "Player";
-    return body;
-  }
-
-  // As the game manager's switch brings a hero in: current hero, then Initialize and reset.
-  void BringIn(Player* hero) {
-    gm->player = hero->gameObject();
-    hero->Initialize();
-    hero->reset();
+    return HeroWorldTest::MakeOpponent(name, x, health, 1);
   }
 
   // Made, brought in, started (the entrance), the entrance clip ended: idle on the floor.
@@ -143,10 +107,6 @@ class PlayerTest : public HeroInputTest {
     return hero;
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  static void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
   static void Hold(KeyCode k) { engine::Input::QueueKey(k, true); }
   static void Release(KeyCode k) { engine::Input::QueueKey(k, false); }
   static void Tap(KeyCode k) {
@@ -160,22 +120,6 @@ class PlayerTest : public HeroInputTest {
     return s ? s->Name() : "none";
   }
   static std::string ClipOf(const Player* hero) { return hero->anim.Get()->GetCurrentStateName(0); }
-
-  static Attackdata HitFrom(Mainbehavier* source, float damage) {
-    Attackdata d;
-    d.setdata(damage, 0, 0, 1, false, Mainbehavier::hitmode::q轻击, Mainbehavier::Element::无);
-    d.setFrom(source);
-    return d;
-  }
-
-  static int EventCount(const std::string& name) {
-    int n = 0;
-    for (const auto& e : engine::GameEvents::Recent()) n += e["event"] == name;
-    return n;
-  }
-
-  gamemanager* gm = nullptr;
-  PlayerInput* hub = nullptr;
 };
 
 }  // namespace player_test
