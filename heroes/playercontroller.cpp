@@ -42,6 +42,14 @@ Mainbehavier* BodyOf(engine::GameObject* hero) { return hero ? hero->GetComponen
 
 }  // namespace
 
+// A benched hero that was never fielded has not been set up: its health and maximum still read 0
+// (or whatever its data left there). Its set-up always starts it at its maximum, so that is what
+// its frame shows until then.
+float PlayerController::FrameHealthRatio(const Mainbehavier& body) {
+  if (body.Initialized == 0) return 1;
+  return body.MaxHealth <= 0 ? 0.0f : std::clamp(body.health / body.MaxHealth, 0.0f, 1.0f);
+}
+
 // ------------------------------------------------------------------ lifecycle
 
 void PlayerController::Awake() {
@@ -203,7 +211,7 @@ void PlayerController::UpdateFrame(CharacterFrameBinding& frame) {
   Mainbehavier* body = BodyOf(hero);
   if (!body) return;
   if (engine::Image* fill = frame.healthFill.Get()) {
-    fill->SetFillAmount(body->MaxHealth <= 0 ? 0.0f : std::clamp(body->health / body->MaxHealth, 0.0f, 1.0f));
+    fill->SetFillAmount(FrameHealthRatio(*body));
     fill->color.a = 1;
   }
   engine::Image* energy = frame.energyFill.Get();

@@ -100,6 +100,8 @@ class PlayerController : public engine::Component {
   void UpdateFrame(CharacterFrameBinding& frame);
   void UpdateFramePortrait(CharacterFrameBinding& frame, engine::GameObject* hero);
   [[nodiscard]] float StoredRatio(engine::GameObject* hero) const;
+  // The health fill of a hero's frame: full for a hero not yet set up (its set-up fills it).
+  [[nodiscard]] static float FrameHealthRatio(const Mainbehavier& body);
 
   [[nodiscard]] static const HeroInfo* GetHeroInfo(engine::GameObject* hero);
   [[nodiscard]] static float GetDefaultEnergyRatio(engine::GameObject* hero);

@@ -23,6 +23,17 @@ TEST_F(ArenaTeamFrames, TheFramesFollowSwitchesAndHealthInTheArena) {
   auto* hero = gm->player->GetComponent<Controlable>();
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(hero->EnergyBar.Get(), frames->GetCurrentEnergyBar());
+  // The benched heroes have never been fielded, so never set up: their frames show them as they
+  // will come in, at full health.
+  int benchedFrames = 0;
+  for (const auto& f : frames->characterFrames) {
+    engine::GameObject* shown = f.hero.Get();
+    if (!shown || shown == gm->player.Get()) continue;
+    ++benchedFrames;
+    ASSERT_EQ(shown->GetComponent<Mainbehavier>()->Initialized, 0) << shown->name();
+    EXPECT_FLOAT_EQ(f.healthFill->fillAmount(), 1) << shown->name() << " shows an empty bar before its first start";
+  }
+  EXPECT_EQ(benchedFrames, static_cast<int>(gm->Team.size()) - 1);
 
   // A blow and a heal: the body reports its health to the frames itself.
   hero->health = hero->MaxHealth * 0.5f - 10;
