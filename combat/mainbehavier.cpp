@@ -78,7 +78,21 @@ void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
       .Field("anger", &Mainbehavier::anger)
       .Field("toughness", &Mainbehavier::toughness)
       .Field("isdead", &Mainbehavier::isdead)
-      .Field("isstunked", &Mainbehavier::isstunked);
+      .Field("isstunked", &Mainbehavier::isstunked)
+      // Values the heroes' scene data sets, and the state a dump of any body shows. Declared here
+      // once: every body below (the heroes' three, the enemies') reads, clones and dumps them.
+      .Field("baseATK", &Mainbehavier::baseATK)
+      .Field("ATKpercent", &Mainbehavier::ATKpercent)
+      .Field("strengthy", &Mainbehavier::strengthy)
+      .Field("currentElement", &Mainbehavier::currentElement)
+      .Field("isagent", &Mainbehavier::isagent)
+      .Field("iscontrolable", &Mainbehavier::iscontrolable)
+      .Field("isInvincible", &Mainbehavier::isInvincible)
+      .Field("attacking", &Mainbehavier::attacking)
+      .Field("parrying", &Mainbehavier::parrying)
+      .Field("jumping", &Mainbehavier::jumping)
+      .Field("jumpable", &Mainbehavier::jumpable)
+      .Field("attackcount", &Mainbehavier::attackcount);
 
   using M = Mainbehavier;
   t.Method("StartAttacking", static_cast<void (M::*)()>(&M::StartAttacking))

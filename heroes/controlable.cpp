@@ -18,10 +18,8 @@ VEL_REGISTER_COMPONENT(Controlable);
 
 void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
   using C = Controlable;
-  using ObjectRef = engine::Ref<engine::GameObject>;
-  t.Field("playerController", static_cast<ObjectRef C::*>(&PlayerScript::playerController))
-      .Field("CameraPoint", static_cast<ObjectRef C::*>(&PlayerScript::CameraPoint))
-      .Field("HM", &C::HM)
+  PlayerScript::ReflectFields(t);
+  t.Field("HM", &C::HM)
       .Field("HM2", &C::HM2)
       .Field("VM", &C::VM)
       .Field("Walking", &C::Walking)
@@ -44,12 +42,7 @@ void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
       .Field("EnergyBar", &C::EnergyBar)
       .Field("cdimage", &C::cdimage)
       .Field("energy", &C::energy)
-      .Field("teamEnergyMaximum", &C::teamEnergyMaximum)
-      // Body values a hero's scene data sets that the creature body leaves to its owners.
-      .Field("baseATK", static_cast<float C::*>(&Mainbehavier::baseATK))
-      .Field("isagent", static_cast<bool C::*>(&Mainbehavier::isagent))
-      .Field("isInvincible", static_cast<bool C::*>(&Mainbehavier::isInvincible))
-      .Field("attacking", static_cast<bool C::*>(&Mainbehavier::attacking));
+      .Field("teamEnergyMaximum", &C::teamEnergyMaximum);
 
   t.Method("StartAttacking", static_cast<void (C::*)()>(&C::StartAttacking))
       .Method("KeeepAttacking", &C::KeeepAttacking)

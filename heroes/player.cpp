@@ -40,10 +40,8 @@ Player::~Player() = default;
 
 void Player::Reflect(engine::TypeBuilder<Player>& t) {
   using P = Player;
-  using ObjectRef = engine::Ref<engine::GameObject>;
-  t.Field("playerController", static_cast<ObjectRef P::*>(&PlayerScript::playerController))
-      .Field("CameraPoint", static_cast<ObjectRef P::*>(&PlayerScript::CameraPoint))
-      .Field("OneWayPlatform", &P::OneWayPlatform)
+  PlayerScript::ReflectFields(t);
+  t.Field("OneWayPlatform", &P::OneWayPlatform)
       .Field("HM", &P::HM)
       .Field("HM2", &P::HM2)
       .Field("VM", &P::VM)
@@ -76,16 +74,7 @@ void Player::Reflect(engine::TypeBuilder<Player>& t) {
       .Field("Dashing", &P::Dashing)
       .Field("portraitIndex", &P::portraitIndex)
       .Field("ebarIndex", &P::ebarIndex)
-      .Field("stateName", &P::stateName)
-      // Body values the hero's scene data sets and dumps show.
-      .Field("baseATK", static_cast<float P::*>(&Mainbehavier::baseATK))
-      .Field("isagent", static_cast<bool P::*>(&Mainbehavier::isagent))
-      .Field("isInvincible", static_cast<bool P::*>(&Mainbehavier::isInvincible))
-      .Field("attacking", static_cast<bool P::*>(&Mainbehavier::attacking))
-      .Field("parrying", static_cast<bool P::*>(&Mainbehavier::parrying))
-      .Field("jumping", static_cast<bool P::*>(&Mainbehavier::jumping))
-      .Field("attackcount", static_cast<int P::*>(&Mainbehavier::attackcount))
-      .Field("strengthy", static_cast<float P::*>(&Mainbehavier::strengthy));
+      .Field("stateName", &P::stateName);
 
   t.Method("AnimationTriggerEvent", &P::AnimationTriggerEvent)
       .Method("DoDamage", &P::DoDamage)

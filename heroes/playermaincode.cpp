@@ -58,10 +58,8 @@ bool PointerOverUI() {
 
 void 玩家主要代码::Reflect(engine::TypeBuilder<玩家主要代码>& t) {
   using P = 玩家主要代码;
-  using ObjectRef = engine::Ref<engine::GameObject>;
-  t.Field("playerController", static_cast<ObjectRef P::*>(&PlayerScript::playerController))
-      .Field("CameraPoint", static_cast<ObjectRef P::*>(&PlayerScript::CameraPoint))
-      .Field("Skillcooldown", &P::Skillcooldown)
+  PlayerScript::ReflectFields(t);
+  t.Field("Skillcooldown", &P::Skillcooldown)
       .Field("abilitycooldown", &P::abilitycooldown)
       .Field("Skillcooldownnow", &P::Skillcooldownnow)
       .Field("abilitycooldownnow", &P::abilitycooldownnow)
@@ -97,17 +95,7 @@ void 玩家主要代码::Reflect(engine::TypeBuilder<玩家主要代码>& t) {
       .Field("portraitIndex", &P::portraitIndex)
       .Field("abilityIcon", &P::abilityIcon)
       .Field("skillIcon", &P::skillIcon)
-      .Field("bodyCentre", &P::bodyCentre)
-      // Creature values a hero's scene data sets, and the state a dump should show.
-      .Field("baseATK", static_cast<float P::*>(&Mainbehavier::baseATK))
-      .Field("ATKpercent", static_cast<float P::*>(&Mainbehavier::ATKpercent))
-      .Field("currentElement", static_cast<Element P::*>(&Mainbehavier::currentElement))
-      .Field("iscontrolable", static_cast<bool P::*>(&Mainbehavier::iscontrolable))
-      .Field("isInvincible", static_cast<bool P::*>(&Mainbehavier::isInvincible))
-      .Field("attacking", static_cast<bool P::*>(&Mainbehavier::attacking))
-      .Field("jumping", static_cast<bool P::*>(&Mainbehavier::jumping))
-      .Field("jumpable", static_cast<bool P::*>(&Mainbehavier::jumpable))
-      .Field("attackcount", static_cast<int P::*>(&Mainbehavier::attackcount));
+      .Field("bodyCentre", &P::bodyCentre);
 
   t.Method("StartAttacking", static_cast<void (P::*)()>(&P::StartAttacking))
       .Method("KeeepAttacking", &P::KeeepAttacking)

@@ -15,6 +15,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/object.h"
+#include "engine/core/reflect.h"
 
 class PlayerScript {
  public:
@@ -33,4 +34,13 @@ class PlayerScript {
   virtual void returntoIdle() {}
   // The hero comes back after `time` seconds on the bench.
   virtual void cdadjust(float time) { (void)time; }
+
+  // The interface's scene fields, for a body's Reflect: the interface is no component, so each
+  // body that derives from it declares them through this one call.
+  template <class Body>
+  static void ReflectFields(engine::TypeBuilder<Body>& t) {
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    t.Field("playerController", static_cast<ObjectRef Body::*>(&PlayerScript::playerController))
+        .Field("CameraPoint", static_cast<ObjectRef Body::*>(&PlayerScript::CameraPoint));
+  }
 };
