@@ -6,10 +6,8 @@
 #include "combat/windhole.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/playerinput.h"
 #include "heroes/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(Aerolin);
@@ -61,13 +59,10 @@ void Aerolin::StartAttacking() {
 
 // ------------------------------------------------------------------ the charged skill
 
-// The key E counts only while gameplay input is open, like every bound action: a paused game or an
-// open panel does not start a charge.
-bool Aerolin::SkillHeld() const {
-  const PlayerInput* hub = PlayerInput::instance.Get();
-  if (hub && hub->abilityPressed) return true;
-  return PlayerKeyBindings::GameplayInputAllowed() && engine::Input::GetKey(engine::KeyCode::E);
-}
+// The charge follows the key bound to Skill (E unless the player rebinds it) and the touch skill
+// button, like every other hero's skill, so one key set works for the whole team; a paused game or
+// an open panel does not start a charge.
+bool Aerolin::SkillHeld() const { return PlayerKeyBindings::GetKey(PlayerKeyBindings::Action::Skill); }
 
 void Aerolin::AbilityMode() {
   const bool held = SkillHeld();

@@ -1,6 +1,6 @@
 // Aerolin, the wind archer, on the mode-driven hero body. Its attack event shoots an arrow at the
-// nearest opponent (straight ahead without one); its skill is charged by holding the key E or the
-// touch skill button: a charge of up to 0.9 s drops a 250 % wind burst on the nearest opponent, a
+// nearest opponent (straight ahead without one); its skill is charged by holding the Skill key (E) or
+// the touch skill button: a charge of up to 0.9 s drops a 250 % wind burst on the nearest opponent, a
 // longer one (fired by itself at 1.3 s) a 420 % burst under the hero that floats it up at 9 with no
 // gravity until the skill clip is over; the ultimate clip's event opens a wind hole at 30 %.
 //

@@ -116,9 +116,9 @@ TEST_F(ModeHeroTest, AerolinsUltimateOpensAWindHoleAtThirtyPercent) {
   EXPECT_FLOAT_EQ(hole->transform()->localScale().x, 1);
 }
 
-// The key E is read like the bound actions: not while the game is paused or a panel holds the
-// input; the rebindable Skill key does not start this skill.
-TEST_F(ModeHeroTest, AerolinsKeyEIsClosedWhileTheGameIsPaused) {
+// The charge follows the key bound to Skill: not while the game is paused or a panel holds the
+// input, and after a rebinding only the new key starts it.
+TEST_F(ModeHeroTest, AerolinsChargeFollowsTheSkillKeyAndIsClosedWhileTheGameIsPaused) {
   auto* aerolin = Field<Aerolin>("Aerolin");
   Manager()->PauseGame();
   Hold(KeyCode::E, 10);
@@ -126,9 +126,9 @@ TEST_F(ModeHeroTest, AerolinsKeyEIsClosedWhileTheGameIsPaused) {
   EXPECT_FLOAT_EQ(aerolin->abilitycooldownnow, 0);
   Manager()->ResumeGame();
   PlayerKeyBindings::SetKey(PlayerKeyBindings::Action::Skill, KeyCode::R);
-  Hold(KeyCode::R, 10);
-  EXPECT_FALSE(aerolin->isability) << "only the key E";
-  Down(KeyCode::E);
+  Hold(KeyCode::E, 10);
+  EXPECT_FALSE(aerolin->isability) << "E is no longer the skill key";
+  Down(KeyCode::R);
   Frames(2);
   EXPECT_TRUE(aerolin->isability);
 }
