@@ -122,33 +122,45 @@ TEST_F(PauseMenuTest, MAndEscapeNeverResumeAGameTheOtherHolds) {
   gamemanager* gm = gamemanager::instance.Get();
   GameObject* pause = hud->pausePanel.Get();
 
+  const int freeCount = GameplayPanelInputLock::lockCount;
+
   // The pause menu holds the game: M opens nothing, and so cannot resume it.
   Press(KeyCode::Escape);
   ASSERT_TRUE(pause->activeSelf());
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1);
   Press(KeyCode::M);
   EXPECT_FALSE(inventory->activeSelf());
   Press(KeyCode::M);
   EXPECT_TRUE(gm->gameStatus) << "still paused by the menu";
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1) << "M neither took nor gave back a count";
   Press(KeyCode::Escape);
   EXPECT_FALSE(gm->gameStatus);
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount);
 
   // The inventory holds the game: Escape opens no pause menu; M closes and resumes.
   Press(KeyCode::M);
   EXPECT_TRUE(inventory->activeSelf());
   EXPECT_EQ(animator->updateMode, engine::AnimatorUpdateMode::UnscaledTime) << "it animates while paused";
   EXPECT_TRUE(gm->gameStatus);
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1) << "the inventory's pause holds one count";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
   Press(KeyCode::Escape);
   EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1);
   Press(KeyCode::M);
   EXPECT_FALSE(gm->gameStatus);
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount) << "closing gives the count back";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
   EXPECT_TRUE(inventory->activeSelf()) << "it hides 0.7 s later";
   Seconds(0.3f);
   Press(KeyCode::M);  // opened again before it hid
   Seconds(1);
   EXPECT_TRUE(inventory->activeSelf()) << "the earlier close never hides the reopened panel";
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1) << "reopened: one count again, not two";
   Press(KeyCode::M);
   Seconds(0.8f);
   EXPECT_FALSE(inventory->activeSelf());
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount);
 }
 
 TEST_F(PauseMenuTest, TheBossBarIsFoundByItsTagAndWaitsHiddenAndEmpty) {

@@ -1,0 +1,3 @@
+#include "ui/battleui.h"
+
+VEL_REGISTER_COMPONENT(BattleUI);
