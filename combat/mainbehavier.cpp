@@ -132,13 +132,17 @@ void Mainbehavier::Awake() { CopyAttackEffectMaterials(); }
 // sprite's, else a particle system's, is replaced by a copy of itself.
 void Mainbehavier::CopyAttackEffectMaterials() {
   for (const auto& ref : attackanim) {
-    engine::GameObject* o = ref.Get();
-    if (!o) continue;
-    engine::Renderer* r = o->GetComponent<engine::SpriteRenderer>();
-    if (!r) r = o->GetComponent<engine::ParticleSystem>();
+    engine::Renderer* r = AttackEffectRenderer(ref);
     if (!r) continue;
     if (auto shared = r->sharedMaterial()) r->SetMaterial(std::make_shared<engine::Material>(*shared));
   }
+}
+
+engine::Renderer* Mainbehavier::AttackEffectRenderer(const engine::Ref<engine::GameObject>& effect) {
+  engine::GameObject* o = effect.Get();
+  if (!o) return nullptr;
+  if (engine::Renderer* sprite = o->GetComponent<engine::SpriteRenderer>()) return sprite;
+  return o->GetComponent<engine::ParticleSystem>();
 }
 
 void Mainbehavier::Start() {

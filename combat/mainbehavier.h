@@ -38,6 +38,7 @@ namespace engine {
 class Animator;
 class Collider2D;
 class Material;
+class Renderer;
 class Rigidbody2D;
 class Sprite;
 class SpriteRenderer;
@@ -299,6 +300,9 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
  protected:
   // --- set-up steps
   void CopyAttackEffectMaterials();
+  // What draws an attack effect (an entry of `attackanim`): its sprite, else its particle system;
+  // null when it has neither or is gone.
+  static engine::Renderer* AttackEffectRenderer(const engine::Ref<engine::GameObject>& effect);
   void AdoptGameManagerAssets();
   void SetUpRenderingAndPhysics();
   void BindAuraIcons();

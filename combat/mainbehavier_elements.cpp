@@ -392,10 +392,7 @@ Mainbehavier::Element Mainbehavier::getelement(int num) {
 void Mainbehavier::setBladeColor() {
   const engine::Color tint = currentElement == Element::无 ? Rgba(255, 162, 0, 255) : getcolorcode(currentElement);
   for (const auto& ref : attackanim) {
-    engine::GameObject* o = ref.Get();
-    if (!o) continue;
-    engine::Renderer* r = o->GetComponent<engine::SpriteRenderer>();
-    if (!r) r = o->GetComponent<engine::ParticleSystem>();
+    engine::Renderer* r = AttackEffectRenderer(ref);
     if (!r) continue;
     const auto& m = r->material();
     m->SetFloat("_ColorChanged", 1);

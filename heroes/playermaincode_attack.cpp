@@ -1,6 +1,7 @@
 // The attack events of the mode-driven hero body (the clips call StartAttacking, KeeepAttacking and
 // StopAttacking), the target-lock marker and the body's gravity.
 #include "combat/attackarea.h"
+#include "combat/fx.h"
 #include "combat/fxmanager.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
@@ -95,7 +96,7 @@ void 玩家主要代码::refreshTLUI() {
     if (auto* a = marker->GetComponent<engine::Animator>()) a->SetTrigger("Lock");
   }
   lockedTarget_ = target;
-  // The effect keeps to its target once told (the effect behaviour's setTarget).
-  marker->SendMessage("setTarget", static_cast<engine::Object*>(target), false);
+  // The marker's effect keeps to the target's main body from here on.
+  if (FX* effect = marker->GetComponent<FX>()) effect->setTarget(target);
   marker->transform()->SetPosition(target->transform()->position());
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "combat/attackarea.h"
+#include "combat/fx.h"
+#include "combat/fxmanager.h"
 #include "engine/core/routine.h"
 #include "engine/physics/platform_effector2d.h"
 #include "game/onewayplatform.h"
@@ -336,6 +338,36 @@ TEST_F(PlayerMainCodeTest, FallingOffALedgeLocksTheMovesUntilTheLanding) {
     EXPECT_TRUE(body->abilityable);
     EXPECT_EQ(body->jumpcount, 1);
   }
+}
+
+// A swing shows the target-lock marker on the nearest enemy: the marker's effect is told its target,
+// so it sits on the target's main body at half that body's size.
+TEST_F(PlayerMainCodeTest, TheLockMarkerSitsOnTheNearestEnemysMainBody) {
+  auto* effects = scene->CreateObject("Effects")->AddComponent<FXManager>();
+  effects->Fxlist = {{"冲击", engine::AssetRef<engine::Template>("FXImpact")},
+                     {"锁定", engine::AssetRef<engine::Template>("FXLockMarker")}};
+  Enemy* dummy = Dummy("Dummy", 3);
+  GameObject* chest = scene->CreateObject("Chest", dummy->gameObject());
+  chest->transform()->SetLocalPosition({0, 1.2f, 0});
+  chest->transform()->SetLocalScale({1.6f, 1.6f, 1});
+  dummy->MainBody = chest;
+  Play({"NewBehaviourScript"});
+  Frames(40);
+  auto* hero = Body<NewBehaviourScript>();
+  ASSERT_NE(hero, nullptr);
+  Hold(KeyCode::Mouse0, 2);
+  for (int f = 0; f < 40 && !hero->TargetLock; ++f) Frame();  // the swing's clip reaches its strike
+  Frame();                                                      // and the marker's effect takes a step
+  GameObject* marker = hero->TargetLock.Get();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->activeSelf());
+  auto* effect = marker->GetComponent<FX>();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->Target.Get(), dummy->gameObject());
+  const engine::Vec3 at = marker->transform()->position(), body = chest->transform()->position();
+  EXPECT_NEAR(at.x, body.x, 1e-4f);
+  EXPECT_NEAR(at.y, body.y, 1e-4f) << "on the main body, not at the enemy's feet";
+  EXPECT_NEAR(marker->transform()->localScale().x, 0.8f, 1e-4f) << "half the main body's size";
 }
 
 }  // namespace
