@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr engine::Color kHeroButtonColor{0.08f, 0.08f, 0.1f, 0.92f};
 constexpr float kScrollSensitivity = 35;
+constexpr engine::Color kNameOutline{0.03f, 0.03f, 0.05f, 0.9f};
 
 engine::RectTransform* RectOf(const engine::Transform* t) {
   return t ? t->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
@@ -171,4 +173,8 @@ void HeroUpgradeShopLayout::ConfigureTemplateLabel(engine::Text* label) {
   label->resizeTextMinSize = 14;
   label->resizeTextMaxSize = 30;
   label->raycastTarget = false;
+  // The white name sits on the hero's portrait: a dark rim keeps it readable over bright pictures.
+  auto* rim = GetOrAdd<engine::Outline>(label->gameObject());
+  rim->effectColor = kNameOutline;
+  rim->effectDistance = {2, -2};
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/ui/canvas_walk.h"
+#include "engine/ui/mesh_effect.h"
 
 namespace engine {
 
@@ -98,6 +99,7 @@ void UIDrawList::BuildCanvas(const Canvas& root) {
     if (!g.rectTransform() || Mask::HidesOwnGraphic(g.gameObject())) return;
     scratch_.clear();
     g.PopulateMesh(scratch_, context);
+    BaseMeshEffect::ApplyAll(g.gameObject(), scratch_);
     if (scratch_.empty()) return;
     const Mat4 m = g.transform()->localToWorldMatrix();
     Rect clip;

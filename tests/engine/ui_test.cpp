@@ -36,6 +36,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_draw_list.h"
@@ -1357,6 +1358,71 @@ TEST_F(UIRender, PixelsOfAnImageTextFillAndMaskLandWhereTheLayoutPutsThem) {
   EXPECT_NEAR((left + right) / 2.0f, 1040, 6);
   EXPECT_NEAR((bottom + top) / 2.0f, 560, 12);
   EXPECT_GT(right - left, 100) << "two glyphs side by side at 64 pixels";
+}
+
+// White names over a white picture: without an effect nothing of them shows; an outline rims every
+// glyph in dark pixels, and a shadow falls to the lower right of the glyphs it copies.
+TEST_F(UIRender, AnOutlineRimsEveryGlyphAndAShadowFallsBelowAndRight) {
+  MakeCamera("Main", {0, 0, -10}, 5);
+  GameObject* canvas = MakeCanvas("HUD");
+  auto whiteName = [&](const std::string& name, Vec2 centre) {
+    MakeImage(name + "Portrait", canvas, centre, {900, 150})->color = {1, 1, 1, 1};
+    auto* t = MakeRect(name, canvas, centre, {900, 150})->gameObject()->AddComponent<Text>();
+    t->text = "田    田    田";
+    t->fontSize = 72;
+    t->color = {1, 1, 1, 1};
+    t->alignment = TextAnchor::MiddleCenter;
+    return t;
+  };
+  // Points centred on (960, 900), (960, 600): pixels [340, 940) x [550, 650) and [350, 450).
+  whiteName("Plain", {0, 360});
+  auto* outline = whiteName("Outlined", {0, 60})->gameObject()->AddComponent<Outline>();
+  outline->effectColor = {0, 0, 0, 1};
+  outline->effectDistance = {3, -3};
+  // A yellow label with a shadow over the background: points centred on (960, 300).
+  auto* lit = MakeRect("Lit", canvas, {0, -240}, {900, 150})->gameObject()->AddComponent<Text>();
+  lit->text = "田";
+  lit->fontSize = 96;
+  lit->color = {1, 1, 0, 1};
+  lit->alignment = TextAnchor::MiddleCenter;
+  auto* shadow = lit->gameObject()->AddComponent<Shadow>();
+  shadow->effectColor = {0, 0, 0, 1};
+  shadow->effectDistance = {9, -9};  // 6 pixels
+  World::Get().RunFrames(2);
+
+  Pixels px;
+  ASSERT_TRUE(px.Read(nullptr, 1280, 720));
+  auto dark = [](Color c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; };  // not the background
+  EXPECT_EQ(px.Count(340, 550, 940, 650, dark), 0) << "a white name on white shows nothing";
+
+  // Columns of the outlined label holding dark pixels fall into one group per glyph.
+  std::vector<int> groups;  // first column of each group
+  bool inGroup = false;
+  for (int x = 340; x < 940; ++x) {
+    const bool inked = px.Count(x, 350, x + 1, 450, dark) > 0;
+    if (inked && !inGroup) groups.push_back(x);
+    inGroup = inked;
+  }
+  ASSERT_EQ(groups.size(), 3u) << "every glyph is rimmed";
+  for (size_t i = 1; i < groups.size(); ++i) {
+    const int left = groups[i - 1];
+    EXPECT_GT(px.Count(left, 350, groups[i], 450, dark), 300) << "glyph " << i - 1 << " has a whole rim";
+  }
+  EXPECT_GT(px.Count(groups.back(), 350, 940, 450, dark), 300) << "the last glyph has a whole rim";
+
+  // The shadow's dark pixels sit lower right of the yellow ones they copy.
+  double yx = 0, yy = 0, dx = 0, dy = 0;
+  int ny = 0, nd = 0;
+  for (int y = 120; y < 280; ++y)
+    for (int x = 340; x < 940; ++x) {
+      const Color c = px.At(x, y);
+      if (Yellow(c)) yx += x, yy += y, ++ny;
+      else if (dark(c)) dx += x, dy += y, ++nd;
+    }
+  ASSERT_GT(ny, 500);
+  ASSERT_GT(nd, 200);
+  EXPECT_GT(dx / nd, yx / ny + 2) << "to the right";
+  EXPECT_LT(dy / nd, yy / ny - 2) << "and below";
 }
 
 TEST_F(UIRender, PixelsOfAWorldCanvasFollowItsCameraAndCullingMask) {

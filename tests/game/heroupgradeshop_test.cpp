@@ -13,6 +13,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
 #include "game/heroupgradeshop.h"
 #include "game/heroupgradeshoplayout.h"
@@ -305,6 +306,17 @@ TEST_F(ShopWorld, TheHeroRowSkipsEmptyEntriesKeysABlankIdByItsAssetNameAndShowsT
   Frame();  // the previous hero's cards go at the end of the frame
   EXPECT_EQ(States(), "BBBN--") << "the blank id's level is kept under the asset's name";
   EXPECT_EQ(upgradeContent->children().size(), 6u);
+
+  // The white name over each portrait carries one dark rim, also after the row is built again.
+  shop->BuildHeroButtons();
+  Frame();
+  for (const char* button : {"角色_Ash", "角色_BlankInfo"}) {
+    const GameObject* label = heroContent->FindChild(button)->GetComponentInChildren<engine::Text>(true)->gameObject();
+    const auto rims = label->GetComponents<engine::Outline>();
+    ASSERT_EQ(rims.size(), 1u) << button;
+    EXPECT_LT(rims[0]->effectColor.r + rims[0]->effectColor.g + rims[0]->effectColor.b, 0.3f) << button;
+    EXPECT_GT(rims[0]->effectColor.a, 0.5f) << button;
+  }
 }
 
 TEST_F(ShopWorld, WithNoHeroAssetsTheTemplateButtonStaysAsTheSceneGaveItAndNoCardsAreBuilt) {
