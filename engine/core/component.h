@@ -104,8 +104,11 @@ class Component : public Object {
   const TypeInfo* type_ = nullptr;
   uint32_t hooks_ = kHookAll;
   GameObject* gameObject_ = nullptr;
-  // The World's bookkeeping: where the component sits in its lists (all components, then the
-  // fixed, frame and late step lists; ~0u when not listed), and whether it waits to start.
+  // The World's bookkeeping: its place in the order of all components (listSeq_, which is also
+  // the order of the step passes), its slot in the list of all components, and per step list
+  // (fixed, frame, late) whether it is in it (~0u when not; see World::StepList), and whether
+  // it waits to start.
+  uint64_t listSeq_ = 0;
   std::array<uint32_t, 4> listSlots_{~0u, ~0u, ~0u, ~0u};
   bool enabled_ = true;
   bool awoken_ = false;

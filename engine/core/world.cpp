@@ -52,24 +52,18 @@ bool ById(const Object* a, const Object* b) { return a->GetInstanceID() < b->Get
 }  // namespace
 
 void World::ListComponent(Component* c) {
-  auto add = [&](ListId id) {
-    c->listSlots_[id] = static_cast<uint32_t>(lists_[id].items.size());
-    lists_[id].items.push_back(c);
-  };
-  add(kAllList);
-  if (c->Handles(kHookFixedUpdate)) add(kFixedList);
-  if (c->Handles(kHookUpdate)) add(kUpdateList);
-  if (c->Handles(kHookLateUpdate)) add(kLateList);
+  c->listSeq_ = ++nextSeq_;
+  c->listSlots_[kAllList] = static_cast<uint32_t>(all_.items.size());
+  all_.items.push_back(c);
 }
 
 void World::UnlistComponent(Component* c) {
-  for (int id = 0; id < kListCount; ++id) {
-    uint32_t& slot = c->listSlots_[static_cast<size_t>(id)];
-    if (slot == ~0u) continue;
-    lists_[id].items[slot] = nullptr;
-    lists_[id].holes = true;
+  if (uint32_t& slot = c->listSlots_[kAllList]; slot != ~0u) {
+    all_.items[slot] = nullptr;
+    all_.holes = true;
     slot = ~0u;
   }
+  LeaveSteps(c);
   if (c->startQueued_) {
     std::erase(pendingStart_, c);
     c->startQueued_ = false;
@@ -77,30 +71,96 @@ void World::UnlistComponent(Component* c) {
 }
 
 void World::CompactLists() {
-  for (int id = 0; id < kListCount; ++id) {
-    ComponentList& l = lists_[id];
-    if (!l.holes) continue;
-    size_t out = 0;
-    for (Component* c : l.items) {
-      if (!c) continue;
-      c->listSlots_[static_cast<size_t>(id)] = static_cast<uint32_t>(out);
-      l.items[out++] = c;
-    }
-    l.items.resize(out);
-    l.holes = false;
+  if (!all_.holes) return;
+  size_t out = 0;
+  for (Component* c : all_.items) {
+    if (!c) continue;
+    c->listSlots_[kAllList] = static_cast<uint32_t>(out);
+    all_.items[out++] = c;
   }
+  all_.items.resize(out);
+  all_.holes = false;
+}
+
+bool World::BySeq(const StepEntry& a, const StepEntry& b) { return a.seq < b.seq; }
+
+void World::JoinSteps(Component* c) {
+  if (!c->started_ || !c->enableCalled_ || c->destroyed_) return;
+  for (int id = kFixedList; id < kListCount; ++id) {
+    uint32_t& slot = c->listSlots_[static_cast<size_t>(id)];
+    if (slot != ~0u || !c->Handles(kStepHooks[id])) continue;
+    StepList& l = steps_[static_cast<size_t>(id)];
+    const StepEntry e{c->listSeq_, c};
+    if (l.passing ? e.seq > l.cursor : l.incoming.empty() && (l.run.empty() || l.run.back().seq < e.seq)) {
+      // Behind the pass's cursor (it is called in this pass), or the newest of all: in place now.
+      l.run.insert(std::upper_bound(l.run.begin(), l.run.end(), e, BySeq), e);
+      slot = kInRun;
+    } else {
+      slot = static_cast<uint32_t>(l.incoming.size());
+      l.incoming.push_back(e);
+    }
+  }
+}
+
+void World::LeaveSteps(Component* c) {
+  for (int id = kFixedList; id < kListCount; ++id) {
+    uint32_t& slot = c->listSlots_[static_cast<size_t>(id)];
+    if (slot == ~0u) continue;
+    StepList& l = steps_[static_cast<size_t>(id)];
+    if (slot == kInRun) {
+      // A left entry keeps its seq, so the list stays sorted; one component may have a left
+      // entry and a live one side by side (it left and joined again during a pass).
+      auto it = std::lower_bound(l.run.begin(), l.run.end(), StepEntry{c->listSeq_, nullptr}, BySeq);
+      while (it != l.run.end() && it->seq == c->listSeq_ && it->c != c) ++it;
+      if (it != l.run.end() && it->c == c) {
+        it->c = nullptr;
+        ++l.holes;
+      }
+    } else {
+      l.incoming[slot] = l.incoming.back();
+      l.incoming.back().c->listSlots_[static_cast<size_t>(id)] = slot;
+      l.incoming.pop_back();
+    }
+    slot = ~0u;
+  }
+}
+
+void World::MergeIncoming(ListId id) {
+  StepList& l = steps_[id];
+  if (l.incoming.empty()) {
+    if (l.holes) std::erase_if(l.run, [](const StepEntry& e) { return e.c == nullptr; });
+    l.holes = 0;
+    return;
+  }
+  std::sort(l.incoming.begin(), l.incoming.end(), BySeq);
+  l.merged.clear();
+  l.merged.reserve(l.run.size() + l.incoming.size());
+  auto a = l.run.begin();
+  for (const StepEntry& e : l.incoming) {
+    for (; a != l.run.end() && a->seq < e.seq; ++a)
+      if (a->c) l.merged.push_back(*a);
+    l.merged.push_back(e);
+    e.c->listSlots_[id] = kInRun;
+  }
+  for (; a != l.run.end(); ++a)
+    if (a->c) l.merged.push_back(*a);
+  l.run.swap(l.merged);
+  l.incoming.clear();
+  l.holes = 0;
 }
 
 // OnEnable and OnDisable go through here, so that a change of what is enabled is counted for the
 // classes that watch it (kHookWatchEnable).
 void World::SendEnable(Component* c) {
   c->enableCalled_ = true;
+  JoinSteps(c);
   if (c->Handles(kHookWatchEnable)) ++watchedEnableVersion_;
   c->OnEnable();
 }
 
 void World::SendDisable(Component* c) {
   c->enableCalled_ = false;
+  LeaveSteps(c);
   if (c->Handles(kHookWatchEnable)) ++watchedEnableVersion_;
   c->OnDisable();
 }
@@ -223,6 +283,7 @@ void World::RunPendingStarts() {
       // Deactivated, disabled or destroyed since it was queued: it is queued again when it can start.
       if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
+      JoinSteps(c);
       c->Start();
     }
     startBatch_.clear();
@@ -494,10 +555,20 @@ void World::RunInvokes() {
 
 template <class Fn>
 void World::RunStep(ListId list, Fn hook) {
-  const std::vector<Component*>& items = lists_[list].items;
-  for (size_t i = 0; i < items.size(); ++i) {  // index: a step may add components
-    Component* c = items[i];
-    if (c && c->started_ && c->enableCalled_ && c->isActiveAndEnabled()) hook(c);
+  StepList& l = steps_[list];
+  if (l.passing) return;  // a pass never runs inside itself
+  MergeIncoming(list);
+  struct Passing {
+    StepList& l;
+    ~Passing() { l.passing = false; }
+  } passing{l};
+  l.passing = true;
+  for (size_t i = 0; i < l.run.size(); ++i) {  // index: a step may put components behind the cursor
+    const StepEntry e = l.run[i];
+    if (!e.c) continue;
+    l.cursor = e.seq;
+    Component* c = e.c;
+    if (c->started_ && c->enableCalled_ && c->isActiveAndEnabled()) hook(c);
   }
 }
 
@@ -552,7 +623,7 @@ void World::EndFrame() {
 }
 
 void World::RaiseApplicationFocus(bool focused) {
-  const std::vector<Component*>& all = lists_[kAllList].items;
+  const std::vector<Component*>& all = all_.items;
   for (size_t i = 0; i < all.size(); ++i) {
     Component* c = all[i];
     if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
@@ -685,9 +756,13 @@ void World::Reset() {
   invokes_.clear();
   delayedDestroys_.clear();
   pendingStart_.clear();
-  for (ComponentList& l : lists_) {
-    l.items.clear();
-    l.holes = false;
+  all_.items.clear();
+  all_.holes = false;
+  for (StepList& l : steps_) {
+    l.run.clear();
+    l.incoming.clear();
+    l.holes = 0;
+    l.passing = false;
   }
   tagIndex_.clear();
   fixedAccumulator_ = 0;

@@ -112,7 +112,7 @@ class World {
   [[nodiscard]] const std::vector<GameObject*>& ObjectsWithTag(const std::string& tag) const;
   // Every component of the loaded scenes, in creation order; an entry reads nullptr between the
   // destruction of its component and the end of that phase.
-  [[nodiscard]] const std::vector<Component*>& AllComponents() const { return lists_[kAllList].items; }
+  [[nodiscard]] const std::vector<Component*>& AllComponents() const { return all_.items; }
   void RunStartupHooks(StartupPhase phase);
   void RegisterStartupHook(StartupPhase phase, std::function<void()> fn, const char* name);
   void RaiseApplicationFocus(bool focused);
@@ -134,21 +134,48 @@ class World {
     double at;
   };
   // Components in creation order with O(1) removal: a removed entry reads nullptr until the list
-  // is compacted at the end of the phase. Each component knows its slot in every list.
+  // is compacted at the end of the phase. Each component knows its slot in it.
   struct ComponentList {
     std::vector<Component*> items;
     bool holes = false;
   };
+  // The components a step pass calls: only those started, enabled and on an active object (so
+  // pooled and switched-off objects cost nothing per frame), in the order of all components
+  // (their listSeq_). Joining and leaving cost what changed: one that joins goes to `incoming`
+  // (O(1)) and is merged in order before the next pass; one that leaves is found by its
+  // sequence number and its entry reads nullptr until then. During a pass, one that joins
+  // behind the component being called is put in its place at once, so it is called in this pass
+  // as it would have been in a list of every component.
+  struct StepEntry {
+    uint64_t seq;
+    Component* c;
+  };
+  struct StepList {
+    std::vector<StepEntry> run;       // sorted by seq; left entries read c == nullptr
+    std::vector<StepEntry> incoming;  // joined since the last merge, in any order
+    std::vector<StepEntry> merged;    // the merge's buffer, kept for its capacity
+    size_t holes = 0;
+    bool passing = false;
+    uint64_t cursor = 0;  // during a pass: the seq of the component being called
+  };
   enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+  static constexpr uint32_t kInRun = ~0u - 1;  // a step slot: in `run` (else ~0u, or its index in `incoming`)
   void ListComponent(Component* c);
   void UnlistComponent(Component* c);
   void CompactLists();
+  // Puts a component in (or takes it out of) the step lists of the hooks its class handles, as
+  // its started / OnEnable-called / destroyed state now says.
+  void JoinSteps(Component* c);
+  void LeaveSteps(Component* c);
+  void MergeIncoming(ListId id);
+  static bool BySeq(const StepEntry& a, const StepEntry& b);
+  static constexpr uint32_t kStepHooks[kListCount] = {0, kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
   void QueueStart(Component* c);
   void SendEnable(Component* c);
   void SendDisable(Component* c);
   void EnableTree(GameObject* o);
   void DisableTree(GameObject* o);
-  // Runs `hook` on every started, active and enabled component of a step list.
+  // Runs `hook` on every started, active and enabled component of a step list, in order.
   template <class Fn> void RunStep(ListId list, Fn hook);
   void FixedStep();
   void ResumeRoutines(WaitKind phase);
@@ -167,7 +194,9 @@ class World {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
-  std::array<ComponentList, kListCount> lists_;
+  ComponentList all_;
+  std::array<StepList, kListCount> steps_;  // kFixedList..kLateList used
+  uint64_t nextSeq_ = 0;
   // Components that can start at the next start pass (awake, enabled, on an active object when
   // queued). One that is deactivated before the pass drops out and is queued again when it
   // comes back, so activation, deactivation and the pass cost what changed, not what waits.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 
 #include "engine/core/assets.h"
@@ -83,6 +84,27 @@ class StepUnregistered : public StepSilent {
   void FixedUpdate() override { Journal().push_back(gameObject()->name() + ".FixedUpdate"); }
   void LateUpdate() override { Journal().push_back(gameObject()->name() + ".LateUpdate"); }
 };
+
+// Writes "<hook letter><object name>" for each step it gets; `during` runs once, inside the step
+// named by `duringHook`, in the middle of that pass.
+class Stepper : public Component {
+  VEL_COMPONENT(Stepper, Component)
+ public:
+  std::function<void()> during;
+  char duringHook = 0;
+  void FixedUpdate() override { Step('F'); }
+  void Update() override { Step('U'); }
+  void LateUpdate() override { Step('L'); }
+  void Step(char hook) {
+    Journal().push_back(hook + name());
+    if (during && duringHook == hook) {
+      auto f = std::move(during);
+      during = nullptr;
+      f();
+    }
+  }
+};
+VEL_REGISTER_COMPONENT(Stepper);
 
 class CoreTest : public ::testing::Test {
  protected:
@@ -274,6 +296,99 @@ TEST_F(CoreTest, SwitchingOffAndOnRepeatedlyStartsEachComponentOnce) {
     EXPECT_EQ(starts[0], c.firstStarts + c.secondStarts);
     EXPECT_EQ(r.first->valueAtStart == 0 ? 1 : 0, c.firstStarts);
     EXPECT_EQ(r.second->valueAtStart == 2 ? 1 : 0, c.secondStarts);
+    World::Get().Reset();
+    scene = World::Get().CreateScene("test");
+  }
+}
+
+// The step passes call only what is started, enabled and active, yet in creation order, and each
+// component once per pass, whatever a step switches on or off in the middle of the pass: one whose
+// turn has come is called if it is on by then, one whose turn has passed waits for the next pass.
+TEST_F(CoreTest, StepsKeepCreationOrderAndCallEachOnceWhenSwitchedDuringAPass) {
+  struct Rig {
+    Scene* scene;
+    std::map<char, GameObject*> o;
+    Stepper* s(char n) { return o.at(n)->GetComponent<Stepper>(); }
+    void on(char n) { o.at(n)->SetActive(true); }
+    void off(char n) { o.at(n)->SetActive(false); }
+  };
+  using Action = std::function<void(Rig&)>;
+  struct Case {
+    const char* what;
+    Action before;  // between the frame that starts everything and the frame under test
+    char actor, hook;
+    Action during;  // inside the actor's step `hook` of the frame under test
+    const char* frame;
+    const char* next;
+  };
+  const char* all = "F:abcde U:abcde L:abcde";
+  const Case cases[] = {
+      {"a later one switched off, another's component disabled", nullptr, 'c', 'U',
+       [](Rig& r) { r.off('d'); r.s('e')->SetEnabled(false); }, "F:abcde U:abc L:abc", "F:abc U:abc L:abc"},
+      {"a later one, off since it started, switched on", [](Rig& r) { r.off('d'); }, 'c', 'U',
+       [](Rig& r) { r.on('d'); }, "F:abce U:abcde L:abcde", all},
+      {"an earlier one switched on: its turn has passed", [](Rig& r) { r.off('b'); }, 'c', 'U',
+       [](Rig& r) { r.on('b'); }, "F:acde U:acde L:abcde", all},
+      {"a later one switched off and on again", nullptr, 'c', 'U', [](Rig& r) { r.off('d'); r.on('d'); }, all, all},
+      {"the stepping one switches itself off and on", nullptr, 'c', 'U', [](Rig& r) { r.off('c'); r.on('c'); }, all,
+       all},
+      {"an earlier one switched off and on again", nullptr, 'c', 'U', [](Rig& r) { r.off('a'); r.on('a'); }, all, all},
+      {"a later one's component disabled and enabled twice", nullptr, 'c', 'U',
+       [](Rig& r) {
+         for (int i = 0; i < 2; ++i) {
+           r.s('e')->SetEnabled(false);
+           r.s('e')->SetEnabled(true);
+         }
+       },
+       all, all},
+      {"a pooled one made between b and c switched on: it steps once started, in its place", nullptr, 'c', 'U',
+       [](Rig& r) { r.on('p'); }, all, "F:abpcde U:abpcde L:abpcde"},
+      {"switched off and on again in another order between frames", [](Rig& r) {
+         for (char n : {'e', 'b', 'd', 'a'}) r.off(n);
+         for (char n : {'d', 'a', 'e', 'b'}) r.on(n);
+       },
+       'a', 'U', nullptr, all, all},
+      {"in the fixed step, a later one switched off and an earlier one on", [](Rig& r) { r.off('a'); }, 'c', 'F',
+       [](Rig& r) { r.off('d'); r.on('a'); }, "F:bce U:abce L:abce", "F:abce U:abce L:abce"},
+      {"in the late step, the next one switched off and on, the one after off", nullptr, 'c', 'L',
+       [](Rig& r) { r.off('d'); r.on('d'); r.off('e'); }, "F:abcde U:abcde L:abcd", "F:abcd U:abcd L:abcd"},
+      {"a later one destroyed and a new one made: it waits for its start", nullptr, 'c', 'U',
+       [](Rig& r) {
+         Destroy(r.o.at('d'));
+         r.scene->CreateObject("f")->AddComponent<Stepper>();
+       },
+       "F:abcde U:abcde L:abce", "F:abcef U:abcef L:abcef"},
+  };
+  // "F:abc U:ab L:ab": who got each step, in call order.
+  auto summary = [] {
+    std::string out;
+    for (char hook : {'F', 'U', 'L'}) {
+      out += std::string(out.empty() ? "" : " ") + hook + ":";
+      for (const std::string& e : Journal())
+        if (e[0] == hook) out += e.substr(1);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r{scene, {}};
+    for (char n : std::string("abpcde")) {
+      r.o[n] = scene->CreateObject(std::string(1, n));
+      r.o[n]->AddComponent<Stepper>();
+    }
+    r.off('p');  // a pooled object, never started
+    World::Get().Frame(0.02f);  // one fixed step per frame
+    if (c.before) c.before(r);
+    if (c.during) {
+      r.s(c.actor)->during = [&r, &c] { c.during(r); };
+      r.s(c.actor)->duringHook = c.hook;
+    }
+    Journal().clear();
+    World::Get().Frame(0.02f);
+    EXPECT_EQ(summary(), c.frame);
+    Journal().clear();
+    World::Get().Frame(0.02f);
+    EXPECT_EQ(summary(), c.next);
     World::Get().Reset();
     scene = World::Get().CreateScene("test");
   }
