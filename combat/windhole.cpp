@@ -1,5 +1,6 @@
 #include "combat/windhole.h"
 
+#include "combat/templatepool.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
@@ -62,13 +63,14 @@ void WindHole::Slide() {
 
 void WindHole::ThrowShard() {
   if (!windsword) return;
-  engine::InstantiateParams p;
   const engine::Vec3 here = transform()->position();
-  p.position = engine::Vec3{here.x, here.y, 0};
-  p.rotation = engine::Quat::Euler(static_cast<float>(engine::Random::Range(0, 360)),
-                                   static_cast<float>(engine::Random::Range(0, 360)),
-                                   static_cast<float>(engine::Random::Range(0, 360)));
-  engine::GameObject* shard = engine::Instantiate(windsword, p);
+  const engine::Quat turn = engine::Quat::Euler(static_cast<float>(engine::Random::Range(0, 360)),
+                                                static_cast<float>(engine::Random::Range(0, 360)),
+                                                static_cast<float>(engine::Random::Range(0, 360)));
+  // Twenty shards a second, each gone within a fraction of one: spent shards are reused.
+  if (!shardPool_) shardPool_ = TemplatePool::Of(gameObject()->scene());
+  TemplatePool* pool = shardPool_.Get();
+  engine::GameObject* shard = pool ? pool->Take(windsword, {here.x, here.y, 0}, turn) : nullptr;
   if (!shard) return;
   shard->transform()->SetLocalScale({kShardScale, kShardScale, kShardScale});
   if (Aelement == Element::无) return;

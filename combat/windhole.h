@@ -6,10 +6,13 @@
 //
 // It keeps everything of 射弹移动轨迹 (set-up, arming, record, sweeps) and replaces the physics step
 // only. `frame` is its age in seconds, `counttime` counts toward the next shard, `speed` is the
-// slide per physics step (not scaled by time: the fixed step makes it steady).
+// slide per physics step (not scaled by time: the fixed step makes it steady). Shards come from the
+// scene's TemplatePool and go back to it when their clip ends.
 #pragma once
 
 #include "combat/physicsprojectile.h"
+
+class TemplatePool;
 
 class WindHole : public 射弹移动轨迹 {
   VEL_COMPONENT(WindHole, 射弹移动轨迹)
@@ -35,4 +38,6 @@ class WindHole : public 射弹移动轨迹 {
   void Slide();
   void ThrowShard();
   void StrikePair();
+
+  engine::Ref<TemplatePool> shardPool_;  // the scene's, found at the first shard
 };

@@ -159,6 +159,40 @@ TEST_F(PhysicsProjectileTest, HitAndLandingInOneStepPlaysTheLandingEffect) {
   EXPECT_NE(engine::FindObjectByName("Dust(Clone)"), nullptr) << "the ground effect plays even though it hit";
 }
 
+// The charged wind bullet's warm-up effect (entry 3 of the effect list, the range's and the arena's
+// own) stays on the bullet as it speeds away, and goes when the bullet goes.
+TEST_F(PhysicsProjectileTest, TheWarmUpEffectFollowsItsChargedBullet) {
+  for (const char* warmUp : {"WarmUp", "FXWarmUp"}) {
+    SCOPED_TRACE(warmUp);
+    TearDown();
+    SetUp();
+    auto* fx = scene->CreateObject("Effects")->AddComponent<FXManager>();
+    const engine::AssetRef<engine::Template> none;
+    fx->Fxlist = {FX2{"0", none}, FX2{"1", none}, FX2{"2", none}, FX2{"预热", engine::AssetRef<engine::Template>(warmUp)}};
+    射弹移动轨迹* p = Fire("ChargeWindBullet", {0, 0}, 0, 66);
+    const engine::Ref<engine::GameObject> bullet = p->gameObject();
+    Frames(1);  // Start spawns the effect
+    engine::GameObject* effect = engine::FindObjectByName(std::string(warmUp) + "(Clone)");
+    ASSERT_NE(effect, nullptr);
+    const engine::Ref<engine::GameObject> kept = effect;
+    float moved = 0;
+    for (int f = 0; f < 30 && kept && bullet; ++f) {
+      Frames(1);
+      if (!kept) break;
+      const engine::Vec3 b = bullet->transform()->position(), e = effect->transform()->position();
+      EXPECT_NEAR(e.x, b.x, 1e-4f) << "frame " << f;
+      EXPECT_NEAR(e.y, b.y, 1e-4f) << "frame " << f;
+      moved = b.x;
+    }
+    EXPECT_GT(moved, 2) << "the bullet sped away while its effect showed";
+    if (kept && bullet) {
+      engine::Destroy(bullet.Get());
+      Frames(2);
+      EXPECT_FALSE(kept) << "the effect goes with its bullet";
+    }
+  }
+}
+
 TEST_F(PhysicsProjectileTest, ThroughWallCrossesWallsWithoutEffectAndEndsOnlyOnAHit) {
   auto* fx = scene->CreateObject("Effects")->AddComponent<FXManager>();
   fx->Fxlist = {FX2{"尘土", engine::AssetRef<engine::Template>("Dust")}};
