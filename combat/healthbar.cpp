@@ -47,8 +47,10 @@ void HealthBar::setMaxHealth(float m) {
   }
 }
 
+// Only what changes is touched: an unchanged value leaves the slider's fill where it is, and the
+// visibility is switched only when it flips (switching also wakes or stops what is on the slider).
 void HealthBar::SetShown(engine::Slider* s, float value) {
-  s->SetValueWithoutNotify(value);
+  if (s->ClampValue(value) != s->value()) s->SetValueWithoutNotify(value);
   s->gameObject()->SetActive(s->value() != 0);
 }
 
@@ -70,6 +72,12 @@ void HealthBar::setMaxStiffness(float s) {
     SetShown(sl, s);
   }
 }
+void HealthBar::showStiffness(float s, float maxStiffness) {
+  engine::Slider* sl = stiffnessslider.Get();
+  if (!sl) return;
+  if (sl->maxValue() != maxStiffness) sl->SetMaxValue(maxStiffness);
+  SetShown(sl, s);
+}
 
 void HealthBar::Start() {
   if (engine::Slider* s = slider.Get(); s && !isImageBar() && max != 0) s->SetValueWithoutNotify(current / max);
@@ -78,11 +86,13 @@ void HealthBar::Start() {
 void HealthBar::FixedUpdate() {
   engine::GameObject* parent = gameObject()->parent();
   const bool mirrored = parent && parent->transform()->localScale().x < 0;
-  transform()->SetLocalEulerAngles({0, mirrored ? 180.0f : 0.0f, 0});
+  const engine::Quat facing = engine::Quat::Euler({0, mirrored ? 180.0f : 0.0f, 0});
+  if (!(transform()->localRotation() == facing)) transform()->SetLocalRotation(facing);
   if (isImageBar()) return;
   if (engine::Slider* s = slider.Get()) {
     const float target = max != 0 ? current / max : 0.0f;
-    s->SetValueWithoutNotify(s->value() + (target - s->value()) / 10);
+    const float eased = s->value() + (target - s->value()) / 10;
+    if (s->ClampValue(eased) != s->value()) s->SetValueWithoutNotify(eased);
   }
 }
 

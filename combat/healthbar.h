@@ -8,7 +8,8 @@
 // trail its `max` (an image bar its `maxhealth`): handing a slider bar's unset `maxhealth` would
 // leave the trail standing still.
 //
-// Shield and stagger are sliders shown only while their value is not 0. `text`, when set, shows
+// Shield and stagger are sliders shown only while their value is not 0; the bar touches a slider
+// (its value, its visibility) only when what it shows changes. `text`, when set, shows
 // the health as a whole number (rounded down).
 //
 // Lifecycle: at start a slider bar shows the health it was given at once (only later changes
@@ -48,6 +49,9 @@ class HealthBar : public engine::Component {
   void setMaxShield(float Shield);
   void setStiffness(float Stiffness);
   void setMaxStiffness(float Stiffness);
+  // The body's poise each physics step: the stagger slider's range and value at once, so that a
+  // bar whose poise stands still changes nothing (setMaxStiffness alone shows a full slider).
+  void showStiffness(float Stiffness, float maxStiffness);
 
   [[nodiscard]] bool isImageBar() const { return static_cast<bool>(slider2); }
   // The share of the bar the health fill shows now (0..1).

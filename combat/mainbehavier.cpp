@@ -457,8 +457,7 @@ void Mainbehavier::UpdateStagger(float step) {
 void Mainbehavier::UpdateBarStiffness() {
   HealthBar* bar = healthbar.Get();
   if (!bar) return;
-  bar->setMaxStiffness(toughnessmax);
-  bar->setStiffness(isstunked ? stiffness : toughness);
+  bar->showStiffness(isstunked ? stiffness : toughness, toughnessmax);
 }
 
 void Mainbehavier::UpdateFrameFreeze(float step) {

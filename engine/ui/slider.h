@@ -44,10 +44,11 @@ class Slider final : public Selectable, public IDragHandler, public IInitializeP
   void OnInitializePotentialDrag(PointerEventData& e) override;
 
   static void Reflect(TypeBuilder<Slider>& t);
+  // The value the slider keeps when it is set to `v` (within its range, rounded when whole).
+  [[nodiscard]] float ClampValue(float v) const;
 
  private:
   void Set(float v, bool notify);
-  [[nodiscard]] float ClampValue(float v) const;
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
   [[nodiscard]] int axis() const;

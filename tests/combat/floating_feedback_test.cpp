@@ -7,6 +7,7 @@
 
 #include "combat/elementpool.h"
 #include "combat/elementui.h"
+#include "combat/enemy.h"
 #include "combat/getcolor.h"
 #include "combat/healthbar.h"
 #include "combat/hitnumber.h"
@@ -104,6 +105,85 @@ TEST_F(FeedbackTest, ShieldAndStaggerShowOnlyWhileTheyHoldSomething) {
   bar->setMaxStiffness(8);
   bar->setStiffness(0);
   EXPECT_FALSE(bar->stiffnessslider->gameObject()->activeSelf());
+}
+
+// A creature's bar, step by step, shows its health, its poise building up, its stagger running
+// down and nothing once both are spent; it hides and comes back with its creature; and while none of
+// it changes, the bar switches nothing on or off and moves no fill.
+TEST_F(FeedbackTest, ACreaturesBarFollowsHealthPoiseAndStaggerAndStandsStillWhenTheyDo) {
+  engine::GameObject* o = scene->CreateObject("Dummy");
+  o->SetActive(false);
+  o->SetTag("enemy");
+  o->AddComponent<engine::Rigidbody2D>();
+  o->AddComponent<engine::BoxCollider2D>();
+  auto* body = o->AddComponent<Enemy>();  // an enemy feeds its bar its health every physics step
+  body->health = body->MaxHealth = 100;
+  body->toughnessmax = 10;
+  body->hb1 = engine::AssetRef<engine::Template>("TrainingHealthBar");
+  o->SetActive(true);
+  Wake({body});
+  HealthBar* bar = body->healthbar.Get();
+  ASSERT_TRUE(bar);
+  engine::Slider* poise = bar->stiffnessslider.Get();
+  engine::RectTransform* poiseFill = poise->fillRect.Get();
+  ASSERT_TRUE(poiseFill);
+  auto step = [] { engine::World::Get().Frame(engine::Time::fixedDeltaTime()); };  // one physics step
+  int checks = 0;
+  auto expectShown = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    ++checks;
+    EXPECT_FLOAT_EQ(bar->shownFraction(), body->health / 100);
+    const float p = std::min(body->isstunked ? body->stiffness : body->toughness, 10.0f);
+    EXPECT_FLOAT_EQ(poise->maxValue(), 10);
+    EXPECT_FLOAT_EQ(poise->value(), p);
+    EXPECT_EQ(poise->gameObject()->activeSelf(), p != 0);
+    if (p != 0) EXPECT_FLOAT_EQ(poiseFill->anchorMax().x, p / 10) << "the fill shows the poise";
+  };
+  // Standing still: nothing to show, nothing switched, no fill moved.
+  auto expectStill = [&](const std::string& when, int steps) {
+    const uint64_t switches = engine::World::Get().watchedEnableVersion();
+    const engine::Vec2 fill = poiseFill->anchorMax();
+    for (int i = 0; i < steps; ++i) {
+      step();
+      expectShown(when + ", still, step " + std::to_string(i));
+    }
+    EXPECT_EQ(engine::World::Get().watchedEnableVersion(), switches) << when << ": nothing was switched on or off";
+    EXPECT_EQ(poiseFill->anchorMax(), fill) << when;
+  };
+
+  step();
+  expectStill("fresh", 20);
+  for (int hit = 1; !body->isstunked && hit < 10; ++hit) {
+    body->gethit(5, 1, 0, E::无, Mainbehavier::hitmode::z重击);
+    body->hitcd = 0;
+    step();
+    expectShown("hit " + std::to_string(hit));
+    if (!body->isstunked) expectStill("poise after hit " + std::to_string(hit), 3);
+  }
+  ASSERT_TRUE(body->isstunked) << "two heavy hits of 6 poise stagger a body of 10";
+  EXPECT_LT(body->health, 100);
+  float last = body->stiffness;
+  for (int i = 0; body->isstunked && i < 600; ++i) {
+    step();
+    expectShown("staggered, step " + std::to_string(i));
+    EXPECT_LE(body->stiffness, last);
+    last = body->stiffness;
+  }
+  ASSERT_FALSE(body->isstunked) << "a stagger runs out";
+  EXPECT_FALSE(poise->gameObject()->activeSelf());
+  expectStill("after the stagger", 20);
+
+  body->gethit(5, 1, 0, E::无, Mainbehavier::hitmode::q轻击);
+  step();
+  expectShown("a light hit");
+  body->gameObject()->SetActive(false);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_FALSE(bar->gameObject()->activeInHierarchy());
+  body->gameObject()->SetActive(true);
+  step();
+  expectShown("back");
+  expectStill("back", 20);
+  EXPECT_GT(checks, 100);
 }
 
 TEST_F(FeedbackTest, TheHealthLabelRoundsDownAndABarNeverReadsMirrored) {
