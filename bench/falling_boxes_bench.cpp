@@ -117,16 +117,22 @@ struct RunResult {
   double heightSum = 0;  // of every box at the end, in game units: both runs should agree
 };
 
-RunResult RunEngine() {
-  BuildEngineScene();
-  RunResult r;
-  const double t0 = bench::ThreadSeconds();
+// The timed part of a run, kept out of line so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*StepEngine*'). Returns the steady allocations.
+[[gnu::noinline]] int64_t StepEngine() {
   int64_t mark = 0;
   for (int i = 0; i < kSteps; ++i) {
     if (i == kSteps / 2) mark = bench::AllocationCount();
     World::Get().Frame(kStep);  // one fixed step per frame
   }
-  r.steadyAllocations = bench::AllocationCount() - mark;
+  return bench::AllocationCount() - mark;
+}
+
+RunResult RunEngine() {
+  BuildEngineScene();
+  RunResult r;
+  const double t0 = bench::ThreadSeconds();
+  r.steadyAllocations = StepEngine();
   r.seconds = bench::ThreadSeconds() - t0;
   for (const Rigidbody2D* rb : FindObjectsOfType<Rigidbody2D>()) r.heightSum += rb->position().y;
   World::Get().Reset();
@@ -178,6 +184,20 @@ void SetUnitMass(b2Body* b) {
   b->SetMassData(&md);
 }
 
+// The timed part of the Box2D run (see StepEngine).
+[[gnu::noinline]] int64_t StepBox2D(b2World& world, const std::vector<b2Body*>& bodies) {
+  int64_t mark = 0;
+  const float rest = kRestSpeed * kToBox2D;
+  for (int i = 0; i < kSteps; ++i) {
+    if (i == kSteps / 2) mark = bench::AllocationCount();
+    for (b2Body* b : bodies)
+      if (b->GetLinearVelocity().LengthSquared() < rest * rest) b->ApplyLinearImpulseToCenter(B2({0, kKick}), true);
+    world.Step(kStep, 8, 3);
+    world.ClearForces();
+  }
+  return bench::AllocationCount() - mark;
+}
+
 // Built in the order the engine builds its world at the first step, so that both worlds list
 // bodies and fixtures alike (Box2D's results depend on that order): every box's body, then the
 // pit's static bodies with their fixtures, then the boxes' fixtures.
@@ -211,16 +231,7 @@ RunResult RunBox2D() {
   }
   RunResult r;
   const double t0 = bench::ThreadSeconds();
-  int64_t mark = 0;
-  const float rest = kRestSpeed * kToBox2D;
-  for (int i = 0; i < kSteps; ++i) {
-    if (i == kSteps / 2) mark = bench::AllocationCount();
-    for (b2Body* b : bodies)
-      if (b->GetLinearVelocity().LengthSquared() < rest * rest) b->ApplyLinearImpulseToCenter(B2({0, kKick}), true);
-    world->Step(kStep, 8, 3);
-    world->ClearForces();
-  }
-  r.steadyAllocations = bench::AllocationCount() - mark;
+  r.steadyAllocations = StepBox2D(*world, bodies);
   r.seconds = bench::ThreadSeconds() - t0;
   for (const b2Body* b : bodies) r.heightSum += b->GetPosition().y / kToBox2D;
   return r;
@@ -233,7 +244,7 @@ double Median(std::vector<double> v) {
 }
 
 // One iteration is one round: the engine run and the Box2D run, in alternating order.
-void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
+void FallingBoxesRounds(benchmark::State& state) {
   std::vector<double> engineMs, box2dMs, ratios;
   int64_t engineAllocs = 0, box2dAllocs = 0;
   double engineHeights = 0, box2dHeights = 0;
@@ -267,6 +278,12 @@ void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) {
   state.counters["engine_mean_y"] = engineHeights / kBoxes;
   state.counters["box2d_mean_y"] = box2dHeights / kBoxes;
 }
+void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) { FallingBoxesRounds(state); }
 BENCHMARK(BM_FallingBoxesEngineVsBox2D)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+// One round only, for instruction counts under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='*StepEngine*' vellorin_bench --benchmark_filter=FallingBoxesOneRound
+// (and '*StepBox2D*' for Box2D alone); the ratio of the two totals is the engine's cost in instructions.
+void BM_FallingBoxesOneRound(benchmark::State& state) { FallingBoxesRounds(state); }
+BENCHMARK(BM_FallingBoxesOneRound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

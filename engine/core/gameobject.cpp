@@ -31,7 +31,10 @@ void GameObject::SetTag(std::string t) {
   if (scene_) World::Get().TagChanged(this, old);
 }
 
-void GameObject::SetLayer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+void GameObject::SetLayer(int l) {
+  layer_ = l < 0 ? 0 : (l > 31 ? 31 : l);
+  ++layerWrites_;
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)

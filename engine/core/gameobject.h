@@ -26,6 +26,8 @@ class GameObject final : public Object {
   [[nodiscard]] bool CompareTag(const std::string& t) const { return tag_ == t; }
   [[nodiscard]] int layer() const { return layer_; }
   void SetLayer(int l);
+  // Counts SetLayer calls on every object (physics refilters only after one).
+  [[nodiscard]] static uint64_t layerWriteCount() { return layerWrites_; }
 
   [[nodiscard]] Transform* transform() const { return transform_; }
   [[nodiscard]] Scene* scene() const { return scene_; }
@@ -161,6 +163,7 @@ class GameObject final : public Object {
   bool destroyed_ = false;
   bool isTemplate_ = false;
   static inline uint64_t structureVersion_ = 1;
+  static inline uint64_t layerWrites_ = 0;
   uint32_t hooks_ = 0;
   // Routines and delayed calls of this object's components that have not ended (World's counts,
   // so that deactivating or destroying an object without any skips the search).

@@ -11,11 +11,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return qy * qx * qz;
 }
 
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
 Vec3 Quat::Rotate(Vec3 v) const {
   const Vec3 u{x, y, z};
   const Vec3 t = Vec3::Cross(u, v) * 2.0f;

@@ -91,7 +91,11 @@ struct Quat {
   static Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
   static Quat AngleZ(float deg) { return Euler(0, 0, deg); }
   [[nodiscard]] Vec3 EulerAngles() const;  // each in [0, 360)
-  [[nodiscard]] Quat operator*(const Quat& o) const;
+  // Inline: physics composes a turn into every moving body's rotation each step.
+  [[nodiscard]] Quat operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   [[nodiscard]] Vec3 Rotate(Vec3 v) const;
   [[nodiscard]] Quat Inverse() const { return {-x, -y, -z, w}; }
 };

@@ -52,12 +52,19 @@ class Transform final : public Component {
 
   // Bumped on every change of this transform or any parent: physics and renderers compare it.
   [[nodiscard]] uint64_t version() const;
+  // Counts the writes to every transform: a system that saw the same count before knows that no
+  // transform changed since (physics skips its walk over the bodies then).
+  [[nodiscard]] static uint64_t writeCount() { return writeCount_; }
 
   static void Reflect(TypeBuilder<Transform>& t);
 
  private:
   friend class GameObject;
-  void Touch() { ++localVersion_; }
+  void Touch() {
+    ++localVersion_;
+    ++writeCount_;
+  }
+  static inline uint64_t writeCount_ = 0;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};

@@ -5,7 +5,8 @@
 // Only components whose class handles a callback receive it (ComponentHook, known when the class
 // registers). A pair whose objects have no component that handles its event raises nothing, and
 // contact points are read only for a pair that someone will see them on: most pairs (a pile of
-// crates, the floor under a crowd) cost their bookkeeping and nothing more.
+// crates, the floor under a crowd) cost their bookkeeping and nothing more. A world where nobody
+// handles any contact keeps no pairs at all and steps without a listener (see physics_scene.h).
 #include <algorithm>
 
 #include "engine/physics/internal/physics_scene.h"
@@ -52,6 +53,84 @@ uint32_t PhysicsScene::PairReceivers(ContactPair& p) {
     p.receiversVersion = v;
   }
   return p.receivers;
+}
+
+// ------------------------------------------------------------------ listening
+
+bool PhysicsScene::NeedsListener() {
+  if (PlatformEffector2D::instanceCount() > 0 || !passing_.empty()) return true;
+  const uint64_t v = GameObject::structureVersion();
+  if (v != receiversVersion_) {
+    receiversVersion_ = v;
+    anyReceivers_ = std::any_of(colliders_.begin(), colliders_.end(),
+                                [](const Collider2D* c) { return (ReceiverHooks(c) & kHookContacts) != 0; });
+  }
+  return anyReceivers_;
+}
+
+void PhysicsScene::ChooseListening() {
+  const bool need = NeedsListener();
+  if (need && !listening_) StartListening();
+  else if (!need && listening_) StopListening();
+}
+
+// The table as the listener would have left it after the last step: one pair per two colliders
+// with touching contacts, reported (their enter went to nobody, or to whoever listened then).
+void PhysicsScene::StartListening() {
+  InstallListener(true);
+  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching()) continue;
+    Collider2D* ca = ColliderOf(c->GetFixtureA());
+    Collider2D* cb = ColliderOf(c->GetFixtureB());
+    if (!ca || !cb || ca == cb) continue;
+    ContactPair& p = GetOrAddPair(ca, cb);
+    if (p.touching++ == 0) p.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+    if (p.contactCount < static_cast<int>(p.contacts.size())) p.contacts[static_cast<size_t>(p.contactCount++)] = c;
+  }
+  MergeFreshPairs();
+  for (ContactPair& p : pairs_) {
+    p.reported = true;
+    Link(p);
+  }
+}
+
+// Nobody hears this world: Box2D's contacts will say what touches. Storage is kept for the next time.
+void PhysicsScene::StopListening() {
+  MergeFreshPairs();
+  for (ContactPair& p : pairs_)
+    if (p.reported) Unlink(p);
+  pairs_.clear();
+  enterData_.clear();
+  touchLinks_.clear();
+  freeTouch_ = -1;
+  InstallListener(false);
+}
+
+bool PhysicsScene::TouchingInWorld(const Collider2D* a, const Collider2D* b) {
+  const BodyRecord* r = a->binding_->body;
+  if (!r || !b->binding_->body) return false;
+  for (const b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
+    const b2Contact* c = e->contact;
+    if (!c->IsTouching()) continue;
+    const Collider2D* x = ColliderOf(c->GetFixtureA());
+    const Collider2D* y = ColliderOf(c->GetFixtureB());
+    if ((x == a && y == b) || (x == b && y == a)) return true;
+  }
+  return false;
+}
+
+bool PhysicsScene::TouchingLayersInWorld(const Collider2D* c, int mask) const {
+  const BodyRecord* r = c->binding_->body;
+  if (!r) return false;
+  for (const b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
+    const b2Contact* k = e->contact;
+    if (!k->IsTouching()) continue;
+    const Collider2D* x = ColliderOf(k->GetFixtureA());
+    const Collider2D* y = ColliderOf(k->GetFixtureB());
+    const Collider2D* other = x == c ? y : (y == c ? x : nullptr);
+    if (other && other != c && QueryMask(mask).Contains(other->gameObject()->layer())) return true;
+  }
+  return false;
 }
 
 const ContactData& PhysicsScene::EnterDataOf(const PairKey& k) const {
@@ -145,11 +224,13 @@ void PhysicsScene::RemoveTouch(ColliderBinding& b, int32_t i) {
 
 bool PhysicsScene::IsTouching(const Collider2D* a, const Collider2D* b) const {
   if (!a || !b || a == b) return false;
+  if (!listening_) return TouchingInWorld(a, b);
   const ContactPair* p = FindPair(a, b);
   return p && p->reported;
 }
 
 bool PhysicsScene::IsTouchingLayers(const Collider2D* c, int mask) const {
+  if (!listening_) return TouchingLayersInWorld(c, mask);
   for (int32_t i = c->binding_->firstTouch; i >= 0; i = touchLinks_[static_cast<size_t>(i)].next)
     if (QueryMask(mask).Contains(touchLinks_[static_cast<size_t>(i)].partner->gameObject()->layer())) return true;
   return false;
@@ -319,6 +400,7 @@ void PhysicsScene::ReadContactData(const ContactPair& p, ContactData& out) const
 }
 
 void PhysicsScene::CollectContactEvents() {
+  if (!listening_) return;
   MergeFreshPairs();
   for (ContactPair& p : pairs_) {
     const bool now = p.touching > 0;

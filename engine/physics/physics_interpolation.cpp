@@ -27,6 +27,8 @@ void PhysicsScene::RememberPoses() {
 
 void PhysicsScene::Interpolate(float alpha) {
   if (tornDown_) return;
+  const bool agreed = Transform::writeCount() == agreedWrites_;
+  ownWritesOnly_ = true;
   for (auto& rp : bodies_) {
     BodyRecord& r = *rp;
     if (!Interpolates(r) || r.owner->transform()->version() != r.syncedVersion) continue;
@@ -43,6 +45,7 @@ void PhysicsScene::Interpolate(float alpha) {
     }
     ShowPose(r, shown);
   }
+  if (agreed && ownWritesOnly_) agreedWrites_ = Transform::writeCount();
 }
 
 // Writes a position to the body's transform without moving the body.
@@ -52,12 +55,7 @@ void PhysicsScene::ShowPose(BodyRecord& r, b2Vec2 position) {
   const Vec2 p = FromB2(position);
   if (now.x == p.x && now.y == p.y) return;
   // Colliders up to date before this write stay so: their body did not move.
-  scratchCurrent_.clear();
-  for (Collider2D* c : r.colliders) scratchCurrent_.push_back(c->transform()->version() == c->binding_->version);
-  t->SetPosition({p.x, p.y, now.z});
-  r.syncedVersion = t->version();
-  for (size_t i = 0; i < r.colliders.size(); ++i)
-    if (scratchCurrent_[i]) r.colliders[i]->binding_->version = r.colliders[i]->transform()->version();
+  WriteCarryingColliders(r, [&](Transform* shown) { shown->SetPosition({p.x, p.y, now.z}); });
 }
 
 }  // namespace engine::physics_detail

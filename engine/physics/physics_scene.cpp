@@ -87,14 +87,20 @@ PhysicsScene::PhysicsScene(Scene* scene) : scene_(scene) {
   world_ = std::make_unique<b2World>(ToB2(gravity));
   // Forces are cleared once per fixed step, not once per sub-step.
   world_->SetAutoClearForces(false);
+  // The listener is installed once someone can hear a contact (ChooseListening).
   listener_ = std::make_unique<Listener>(*this);
   filter_ = std::make_unique<Filter>(*this);
-  world_->SetContactListener(listener_.get());
+  world_->SetContactListener(nullptr);
   world_->SetContactFilter(filter_.get());
   matrix_ = ProjectSettings::Get().collisionMatrix;
 }
 
 PhysicsScene::~PhysicsScene() { Teardown(); }
+
+void PhysicsScene::InstallListener(bool on) {
+  listening_ = on;
+  world_->SetContactListener(on ? listener_.get() : nullptr);
+}
 
 void PhysicsScene::SetGravity(Vec2 g) {
   if (SaneVector(nullptr, "gravity", g, kMaxGravity)) world_->SetGravity(ToB2(g));
@@ -206,6 +212,7 @@ void PhysicsScene::Teardown(bool handOverAll) {
   for (EffectorState& e : effectors_) e.effector->scene_ = nullptr;
   effectors_.clear();
   world_->SetContactListener(nullptr);
+  listening_ = false;
   world_.reset();
   bodies_.clear();
   colliders_.clear();
@@ -268,6 +275,7 @@ BodyRecord* PhysicsScene::CreateRecord(GameObject* owner, Rigidbody2D* rb, b2Bod
 }
 
 void PhysicsScene::DestroyRecord(BodyRecord* r) {
+  KeepPairs(r->body);
   world_->DestroyBody(r->body);
   auto it = std::find_if(bodies_.begin(), bodies_.end(), [r](const auto& p) { return p.get() == r; });
   if (it != bodies_.end()) bodies_.erase(it);
@@ -299,6 +307,7 @@ void PhysicsScene::ApplyBodyType(BodyRecord& r) {
   const b2BodyType t = ToB2Type(r.rigidbody->bodyType_);
   if (r.body->GetType() == t) return;
   // Box2D drops the body's contacts here; the pairs are settled after the next step.
+  KeepPairs(r.body);
   r.body->SetType(t);
   ApplyMass(r);
 }
@@ -328,6 +337,7 @@ void PhysicsScene::UpdateBodyEnabled(Rigidbody2D* rb) {
   if (!r) return;
   const bool on = rb->simulated_ && rb->live_;
   if (r->body->IsEnabled() == on) return;
+  if (!on) KeepPairs(r->body);  // the exits below need the pairs
   r->body->SetEnabled(on);
   if (on) {
     r->body->SetAwake(true);
@@ -593,6 +603,7 @@ void PhysicsScene::BuildFixtures(Collider2D* c) {
 void PhysicsScene::DestroyFixturesOf(Collider2D* c) {
   ColliderBinding& b = *c->binding_;
   if (!b.body || b.fixtures.empty()) return;
+  KeepPairs(b.body->body);  // its contacts go now: a rebuilt collider keeps touching, a removed one gets exits
   if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
   // Newest first: Box2D keeps a body's fixtures newest first and searches that list for each one,
   // so this order makes every removal immediate (a tilemap may carry thousands of boxes).
@@ -638,6 +649,7 @@ void PhysicsScene::Step(float dt) {
   RememberPoses();
   BeginMoves(dt);
   const int n = SubStepCount(dt);
+  ChooseListening();
   stepping_ = true;
   for (int i = 0; i < n; ++i) world_->Step(dt / static_cast<float>(n), kVelocityIterations, kPositionIterations);
   stepping_ = false;
@@ -654,8 +666,15 @@ void PhysicsScene::SyncTransforms() {
 }
 
 void PhysicsScene::PushTransforms() {
-  for (auto& r : bodies_) PushTransform(*r);
-  for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(colliders_[i]);
+  // No transform or layer written since all agreed: nothing to push, nothing to check. (Bodies and
+  // colliders bound since then took their transform's state when they were bound.)
+  const uint64_t writes = Transform::writeCount(), layers = GameObject::layerWriteCount();
+  if (writes != agreedWrites_ || layers != agreedLayers_) {
+    for (auto& r : bodies_) PushTransform(*r);
+    for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(colliders_[i]);
+    agreedWrites_ = writes;
+    agreedLayers_ = layers;
+  }
   Flush();
 }
 
@@ -711,57 +730,73 @@ void PhysicsScene::EndMoves() {
 // Box2D clamps a body's move per step (b2_maxTranslation, b2_maxRotation). Steps in which a body
 // would come near that are split so the body still covers its full distance.
 int PhysicsScene::SubStepCount(float dt) const {
-  float move = 0, turn = 0;
+  // The fastest body's speed, squared: one root for the world instead of one per body.
+  float speed2 = 0, spin = 0;
   for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
-    move = std::max(move, b->GetLinearVelocity().Length() * dt);
-    turn = std::max(turn, std::fabs(b->GetAngularVelocity()) * dt);
+    speed2 = std::max(speed2, b->GetLinearVelocity().LengthSquared());
+    spin = std::max(spin, std::fabs(b->GetAngularVelocity()));
   }
+  const float move = std::sqrt(speed2) * dt, turn = spin * dt;
   const float need = std::max(move / (0.75f * b2_maxTranslation), turn / (0.75f * b2_maxRotation));
   if (!(need > 1)) return 1;
   return std::min(kMaxSubSteps, static_cast<int>(std::ceil(need)));
 }
 
 void PhysicsScene::PullTransforms() {
+  // Writes that only carry bodies and their own colliders along keep everything in agreement.
+  const bool agreed = Transform::writeCount() == agreedWrites_;
+  ownWritesOnly_ = true;
   for (auto& rp : bodies_) {
     BodyRecord& r = *rp;
     Rigidbody2D* rb = r.rigidbody;
-    const b2Body* b = r.body;
+    b2Body* b = r.body;
     if (!rb || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
     // Bounciness above 1 or a stream of forces can speed a body up without bound.
-    LimitVelocity(r);
-    rb->velocity_ = FromB2(b->GetLinearVelocity());
-    rb->angularVelocity_ = b->GetAngularVelocity() * kRad2Deg;
+    Vec2 v = FromB2(b->GetLinearVelocity());
+    float w = b->GetAngularVelocity() * kRad2Deg;
+    if (!(std::fabs(v.x) <= kMaxSpeed && std::fabs(v.y) <= kMaxSpeed && std::fabs(w) <= kMaxAngularSpeed)) {
+      LimitVelocity(r);
+      v = FromB2(b->GetLinearVelocity());
+      w = b->GetAngularVelocity() * kRad2Deg;
+    }
+    rb->velocity_ = v;
+    rb->angularVelocity_ = w;
     b2Vec2 p = b->GetPosition();
     float a = b->GetAngle();
     if (!p.IsValid() || !std::isfinite(a)) {
       // Nothing the limits let through should get here; if it does, the body goes back rather
       // than carrying NaN into its transform and the next step.
       ReportValue(rb, "simulated pose", ValueText(FromB2(p)), "is not a number; the body was put back");
-      r.body->SetTransform(r.syncedPosition, r.syncedAngle);
-      r.body->SetLinearVelocity(b2Vec2(0, 0));
-      r.body->SetAngularVelocity(0);
+      b->SetTransform(r.syncedPosition, r.syncedAngle);
+      b->SetLinearVelocity(b2Vec2(0, 0));
+      b->SetAngularVelocity(0);
       p = r.syncedPosition;
       a = r.syncedAngle;
     }
     const bool moved = !(p == r.syncedPosition);
     const bool turned = a != r.syncedAngle;
     if (!moved && !turned) continue;
-    Transform* t = r.owner->transform();
-    // Colliders up to date before this write stay so: the body moved rigidly, carrying them along.
-    scratchCurrent_.clear();
-    for (Collider2D* c : r.colliders) scratchCurrent_.push_back(c->transform()->version() == c->binding_->version);
-    if (moved) t->SetPosition({p.x * kFromBox2D, p.y * kFromBox2D, t->position().z});
-    if (turned) {
-      const float half = (a - r.syncedAngle) * 0.5f;  // about the world z axis
-      t->SetRotation(Quat{0, 0, std::sin(half), std::cos(half)} * t->rotation());
-    }
+    const float from = r.syncedAngle;
+    WriteCarryingColliders(r, [&](Transform* t) {
+      // A body at the root (the usual case) writes its local values: the same numbers, fewer steps.
+      const bool root = r.owner->parent() == nullptr;
+      if (moved) {
+        const Vec2 at = FromB2(p);
+        if (root) t->SetLocalPosition({at.x, at.y, t->localPosition().z});
+        else t->SetPosition({at.x, at.y, t->position().z});
+      }
+      if (turned) {
+        const float half = (a - from) * 0.5f;  // about the world z axis
+        const Quat turn{0, 0, std::sin(half), std::cos(half)};
+        if (root) t->SetLocalRotation(turn * t->localRotation());
+        else t->SetRotation(turn * t->rotation());
+      }
+    });
     r.syncedPosition = p;
     r.syncedAngle = a;
-    r.syncedVersion = t->version();
-    for (size_t i = 0; i < r.colliders.size(); ++i)
-      if (scratchCurrent_[i]) r.colliders[i]->binding_->version = r.colliders[i]->transform()->version();
   }
+  if (agreed && ownWritesOnly_) agreedWrites_ = Transform::writeCount();
 }
 
 void PhysicsScene::CheckLayerMatrix() {

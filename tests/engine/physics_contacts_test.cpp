@@ -403,6 +403,100 @@ TEST_F(PhysicsContactTest, ObjectDestroyedInItsOwnCallbackLeavesCleanly) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"zone:TriggerStay:second", "second:TriggerStay:zone"}));
 }
 
+// A world where nobody handles a contact steps without a contact listener and keeps no pairs;
+// listeners that come and go mid-contact must hear exactly what they would have heard had the
+// world listened all along. The story runs twice: alone, and with a listener far away that keeps
+// the world listening throughout; both tell it alike, and as written below.
+TEST_F(PhysicsContactTest, ListenersThatComeAndGoMidContactHearWhatAnAlwaysListeningWorldTells) {
+  auto story = [this](bool eavesdropper) {
+    SetUp();
+    if (eavesdropper) Probe(StaticBox("far", {500, 500}, {1, 1}));
+    GameObject* ground = StaticBox("ground", {0, -0.5f}, {10, 1}, 3);
+    GameObject* crate = DynamicBox("crate", {0, 0.6f}, {1, 1});
+    GameObject* zone = StaticBox("zone", {6, 0.5f}, {2, 2}, 0, true);
+    GameObject* ball = Ball("ball", {6, 0.5f}, {0, 0});
+    auto* crateBox = crate->GetComponent<BoxCollider2D>();
+    auto* groundBox = ground->GetComponent<Collider2D>();
+    auto* zoneBox = zone->GetComponent<Collider2D>();
+    auto* ballCircle = ball->GetComponent<Collider2D>();
+    std::vector<std::string> told;
+    auto touch = [&](const char* when) {
+      told.push_back(std::string(when) + ": crate-ground " + (crateBox->IsTouching(groundBox) ? "yes" : "no") +
+                     ", ball-zone " + (Physics2D::IsTouching(zoneBox, ballCircle) ? "yes" : "no") +
+                     ", crate on layer 3 " + (Rb(crate)->IsTouchingLayers(LayerMask{1 << 3}) ? "yes" : "no"));
+    };
+    auto heard = [&] {
+      for (const std::string& l : Lines()) told.push_back(l);
+      Events().clear();
+    };
+    Steps(10);
+    touch("settled, nobody listening");
+    ContactProbe* onCrate = Probe(crate);
+    ContactProbe* onZone = Probe(zone);
+    Steps(2);
+    heard();  // stays only: they met before anyone listened
+    Destroy(onCrate);
+    Destroy(onZone);
+    Steps(2);
+    heard();  // nothing
+    // Rebuilt between steps (a query flushes the resize) while nobody listens: still touching.
+    crateBox->SetSize({1.05f, 1.05f});
+    (void)Physics2D::OverlapPoint({100, 100});
+    touch("rebuilt");
+    Probe(crate);
+    Steps(1);
+    heard();  // a stay, not an enter
+    // A listener added since the last step hears the exit of a collider switched off before the next.
+    Destroy(crate->GetComponent<ContactProbe>());
+    Steps(1);
+    onZone = Probe(zone);
+    ballCircle->SetEnabled(false);
+    heard();
+    touch("ball off");
+    ballCircle->SetEnabled(true);
+    Steps(1);
+    heard();  // enter again
+    // The crate leaves while nobody listens to it (the zone still does): no exit later, an enter
+    // when it comes back.
+    Destroy(onZone);
+    Steps(1);
+    Rb(crate)->SetPosition({0, 8});
+    Steps(1);
+    touch("crate lifted");
+    Probe(crate);
+    for (int i = 0; i < 120 && !crateBox->IsTouching(groundBox); ++i) Steps(1);
+    Steps(1);
+    heard();
+    touch("landed");
+    // The body turned static and back while nobody listens: the pair is settled after the step.
+    Destroy(crate->GetComponent<ContactProbe>());
+    Steps(1);
+    Rb(crate)->SetBodyType(RigidbodyType2D::Static);
+    Probe(ground);
+    Steps(1);
+    heard();
+    TearDown();
+    return told;
+  };
+  const std::vector<std::string> alone = story(false);
+  const std::vector<std::string> overheard = story(true);
+  EXPECT_EQ(alone, overheard);
+  EXPECT_EQ(alone, (std::vector<std::string>{
+                       "settled, nobody listening: crate-ground yes, ball-zone yes, crate on layer 3 yes",
+                       "crate:CollisionStay:ground", "zone:TriggerStay:ball", "crate:CollisionStay:ground",
+                       "zone:TriggerStay:ball",
+                       "rebuilt: crate-ground yes, ball-zone yes, crate on layer 3 yes",
+                       "crate:CollisionStay:ground",
+                       "zone:TriggerExit:ball",
+                       "ball off: crate-ground yes, ball-zone no, crate on layer 3 yes",
+                       "zone:TriggerEnter:ball",
+                       "crate lifted: crate-ground no, ball-zone yes, crate on layer 3 no",
+                       "crate:CollisionEnter:ground", "crate:CollisionStay:ground",
+                       "landed: crate-ground yes, ball-zone yes, crate on layer 3 yes",
+                       "ground:CollisionExit:crate",
+                   }));
+}
+
 // Resizing or rescaling rebuilds the fixtures; the pair must not see that as leaving.
 TEST_F(PhysicsContactTest, RebuildingATouchingColliderKeepsThePair) {
   GameObject* zone = StaticBox("zone", {0, 0}, {2, 2}, 0, true);

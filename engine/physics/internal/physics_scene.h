@@ -9,6 +9,14 @@
 // Lifecycle: components queue themselves here (Awake/OnEnable/setters); queued work is done at the
 // start of each step and before every query ("Flush"), never inside a Box2D callback. Box2D's
 // contact events are only recorded while the world steps and are raised to game code afterwards.
+//
+// Listening: the contact listener and the table of pairs it keeps exist only while someone can
+// hear a contact (a component whose class handles one, on a collider's object or its body's) or a
+// platform effector needs the pre-solve callback; that is decided just before each world step.
+// Otherwise Box2D's own contact list is the record of what touches (touch tests read it), and the
+// table is rebuilt from it the moment it is needed again: before a world step with listeners, and
+// before anything outside the step takes contacts away (a fixture rebuilt or removed, a body
+// switched off or turned static), so that no enter, stay or exit differs from always listening.
 #pragma once
 
 #include <box2d/b2_distance.h>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/internal/physics_limits.h"
 #include "engine/physics/platform_effector2d.h"
@@ -142,6 +151,7 @@ struct ColliderBinding {
   const GameObject* parent = nullptr;  // the object's parent when the body was chosen
   // The partners of the pairs reported as touching: a list through the scene's touch links.
   int32_t firstTouch = -1;
+  bool carried = false;  // scratch of WriteCarryingColliders
 };
 
 inline Collider2D* ColliderOf(const b2Fixture* f) {
@@ -297,11 +307,45 @@ class PhysicsScene final : public SceneExtension {
   void EndMoves();
   [[nodiscard]] int SubStepCount(float dt) const;
   void PullTransforms();
+  // Writes a body's transform (`write` is handed it) and keeps the colliders that were up to date
+  // with their transforms so: the body moved rigidly, carrying them along. Records the version.
+  template <class Write>
+  void WriteCarryingColliders(BodyRecord& r, Write write) {
+    Transform* t = r.owner->transform();
+    const uint64_t before = t->version();
+    for (Collider2D* c : r.colliders) {
+      ColliderBinding& b = *c->binding_;
+      b.carried = b.version == (c->gameObject() == r.owner ? before : c->transform()->version());
+    }
+    write(t);
+    if (!r.owner->children().empty()) ownWritesOnly_ = false;
+    const uint64_t after = t->version();
+    for (Collider2D* c : r.colliders) {
+      ColliderBinding& b = *c->binding_;
+      if (b.carried) b.version = c->gameObject() == r.owner ? after : c->transform()->version();
+    }
+    r.syncedVersion = after;
+  }
   void RememberPoses();
   void ShowPose(BodyRecord& r, b2Vec2 position);
   void CheckLayerMatrix();
   void CheckEffectors();
   // contacts (physics_contacts.cpp)
+  // Before the world step: listens when someone can hear a contact, stops otherwise.
+  void ChooseListening();
+  [[nodiscard]] bool NeedsListener();
+  // Installs the listener and rebuilds the pairs from Box2D's touching contacts, as reported.
+  void StartListening();
+  void StopListening();
+  void InstallListener(bool on);
+  // Called before a body's contacts go outside the world step: the pairs must hold their state
+  // across that.
+  void KeepPairs(const b2Body* b) {
+    if (!listening_ && !tornDown_ && b->GetContactList()) StartListening();
+  }
+  // Touch tests from Box2D's contact list, while not listening.
+  [[nodiscard]] static bool TouchingInWorld(const Collider2D* a, const Collider2D* b);
+  [[nodiscard]] bool TouchingLayersInWorld(const Collider2D* c, int mask) const;
   ContactPair* FindPair(const Collider2D* a, const Collider2D* b);
   [[nodiscard]] const ContactPair* FindPair(const Collider2D* a, const Collider2D* b) const;
   ContactPair& GetOrAddPair(Collider2D* a, Collider2D* b);
@@ -354,8 +398,16 @@ class PhysicsScene final : public SceneExtension {
   std::vector<Rigidbody2D*> scratchBodies_;
   std::vector<Collider2D*> scratchColliders_;
   std::vector<FixtureShape> scratchShapes_;
-  std::vector<bool> scratchCurrent_;
   std::array<uint32_t, 32> matrix_{};
+  // Transform::writeCount() and GameObject::layerWriteCount() when every body and collider last
+  // agreed with its transform and layer: while they stay, PushTransforms has nothing to do.
+  uint64_t agreedWrites_ = ~uint64_t{0};
+  uint64_t agreedLayers_ = ~uint64_t{0};
+  // Cleared by a write of this world's that moved more than the body's own object and colliders.
+  bool ownWritesOnly_ = true;
+  bool listening_ = false;     // the listener is installed and pairs_ is kept
+  bool anyReceivers_ = false;  // some bound collider's callbacks reach a handler...
+  uint64_t receiversVersion_ = 0;  // ...as of this GameObject::structureVersion()
   bool stepping_ = false;
   bool flushing_ = false;
   bool raising_ = false;
