@@ -72,20 +72,23 @@ void attackarea::setdata(float dam, float str) {
   strength = data.selfstrength = str;
 }
 
-void attackarea::clearid() { Enemyname.clear(); }
+void attackarea::clearid() {
+  Enemyname.clear();
+  hitObjects_.clear();
+}
 
 // ---------------------------------------------------------------- hits
 
 bool attackarea::attack() {
   hitenemy = false;
-  Enemyname.clear();
+  clearid();
   for (engine::GameObject* candidate : engine::FindGameObjectsWithTag(enemytag)) SweepOne(candidate);
   return hitenemy;
 }
 
 // One candidate of the instant sweep; true when it was hit and remembered.
 bool attackarea::SweepOne(engine::GameObject* candidate) {
-  if (AlreadyHit(candidate->name())) return false;
+  if (AlreadyHit(candidate)) return false;
   if (!candidate->CompareTag(enemytag) || !hit_helpers::Touches(smallcircle.Get(), candidate)) return false;
   Mainbehavier* target = hit_helpers::BodyOrParentBody(candidate);
   if (!target) return false;
@@ -93,7 +96,7 @@ bool attackarea::SweepOne(engine::GameObject* candidate) {
   // A wind blow carrying an absorbed element strikes twice.
   if (data.selfelement == Mainbehavier::Element::风 && Aelement != Mainbehavier::Element::无) target->gethit(data);
   if (target->isInvincible) return false;
-  Enemyname.push_back(candidate->name());
+  Remember(candidate);
   hitenemy = true;
   if (Controlable* hero = HeroOf(owner)) hero->OnHitEnemy(data, target);
   return true;
@@ -103,8 +106,8 @@ void attackarea::OnTriggerStay2D(engine::Collider2D* other) {
   if (!attacking || !other) return;
   engine::GameObject* o = other->gameObject();
   if (!o->CompareTag(enemytag) || !smallcircle || !smallcircle->IsTouching(other)) return;
-  if (AlreadyHit(o->name())) return;
-  Enemyname.push_back(o->name());  // remembered before the hit: an invincible target counts too
+  if (AlreadyHit(o)) return;
+  Remember(o);  // remembered before the hit: an invincible target counts too
   Mainbehavier* target = hit_helpers::BodyOrParentBody(o);
   if (!target) return;
   target->gethit(data);
@@ -174,6 +177,11 @@ float attackarea::OutgoingDamage(float dam) const {
   return hero ? hero->ModifyOutgoingMeleeDamage(dam) : dam;
 }
 
-bool attackarea::AlreadyHit(const std::string& name) const {
-  return std::find(Enemyname.begin(), Enemyname.end(), name) != Enemyname.end();
+bool attackarea::AlreadyHit(const engine::GameObject* o) const {
+  return std::any_of(hitObjects_.begin(), hitObjects_.end(), [o](const engine::Ref<engine::GameObject>& r) { return r == o; });
+}
+
+void attackarea::Remember(engine::GameObject* o) {
+  hitObjects_.emplace_back(o);
+  Enemyname.push_back(o->name());
 }

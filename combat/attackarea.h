@@ -31,7 +31,7 @@ class attackarea : public engine::Component {
   float dirction = 0;
   float damage = 0;
   float strength = 0;
-  std::vector<std::string> Enemyname;  // objects already hit in this swing
+  std::vector<std::string> Enemyname;  // names of the objects already hit in this swing (shown only)
   std::vector<engine::Ref<engine::GameObject>> TouchinhEnemy;  // everything inside, in order of entry
   engine::Ref<engine::Collider2D> bigcircle;
   engine::Ref<engine::Collider2D> smallcircle;
@@ -69,6 +69,9 @@ class attackarea : public engine::Component {
   [[nodiscard]] Mainbehavier* OwnerBody() const;
   // The hero body's outgoing-damage hook applies here once hero bodies exist; others pass it on.
   [[nodiscard]] float OutgoingDamage(float dam) const;
-  [[nodiscard]] bool AlreadyHit(const std::string& name) const;
+  [[nodiscard]] bool AlreadyHit(const engine::GameObject* o) const;
+  void Remember(engine::GameObject* o);
+
+  std::vector<engine::Ref<engine::GameObject>> hitObjects_;  // who this swing has hit, by identity
   bool SweepOne(engine::GameObject* candidate);
 };

@@ -101,7 +101,8 @@ TEST_F(AttackAreaTest, SweepWithNobodyInReachHitsNothingAndRemembersNothing) {
   EXPECT_FLOAT_EQ(far->health, 100);
 }
 
-TEST_F(AttackAreaTest, SweepHitsEachNameOnceAndEveryCallStartsAfresh) {
+// Spawns of one template share a name; the swing tells them apart by identity.
+TEST_F(AttackAreaTest, SweepHitsEachObjectOnceEvenWhenTwoShareANameAndEveryCallStartsAfresh) {
   Mainbehavier* first = Target("Twin", {1.5f, 0.6f, 0});
   Mainbehavier* second = Target("Twin", {1.5f, -0.6f, 0});
   Mainbehavier* other = Target("Other", {0.5f, 0.6f, 0});
@@ -111,17 +112,18 @@ TEST_F(AttackAreaTest, SweepHitsEachNameOnceAndEveryCallStartsAfresh) {
 
   EXPECT_TRUE(area->attack());
   EXPECT_EQ(GetHits(first), 1);
-  EXPECT_EQ(GetHits(second), 0) << "a second object of the same name is not hit in the same sweep";
+  EXPECT_EQ(GetHits(second), 1) << "a second object of the same name is hit in the same sweep too";
   EXPECT_EQ(GetHits(other), 1);
   EXPECT_EQ(GetHits(friendTagged), 0) << "only the opponent tag is hit";
-  EXPECT_EQ(area->Enemyname, (std::vector<std::string>{"Twin", "Other"}));
+  EXPECT_EQ(area->Enemyname, (std::vector<std::string>{"Twin", "Twin", "Other"}));
   EXPECT_FLOAT_EQ(first->health, 90);
+  EXPECT_FLOAT_EQ(second->health, 90);
   EXPECT_EQ(area->data.Source.Get(), owner);
 
   EXPECT_TRUE(area->attack());
   EXPECT_EQ(GetHits(first), 2) << "each sweep empties the list and can hit again";
-  EXPECT_EQ(GetHits(second), 0);
-  EXPECT_EQ(area->Enemyname.size(), 2u);
+  EXPECT_EQ(GetHits(second), 2);
+  EXPECT_EQ(area->Enemyname.size(), 3u);
 
   // The hit events name the attacking body and the target, with the target's health after.
   int logged = 0;
@@ -131,7 +133,7 @@ TEST_F(AttackAreaTest, SweepHitsEachNameOnceAndEveryCallStartsAfresh) {
     EXPECT_EQ(e["attacker"], "Attacker");
     EXPECT_FLOAT_EQ(e["damage"].get<float>(), 10);
   }
-  EXPECT_EQ(logged, 4);
+  EXPECT_EQ(logged, 6);
 }
 
 TEST_F(AttackAreaTest, WindBlowStrikesTwiceOnlyWithAnAbsorbedElement) {
@@ -214,6 +216,22 @@ TEST_F(AttackAreaTest, InvincibleTargetsAreCalledButOnlyContinuousModeRemembersT
     EXPECT_EQ(!area->Enemyname.empty(), c.remembered);
     EXPECT_FLOAT_EQ(target->health, c.healthAfter);
   }
+}
+
+TEST_F(AttackAreaTest, ContinuousModeHitsEachOfTwoSameNamedTargetsOncePerSwing) {
+  Mainbehavier* first = Target("Twin", {1.5f, 0.6f, 0});
+  Mainbehavier* second = Target("Twin", {1.5f, -0.6f, 0});
+  Settle();
+  area->setdata(5, 0);
+  area->clearid();
+  area->attacking = true;
+  Settle(10);
+  EXPECT_EQ(GetHits(first), 1);
+  EXPECT_EQ(GetHits(second), 1);
+  area->clearid();  // a new swing
+  Settle(3);
+  EXPECT_EQ(GetHits(first), 2);
+  EXPECT_EQ(GetHits(second), 2);
 }
 
 TEST_F(AttackAreaTest, ContinuousModeHitsOncePerSwingEvenAfterLeavingAndComingBack) {

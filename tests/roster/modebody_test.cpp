@@ -133,6 +133,22 @@ TEST_F(ModeHeroTest, AerolinsChargeFollowsTheSkillKeyAndIsClosedWhileTheGameIsPa
   EXPECT_TRUE(aerolin->isability);
 }
 
+// Two spawns of one template share their name; one blow of the combo strikes both.
+TEST_F(ModeHeroTest, OneSwingStrikesBothOfTwoSameNamedEnemies) {
+  auto* ilvane = Field<Ilvane>("Ilvane", -3, 0);
+  Enemy* twin = Dummy("Dummy", 0.3f);
+  ASSERT_EQ(twin->gameObject()->name(), dummy->gameObject()->name());
+  Frames(2);
+  engine::GameEvents::ClearRecent();
+  Hold(KeyCode::Mouse0, 2);
+  Frames(40);
+  ASSERT_NE(ilvane, nullptr);
+  const auto hits = HitsBy("Ilvane(Clone)");
+  ASSERT_EQ(hits.size(), 2u) << "one hit on each";
+  EXPECT_LT(dummy->health, 400);
+  EXPECT_LT(twin->health, 400);
+}
+
 // A body without light objects shoots from its own place instead of failing.
 TEST_F(ModeHeroTest, AnArcherWithoutABowObjectShootsFromItsOwnPlace) {
   auto* aerolin = Field<Aerolin>("Aerolin");
