@@ -459,8 +459,10 @@ def build():
     for f in range(4):
         p.cell("tornado_%d" % f, 24, 40, (0.5, 0.0), tornado(f))
     p.next_row(48)
+    # The vortex stands low over the floor: its pivot sits 6 pixels below the middle so the rings
+    # end above the ground line (the hole child is raised by the same 6 pixels in its templates).
     for f in range(4):
-        p.cell("vortex_%d" % f, 48, 48, (0.5, 0.5), vortex(f))
+        p.cell("vortex_%d" % f, 48, 48, (0.5, 18 / 48), vortex(f))
     p.next_row(32)
     for f in range(4):
         p.cell("impact_%d" % f, 48, 32, (0.5, 0.1), impact(f))
