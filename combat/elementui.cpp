@@ -67,12 +67,20 @@ void 元素ui::Awake() {
 
 void 元素ui::Start() { anim = GetComponent<engine::Animator>(); }
 
+// Runs every frame for every icon: the icon's own renderer is looked up only when `sprite` does
+// not name one on this object already, and the shown sprite is replaced only when it differs.
 void 元素ui::changeelement(Element e) {
-  sprite = GetComponent<engine::SpriteRenderer>();
-  if (engine::SpriteRenderer* own = sprite.Get()) own->color = getcolorcode(e);
+  engine::SpriteRenderer* own = sprite.Get();
+  if (!own || own->gameObject() != gameObject()) {
+    own = GetComponent<engine::SpriteRenderer>();
+    sprite = own;
+  }
+  if (own) own->color = getcolorcode(e);
   const int i = SpriteIndex(e);
   engine::SpriteRenderer* shown = sp.Get();
-  if (i >= 0 && shown) shown->SetSprite(elementsprite[static_cast<size_t>(i)]);
+  if (i < 0 || !shown) return;
+  const engine::AssetRef<engine::Sprite>& wanted = elementsprite[static_cast<size_t>(i)];
+  if (!(shown->spriteRef() == wanted)) shown->SetSprite(wanted);
 }
 
 void 元素ui::setparent(engine::GameObject* player2, int i, float h) {
@@ -107,7 +115,13 @@ void 元素ui::noreaction(Element e) {
 
 void 元素ui::Update() {
   engine::GameObject* owner = player.Get();
-  const Mainbehavier* body = owner ? owner->GetComponent<Mainbehavier>() : nullptr;
+  // The creature's body, looked up again only when the icon follows another creature.
+  Mainbehavier* body = body_.Get();
+  if (owner && (!body || body->gameObject() != owner)) {
+    body = owner->GetComponent<Mainbehavier>();
+    body_ = body;
+  }
+  if (!owner) body = nullptr;
   if (!body) {
     ReturnToPoor();
     return;

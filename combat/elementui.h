@@ -53,4 +53,5 @@ class 元素ui : public engine::Component {
 
  private:
   void Place(const Mainbehavier& body);
+  engine::Ref<Mainbehavier> body_;  // the Mainbehavier of `player` last looked up
 };

@@ -81,6 +81,10 @@ void HealthBar::showStiffness(float s, float maxStiffness) {
 
 void HealthBar::Start() {
   if (engine::Slider* s = slider.Get(); s && !isImageBar() && max != 0) s->SetValueWithoutNotify(current / max);
+  // An empty shield or stagger slider shows nothing: hidden from the start, it costs no frame
+  // step and no layout until it has something to show.
+  for (engine::Slider* s : {shieldeslider.Get(), stiffnessslider.Get()})
+    if (s && s->value() == 0) s->gameObject()->SetActive(false);
 }
 
 void HealthBar::FixedUpdate() {

@@ -13,7 +13,7 @@
 // the health as a whole number (rounded down).
 //
 // Lifecycle: at start a slider bar shows the health it was given at once (only later changes
-// ease in). Each physics step the bar turns 180° about the vertical axis under a mirrored parent,
+// ease in), and an empty shield or stagger slider is hidden. Each physics step the bar turns 180° about the vertical axis under a mirrored parent,
 // so it never reads backwards.
 //
 // Warning: inside Mainbehavier the member `healthbar` is the bar; the class needs no qualifier.

@@ -19,6 +19,7 @@ class SpriteRenderer : public Renderer {
  public:
   [[nodiscard]] const Sprite* sprite() const { return sprite_.Get(); }
   [[nodiscard]] std::shared_ptr<Sprite> spriteShared() const { return sprite_.Shared(); }
+  [[nodiscard]] const AssetRef<Sprite>& spriteRef() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> s);
   void SetSprite(const AssetRef<Sprite>& s) { sprite_ = s; }
 
