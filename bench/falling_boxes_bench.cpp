@@ -281,8 +281,9 @@ void FallingBoxesRounds(benchmark::State& state) {
 void BM_FallingBoxesEngineVsBox2D(benchmark::State& state) { FallingBoxesRounds(state); }
 BENCHMARK(BM_FallingBoxesEngineVsBox2D)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 // One round only, for instruction counts under callgrind:
-//   valgrind --tool=callgrind --toggle-collect='*StepEngine*' vellorin_bench --benchmark_filter=FallingBoxesOneRound
-// (and '*StepBox2D*' for Box2D alone); the ratio of the two totals is the engine's cost in instructions.
+//   valgrind --tool=callgrind vellorin_bench --benchmark_filter=FallingBoxesOneRound
+//   callgrind_annotate --inclusive=yes callgrind.out.* | grep -E 'StepEngine|StepBox2D'
+// the ratio of the two lines is the engine's cost in instructions.
 void BM_FallingBoxesOneRound(benchmark::State& state) { FallingBoxesRounds(state); }
 BENCHMARK(BM_FallingBoxesOneRound)->Unit(benchmark::kMillisecond)->Iterations(1);
 

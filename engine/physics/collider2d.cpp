@@ -24,7 +24,7 @@ void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
       .Field("usedByEffector", &Collider2D::usedByEffector_);
 }
 
-Collider2D::Collider2D() : binding_(std::make_unique<ColliderBinding>()) {}
+Collider2D::Collider2D() : binding_(std::make_unique<ColliderBinding>()) { binding_->collider = this; }
 
 Collider2D::~Collider2D() {
   PhysicsScene::ForgetOrphan(this);

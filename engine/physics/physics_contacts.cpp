@@ -339,8 +339,6 @@ bool PhysicsScene::IsPassing(const b2Contact* c) const {
 // One-way platforms. A contact let through stays let through until the two separate, so a body
 // halfway through is never pushed back out, and a mask restored mid-fall does not catch it.
 void PhysicsScene::OnPreSolve(b2Contact* c) {
-  // Called for every touching contact at every step: most worlds have no platform at all.
-  if (PlatformEffector2D::instanceCount() == 0 && passing_.empty()) return;
   for (int side = 0; side < 2; ++side) {
     const Collider2D* platform = ColliderOf(side == 0 ? c->GetFixtureA() : c->GetFixtureB());
     const Collider2D* other = ColliderOf(side == 0 ? c->GetFixtureB() : c->GetFixtureA());

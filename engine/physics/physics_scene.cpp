@@ -16,7 +16,10 @@ class PhysicsScene::Listener final : public b2ContactListener {
   explicit Listener(PhysicsScene& s) : s_(s) {}
   void BeginContact(b2Contact* c) override { s_.OnBeginContact(c); }
   void EndContact(b2Contact* c) override { s_.OnEndContact(c); }
-  void PreSolve(b2Contact* c, const b2Manifold*) override { s_.OnPreSolve(c); }
+  void PreSolve(b2Contact* c, const b2Manifold*) override {
+    // Called for every touching contact at every step: most worlds have no platform at all.
+    if (PlatformEffector2D::instanceCount() > 0 || !s_.passing_.empty()) s_.OnPreSolve(c);
+  }
 
  private:
   PhysicsScene& s_;
@@ -215,6 +218,8 @@ void PhysicsScene::Teardown(bool handOverAll) {
   listening_ = false;
   world_.reset();
   bodies_.clear();
+  moving_.clear();
+  massDirty_.clear();
   colliders_.clear();
   queuedBodies_.clear();
   queuedColliders_.clear();
@@ -260,6 +265,7 @@ BodyRecord* PhysicsScene::CreateRecord(GameObject* owner, Rigidbody2D* rb, b2Bod
   r->scene = this;
   r->owner = owner;
   r->rigidbody = rb;
+  r->order = nextOrder_++;
   // A broken pose starts the body at the origin; it follows its transform once that is sane.
   if (!SanePose(*r, t, def.position, def.angle)) {
     def.position.SetZero();
@@ -276,6 +282,8 @@ BodyRecord* PhysicsScene::CreateRecord(GameObject* owner, Rigidbody2D* rb, b2Bod
 
 void PhysicsScene::DestroyRecord(BodyRecord* r) {
   KeepPairs(r->body);
+  std::erase(moving_, r);
+  std::erase(massDirty_, r);
   world_->DestroyBody(r->body);
   auto it = std::find_if(bodies_.begin(), bodies_.end(), [r](const auto& p) { return p.get() == r; });
   if (it != bodies_.end()) bodies_.erase(it);
@@ -330,6 +338,12 @@ void PhysicsScene::ApplyMass(BodyRecord& r) {
   md.I = md.mass > 0 ? centralI * (m / md.mass) + m * c2 : 0;
   md.mass = m;
   r.body->SetMassData(&md);
+}
+
+void PhysicsScene::MarkMassDirty(BodyRecord& r) {
+  if (!r.rigidbody || r.massDirty) return;
+  r.massDirty = true;
+  massDirty_.push_back(&r);
 }
 
 void PhysicsScene::UpdateBodyEnabled(Rigidbody2D* rb) {
@@ -478,8 +492,9 @@ void PhysicsScene::Flush() {
     }
     scratchColliders_.clear();
   }
-  for (auto& r : bodies_)
-    if (r->massDirty) ApplyMass(*r);
+  for (size_t i = 0; i < massDirty_.size(); ++i)
+    if (massDirty_[i]->massDirty) ApplyMass(*massDirty_[i]);
+  massDirty_.clear();
   flushing_ = false;
 }
 
@@ -510,9 +525,12 @@ void PhysicsScene::Rebuild(Collider2D* c) {
     b.ownsBody = target == nullptr;
     b.body = target ? target : CreateRecord(o, nullptr, b2_staticBody);
     auto& list = b.body->colliders;
-    list.insert(std::upper_bound(list.begin(), list.end(), c,
-                                 [](const Collider2D* x, const Collider2D* y) { return x->GetInstanceID() < y->GetInstanceID(); }),
-                c);
+    const auto at = std::upper_bound(list.begin(), list.end(), c, [](const Collider2D* x, const Collider2D* y) {
+      return x->GetInstanceID() < y->GetInstanceID();
+    });
+    b.body->bindings.insert(b.body->bindings.begin() + (at - list.begin()), &b);
+    list.insert(at, c);
+    b.onOwner = o == b.body->owner;
     colliders_.push_back(c);
   }
   b.parent = o->parent();
@@ -531,6 +549,7 @@ void PhysicsScene::Detach(Collider2D* c) {
   GameObject::BumpStructureVersion();
   DestroyFixturesOf(c);
   std::erase(b.body->colliders, c);
+  std::erase(b.body->bindings, &b);
   if (b.ownsBody) DestroyRecord(b.body);
   b.body = nullptr;
   b.ownsBody = false;
@@ -595,7 +614,7 @@ void PhysicsScene::BuildFixtures(Collider2D* c) {
     b.fixtures.push_back(b.body->body->CreateFixture(&fd));
   }
   if (b.fixtures.empty()) return;
-  if (b.body->rigidbody) b.body->massDirty = true;
+  MarkMassDirty(*b.body);
   if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
   else b.body->body->SetAwake(true);
 }
@@ -609,7 +628,7 @@ void PhysicsScene::DestroyFixturesOf(Collider2D* c) {
   // so this order makes every removal immediate (a tilemap may carry thousands of boxes).
   for (auto it = b.fixtures.rbegin(); it != b.fixtures.rend(); ++it) b.body->body->DestroyFixture(*it);
   b.fixtures.clear();
-  if (b.body->rigidbody) b.body->massDirty = true;
+  MarkMassDirty(*b.body);
   if (b.body->body->GetType() != b2_staticBody) b.body->body->SetAwake(true);
 }
 
@@ -696,7 +715,11 @@ void PhysicsScene::PushTransform(BodyRecord& r) {
 
 void PhysicsScene::BeginMoves(float dt) {
   const float inv = 1.0f / dt;
-  for (auto& rp : bodies_) {
+  // In creation order, as a walk over every body would take them: where kinematic bodies land
+  // at the end feeds Box2D's pair search, whose order its results follow.
+  if (moving_.size() > 1)
+    std::sort(moving_.begin(), moving_.end(), [](const BodyRecord* x, const BodyRecord* y) { return x->order < y->order; });
+  for (BodyRecord* rp : moving_) {
     BodyRecord& r = *rp;
     if (r.hasMovePosition) {
       r.savedVelocity = r.body->GetLinearVelocity();
@@ -712,7 +735,7 @@ void PhysicsScene::BeginMoves(float dt) {
 }
 
 void PhysicsScene::EndMoves() {
-  for (auto& rp : bodies_) {
+  for (BodyRecord* rp : moving_) {
     BodyRecord& r = *rp;
     if (!r.hasMovePosition && !r.hasMoveRotation) continue;
     const bool kinematic = r.body->GetType() == b2_kinematicBody;
@@ -725,6 +748,7 @@ void PhysicsScene::EndMoves() {
     if (r.hasMoveRotation) r.body->SetAngularVelocity(r.savedAngularVelocity);
     r.hasMovePosition = r.hasMoveRotation = false;
   }
+  moving_.clear();
 }
 
 // Box2D clamps a body's move per step (b2_maxTranslation, b2_maxRotation). Steps in which a body

@@ -202,6 +202,7 @@ void Rigidbody2D::MovePosition(Vec2 p) {
     return;
   }
   r->moveTarget = ToB2(p);
+  r->scene->NoteMove(*r);
   r->hasMovePosition = true;
 }
 
@@ -213,6 +214,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
     return;
   }
   r->moveAngle = degrees * kDeg2Rad;
+  r->scene->NoteMove(*r);
   r->hasMoveRotation = true;
 }
 

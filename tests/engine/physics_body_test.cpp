@@ -110,6 +110,24 @@ TEST_F(PhysicsBodyTest, KinematicMovePositionArrivesAtTheNextStep) {
   EXPECT_EQ(rb->velocity(), (Vec2{0, 0})) << "the move's velocity is not kept";
   Steps(1);
   EXPECT_EQ(rb->position(), (Vec2{5, 1}));
+
+  // Bodies with a move waiting are listed for the step: one that goes first, or whose collider
+  // goes, leaves the list, and the others still arrive.
+  GameObject* gone = Object("gone", {0, 3});
+  Rigidbody2D* goneRb = AddBody(gone, RigidbodyType2D::Kinematic);
+  AddBox(gone, {1, 1});
+  GameObject* bare = Object("bare", {0, 6});
+  Rigidbody2D* bareRb = AddBody(bare, RigidbodyType2D::Kinematic);
+  AddBox(bare, {1, 1});
+  Steps(1);
+  goneRb->MovePosition({2, 3});
+  bareRb->MoveRotation(90);
+  rb->MovePosition({7, 1});
+  Destroy(gone);
+  bare->GetComponent<BoxCollider2D>()->SetEnabled(false);
+  Steps(1);
+  EXPECT_EQ(rb->position(), (Vec2{7, 1}));
+  EXPECT_NEAR(bareRb->rotation(), 90, 1e-3f);
 }
 
 TEST_F(PhysicsBodyTest, TransformWrittenByGameCodeTeleportsTheBodyAtTheNextStep) {

@@ -113,6 +113,7 @@ void SetCapsuleProxy(b2DistanceProxy& proxy, b2Vec2 storage[2], Vec2 size, Capsu
 bool ProxiesOverlap(const b2DistanceProxy& a, const b2Transform& xfa, const b2DistanceProxy& b, const b2Transform& xfb);
 
 class PhysicsScene;
+struct ColliderBinding;
 
 // A Box2D body and what drives it: a Rigidbody2D, or (rigidbody == nullptr) one collider's own
 // static body that follows that collider's object.
@@ -122,12 +123,14 @@ struct BodyRecord {
   GameObject* owner = nullptr;
   Rigidbody2D* rigidbody = nullptr;
   std::vector<Collider2D*> colliders;
+  std::vector<ColliderBinding*> bindings;  // the colliders' bindings, in the same order
   // The pose last exchanged with the transform, and the transform's version at that moment.
   uint64_t syncedVersion = ~uint64_t{0};
   b2Vec2 syncedPosition{0, 0};
   float syncedAngle = 0;
-  bool massDirty = false;
-  bool hasMovePosition = false;
+  uint64_t order = 0;  // creation order among the world's records
+  bool massDirty = false;  // listed in the scene's massDirty_ while set
+  bool hasMovePosition = false;  // listed in the scene's moving_ while either is set
   bool hasMoveRotation = false;
   b2Vec2 moveTarget{0, 0};
   float moveAngle = 0;
@@ -151,7 +154,9 @@ struct ColliderBinding {
   const GameObject* parent = nullptr;  // the object's parent when the body was chosen
   // The partners of the pairs reported as touching: a list through the scene's touch links.
   int32_t firstTouch = -1;
+  bool onOwner = false;  // on its body's own object (the transform that body writes)
   bool carried = false;  // scratch of WriteCarryingColliders
+  Collider2D* collider = nullptr;
 };
 
 inline Collider2D* ColliderOf(const b2Fixture* f) {
@@ -244,6 +249,10 @@ class PhysicsScene final : public SceneExtension {
   void Teleport(BodyRecord& r, b2Vec2 position, float angle);
   // Keeps the body's velocities within the limits (after a force, before a step).
   void LimitVelocity(BodyRecord& r);
+  // MovePosition / MoveRotation before setting their flag: lists the body for the next step.
+  void NoteMove(BodyRecord& r) {
+    if (!r.hasMovePosition && !r.hasMoveRotation) moving_.push_back(&r);
+  }
 
   // --- colliders
   void QueueCollider(Collider2D* c);
@@ -289,6 +298,7 @@ class PhysicsScene final : public SceneExtension {
   BodyRecord* CreateRecord(GameObject* owner, Rigidbody2D* rb, b2BodyType type);
   void DestroyRecord(BodyRecord* r);
   void ApplyBodySettings(BodyRecord& r);
+  void MarkMassDirty(BodyRecord& r);
   void WakeAround(BodyRecord& r);
   // colliders
   void Rebuild(Collider2D* c);
@@ -313,17 +323,14 @@ class PhysicsScene final : public SceneExtension {
   void WriteCarryingColliders(BodyRecord& r, Write write) {
     Transform* t = r.owner->transform();
     const uint64_t before = t->version();
-    for (Collider2D* c : r.colliders) {
-      ColliderBinding& b = *c->binding_;
-      b.carried = b.version == (c->gameObject() == r.owner ? before : c->transform()->version());
-    }
+    // Bindings, not colliders: a body's own collider costs one look in memory, not two.
+    for (ColliderBinding* b : r.bindings)
+      b->carried = b->version == (b->onOwner ? before : b->collider->transform()->version());
     write(t);
     if (!r.owner->children().empty()) ownWritesOnly_ = false;
     const uint64_t after = t->version();
-    for (Collider2D* c : r.colliders) {
-      ColliderBinding& b = *c->binding_;
-      if (b.carried) b.version = c->gameObject() == r.owner ? after : c->transform()->version();
-    }
+    for (ColliderBinding* b : r.bindings)
+      if (b->carried) b->version = b->onOwner ? after : b->collider->transform()->version();
     r.syncedVersion = after;
   }
   void RememberPoses();
@@ -376,6 +383,10 @@ class PhysicsScene final : public SceneExtension {
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filter> filter_;
   std::vector<std::unique_ptr<BodyRecord>> bodies_;  // creation order
+  uint64_t nextOrder_ = 0;
+  // The few bodies a step has work for, so that the step does not visit every body for them.
+  std::vector<BodyRecord*> moving_;     // a MovePosition or MoveRotation waits
+  std::vector<BodyRecord*> massDirty_;  // colliders changed since the mass was set
   std::vector<Collider2D*> colliders_;               // bound colliders, creation order of binding
   std::vector<Rigidbody2D*> queuedBodies_;
   std::vector<Collider2D*> queuedColliders_;
