@@ -56,15 +56,24 @@ AttackSense* AttackSense::Instance() {
 
 void AttackSense::Start() { cam = engine::FindWithTag("Camera"); }
 
+// Its routines have stopped with it; the slow-downs it holds outside them end too.
+void AttackSense::OnDisable() {
+  dashSlow_.End();
+  bulletTime_.End();
+  bulletTimeRoutine = {};
+  isslow = false;
+}
+
 void AttackSense::hitpause(float duration) {
   if (gamemanager::IsGameplayPaused()) return;
   StartRoutine(pause(duration));
 }
 
+// Hit-stops overlap freely: each holds its own request, and the end of one gives back whatever the
+// others, a slow motion or a bullet time still ask.
 engine::Routine AttackSense::pause(float duration) {
-  gamemanager::SetGameplayTimeScale(0.001f);
+  GameplayTimeScaleRequest stop(0.001f);
   co_await engine::WaitRealtime(duration / 55.0f);
-  gamemanager::SetGameplayTimeScale(1);
 }
 
 void AttackSense::camerashake(float duration, float strength) {
@@ -79,21 +88,48 @@ void AttackSense::camerashake(float duration, float strength, float level) {
 }
 
 engine::Routine AttackSense::shake(float duration, float strength) {
-  isshake = true;
-  isshaking = true;
-  gameManager = engine::FindWithTag("GameController");
-  engine::Ref<engine::CameraNoise> noise = FindNoiseChannel(camera2);
-  SetShakeGains(noise.Get(), 4 * strength, 200 * strength);
+  const ShakeEnd end{this, BeginShake(strength)};
   // Scaled frame time: a hit-stop or a slow motion stretches the shake, a pause holds it.
   while (duration > 0) {
     duration -= engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
-  // Whichever shake ends first quiets the camera and clears the flags for all of them.
-  SetShakeGains(noise.Get(), 0, 0);
-  isshake = false;
-  isshaking = false;
+}
+
+AttackSense::ShakeEnd::~ShakeEnd() {
+  if (AttackSense* s = sense.Get()) s->EndShake(id);
+}
+
+uint64_t AttackSense::BeginShake(float strength) {
+  isshake = true;
+  isshaking = true;
+  gameManager = engine::FindWithTag("GameController");
+  engine::Ref<engine::CameraNoise> noise = FindNoiseChannel(camera2);
+  // A plain shake starts only when none runs, so its level is the idle level 0.
+  shakes_.push_back({++nextShakeId_, 4 * strength, 200 * strength, nowlevel, noise});
+  SetShakeGains(noise.Get(), shakes_.back().amplitude, shakes_.back().frequency);
+  return nextShakeId_;
+}
+
+// Only this shake ends: the newest one still running drives the camera again.
+void AttackSense::EndShake(uint64_t id) {
+  const auto it = std::find_if(shakes_.begin(), shakes_.end(), [id](const RunningShake& s) { return s.id == id; });
+  if (it == shakes_.end()) return;
+  const RunningShake ended = *it;
+  shakes_.erase(it);
+  if (shakes_.empty()) {
+    SetShakeGains(ended.noise.Get(), 0, 0);
+    isshake = false;
+    isshaking = false;
+    nowlevel = 0;
+    return;
+  }
+  const RunningShake& newest = shakes_.back();
+  if (engine::CameraNoise* own = ended.noise.Get(); own && own != newest.noise.Get())
+    own->amplitudeGain = own->frequencyGain = 0;
+  SetShakeGains(newest.noise.Get(), newest.amplitude, newest.frequency);
   nowlevel = 0;
+  for (const RunningShake& s : shakes_) nowlevel = std::max(nowlevel, s.level);
 }
 
 void AttackSense::SetShakeGains(engine::CameraNoise* noise, float amplitude, float frequency) {
@@ -106,13 +142,27 @@ void AttackSense::SetShakeGains(engine::CameraNoise* noise, float amplitude, flo
 
 void AttackSense::CMChangetoSlowMotionmode() {
   if (gamemanager::IsGameplayPaused() || bulletTimeRoutine) return;
-  gamemanager::SetGameplayTimeScale(0.4f);
+  dashSlow_.Set(0.4f);
   isslow = true;
+  if (dashSlowLimit_) StopRoutine(dashSlowLimit_);
+  dashSlowLimit_ = StartRoutine(DashSlowLimit());
 }
 
+// The dash's end: its slow motion ends, and the scale becomes what the other effects still ask
+// (full speed when none runs; a bullet time that runs keeps its scale).
 void AttackSense::CMChangetoDefaultmode() {
-  gamemanager::SetGameplayTimeScale(1);
-  isslow = false;
+  dashSlow_.End();
+  GameplayTimeScaleRequest::Apply();
+  if (dashSlowLimit_) StopRoutine(dashSlowLimit_);
+  dashSlowLimit_ = {};
+  isslow = static_cast<bool>(bulletTimeRoutine);
+}
+
+engine::Routine AttackSense::DashSlowLimit() {
+  co_await engine::WaitRealtime(kDashSlowLimit);
+  dashSlowLimit_ = {};
+  dashSlow_.End();
+  isslow = static_cast<bool>(bulletTimeRoutine);
 }
 
 void AttackSense::PlayBulletTime(engine::Transform* self, float slowScale, float holdTime, float recoverTime) {
@@ -152,24 +202,26 @@ engine::Routine AttackSense::BulletTimeRamp(float slowScale, float holdTime, flo
   const float startScale = 1;
   while (t < slowInTime) {
     t += engine::Time::unscaledDeltaTime();
-    gamemanager::SetGameplayTimeScale(startScale + (slowScale - startScale) * std::clamp(t / slowInTime, 0.0f, 1.0f));
+    bulletTime_.Set(startScale + (slowScale - startScale) * std::clamp(t / slowInTime, 0.0f, 1.0f));
     co_await engine::NextFrame();
   }
-  gamemanager::SetGameplayTimeScale(slowScale);
+  bulletTime_.Set(slowScale);
   co_await engine::WaitRealtime(holdTime);
   t = 0;
   while (t < recoverTime) {
     t += engine::Time::unscaledDeltaTime();
-    gamemanager::SetGameplayTimeScale(slowScale + (1 - slowScale) * std::clamp(t / recoverTime, 0.0f, 1.0f));
+    bulletTime_.Set(slowScale + (1 - slowScale) * std::clamp(t / recoverTime, 0.0f, 1.0f));
     co_await engine::NextFrame();
   }
-  gamemanager::SetGameplayTimeScale(1);
+  bulletTime_.End();
   bulletTimeRoutine = {};
-  isslow = false;
+  isslow = dashSlow_.running();
 }
 
+// Bullet time ends; hit-stops and shakes go on (and a dash slow motion, which its dash ends).
 void AttackSense::CancelTimeEffectsForPause() {
   if (bulletTimeRoutine) StopRoutine(bulletTimeRoutine);
   bulletTimeRoutine = {};
+  bulletTime_.End();
   isslow = false;
 }

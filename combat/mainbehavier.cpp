@@ -464,12 +464,20 @@ void Mainbehavier::UpdateBarStiffness() {
   bar->showStiffness(isstunked ? stiffness : toughness, toughnessmax);
 }
 
+// A linear ramp from standstill back to full speed over the freeze's length; its end gives back
+// whatever other effect still slows the game.
 void Mainbehavier::UpdateFrameFreeze(float step) {
   if (FTT <= 0) return;
   FTT -= step;
-  // A linear ramp from standstill back to full speed over the freeze's length.
-  gamemanager::SetGameplayTimeScale(std::clamp(1 - FTT / FTTT, 0.0f, 1.0f));
+  if (FTT > 0) {
+    frameFreeze_.Set(std::clamp(1 - FTT / FTTT, 0.0f, 1.0f));
+    return;
+  }
+  frameFreeze_.End();
+  GameplayTimeScaleRequest::Apply();  // a freeze shorter than one step still ends at the composed scale
 }
+
+void Mainbehavier::OnDisable() { frameFreeze_.End(); }
 
 void Mainbehavier::UpdateDissolve(float step) {
   if (!isdissolve) return;

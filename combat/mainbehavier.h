@@ -33,6 +33,7 @@
 #include "combat/element_react.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
+#include "game/gameplaytimescale.h"
 
 namespace engine {
 class Animator;
@@ -89,6 +90,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
                        bool Elementattach, const Attackdata& from);
   void FixedUpdate() override;  // the physics step
   void Update() override;       // the frame step
+  void OnDisable() override;    // a frame freeze in progress ends with the body
   virtual void moveforword(float speed1);
   virtual void moveupword(float speed1);
   virtual void JumpAbove(float speed1);
@@ -279,6 +281,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   float fade = 0;
   float FTT = 0;
   float FTTT = 0;
+  GameplayTimeScaleRequest frameFreeze_;  // held while FTT runs down
   float BurnedCD = 0;
   std::string Enemy;  // the opponent's tag
   engine::Ref<engine::GameObject> particle;

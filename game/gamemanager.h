@@ -156,12 +156,15 @@ class gamemanager : public engine::Component {
   // ---------------------------------------------------------------- pause and time scale
   // A game manager exists and its paused flag is set.
   [[nodiscard]] static bool IsGameplayPaused();
-  // The only way gameplay writes the time scale: 0 while paused or for a negative value.
+  // The only way gameplay writes the time scale: 0 while paused or for a negative value. Effects
+  // that slow the game hold a GameplayTimeScaleRequest (game/gameplaytimescale.h), which writes the
+  // slowest running request through here, so that one effect's end does not cut another's short.
   static void SetGameplayTimeScale(float value);
-  // Paused once: the input lock taken, pressed input dropped, hit-stop, slow motion and bullet time
-  // cancelled, time stopped. Nothing when already paused.
+  // Paused once: the input lock taken, pressed input dropped, bullet time cancelled (hit-stops and a
+  // dash's slow motion run on in real time), time stopped. Nothing when already paused.
   void PauseGame();
-  // Unpaused, the lock given back if the pause held it, pressed input cleared, time scale 1.
+  // Unpaused, the lock given back if the pause held it, pressed input cleared, and the time scale
+  // what the still-running slow-downs ask (1 when none runs).
   void ResumeGame();
   // After all frame work (every late step and engine system): a paused game goes back to time scale
   // 0, whatever wrote the scale meanwhile.

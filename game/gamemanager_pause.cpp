@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/gamemanager.h"
+#include "game/gameplaytimescale.h"
 #include "game/uimanage.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
@@ -57,13 +58,14 @@ void gamemanager::PauseGame() {
   GameplayPanelInputLock::RefreshCursorState();
 }
 
-// Safe when not paused: the time scale still returns to 1 and pressed input is still dropped.
+// Safe when not paused: the time scale still returns to what the running slow-downs ask (1 when
+// none runs: a hit-stop still under way goes on after the pause) and pressed input is still dropped.
 void gamemanager::ResumeGame() {
   const bool wasPaused = gameStatus;
   gameStatus = false;
   if (wasPaused) GameplayPanelInputLock::Release();
   PlayerInput::ClearPressedInput();
-  engine::Time::SetTimeScale(1);
+  engine::Time::SetTimeScale(GameplayTimeScaleRequest::Composed());
   GameplayPanelInputLock::RefreshCursorState();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/gamemanager.h"
+#include "game/gameplaytimescale.h"
 #include "heroes/player_services.h"
 #include "heroes/playeridlestate.h"
 
@@ -125,10 +126,12 @@ engine::Routine PlayerAbilityState::SlowTime() {
   const engine::Scene* scene = engine::SceneManager::GetActiveScene();
   if (!scene || scene->name() != kTowerScene)
     if (FXManager* fx = FXManager::instance.Get()) fx->PlayFX(kShockWaveEffect, player->transform()->position());
-  gamemanager::SetGameplayTimeScale(kSlowScale);
-  if (engine::Animator* a = animator.Get()) a->speed = 1 / kSlowScale;  // the hero keeps its real-time pace
-  co_await engine::WaitRealtime(kSlowSeconds);
-  gamemanager::SetGameplayTimeScale(1);
+  {
+    // Held for the slow time only; its end gives back what any other effect still asks.
+    GameplayTimeScaleRequest slow(kSlowScale);
+    if (engine::Animator* a = animator.Get()) a->speed = 1 / kSlowScale;  // the hero keeps its real-time pace
+    co_await engine::WaitRealtime(kSlowSeconds);
+  }
   if (engine::Animator* a = animator.Get()) a->speed = 1;
   SetSwitching(true);
 }

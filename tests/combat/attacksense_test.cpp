@@ -1,13 +1,18 @@
 // Combat feel on the headless clock (1/60 s of real time a frame): hit-stop counted in real time
-// whatever the time scale, the levelled shake and its flags, the dash slow motion, bullet time with
-// its real-time ramps, its immunity against a near attacker and its two effects, and the pause.
+// whatever the time scale, the levelled shake and its flags, overlapping shakes that each end only
+// themselves, the dash slow motion, bullet time with its real-time ramps, its immunity against a
+// near attacker and its two effects, slow-downs that overlap and give back what the others still
+// ask when one ends, and the pause.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "combat/attackdata.h"
 #include "combat/fxmanager.h"
 #include "combat/parryproperty.h"
 #include "combat_fixture.h"
 #include "engine/core/time.h"
+#include "game/gameplaytimescale.h"
 
 using combat_test::CombatScene;
 
@@ -15,6 +20,10 @@ namespace {
 
 class CombatFeel : public CombatScene {
  protected:
+  void TearDown() override {
+    CombatScene::TearDown();
+    EXPECT_EQ(GameplayTimeScaleRequest::RunningCount(), 0) << "a slow-down outlived its scene";
+  }
   // Runs frames until the time scale is back to 1 (or `limit` frames) and returns how many ran.
   int FramesUntilFullSpeed(int limit = 600) {
     for (int n = 1; n <= limit; ++n) {
@@ -59,17 +68,71 @@ TEST_F(CombatFeel, HitStopLastsItsRealTimeAtEveryTimeScale) {
   }
 }
 
-TEST_F(CombatFeel, AHitStopEndingInABulletTimeHoldWritesFullSpeedForTheRestOfTheHold) {
+// The end of a hit-stop used to write full speed over a running bullet time for the rest of its
+// hold; the bullet time now goes on at its own scale and recovers as it would have.
+TEST_F(CombatFeel, BulletTimeSurvivesAHitStopEndingInsideIt) {
   sense->PlayBulletTime(nullptr, 0.15f, 1.0f, 0.5f);
   Frames(12);  // past the 0.15 s ramp in, inside the 1 s hold
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.15f);
   sense->hitpause(5.5f);  // 0.1 s
-  Frames(8);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "the stop's end writes 1 over the hold";
-  Frames(50);  // the hold ends; the ramp out starts from the slow scale
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f) << "the stop is the slower of the two";
+  const std::vector<float> during = ScalesOver(8);
+  EXPECT_FLOAT_EQ(during[3], 0.001f);
+  EXPECT_FLOAT_EQ(during.back(), 0.15f) << "the stop's end gives the bullet time's scale back";
+  const std::vector<float> hold = ScalesOver(40);
+  for (float s : hold) EXPECT_FLOAT_EQ(s, 0.15f) << "the rest of the hold is slow";
+  Frames(10);  // the hold ends; the ramp out starts from the slow scale
   const std::vector<float> out = ScalesOver(3);
   EXPECT_LT(out[0], 0.3f);
   EXPECT_GT(out[2], out[0]);
+  EXPECT_NEAR(FramesUntilFullSpeed(), 27, 2) << "and reaches full speed after its 0.5 s";
+}
+
+// Each slow-down started inside a long bullet-time hold ends without cutting the hold short: the
+// scale is the slowest of what runs, and whatever ends gives back the bullet time's 0.15.
+TEST_F(CombatFeel, EverySlowDownsEndGivesTheRunningBulletTimeBack) {
+  struct Case {
+    const char* name;
+    std::function<void(AttackSense*, Mainbehavier*)> start;
+    int maxFrames;  // real frames it may take to end inside the slow hold
+  };
+  const Case cases[] = {
+      {"a hit-stop of 0.2 s", [](AttackSense* s, Mainbehavier*) { s->hitpause(11); }, 13},
+      {"two hit-stops, the longer ending last",
+       [](AttackSense* s, Mainbehavier*) {
+         s->hitpause(11);
+         s->hitpause(22);
+       },
+       25},
+      // 0.2 s of game time, ramping up from standstill and then held at the bullet time's pace.
+      {"a frame freeze", [](AttackSense*, Mainbehavier* b) { b->FrameFrozen(0.2f); }, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Mainbehavier* body = MakeBody("Body", {0, 0});
+    Wake({body});
+    sense->PlayBulletTime(nullptr, 0.15f, 3.0f, 0.5f);
+    Frames(12);
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.15f);
+    c.start(sense, body);
+    bool started = false, slower = false;  // the slower of the two holds while both run
+    int frames = 0;
+    do {
+      Frames(1);
+      ++frames;
+      EXPECT_LE(engine::Time::timeScale(), 0.15f);
+      started |= GameplayTimeScaleRequest::RunningCount() > 1;
+      slower |= engine::Time::timeScale() < 0.15f;
+    } while ((!started || GameplayTimeScaleRequest::RunningCount() > 1) && frames < c.maxFrames);
+    EXPECT_TRUE(started && slower);
+    EXPECT_LT(frames, c.maxFrames) << "it ended";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.15f) << "back to the bullet time, not to full speed";
+    EXPECT_EQ(GameplayTimeScaleRequest::RunningCount(), 1) << "only the bullet time still asks";
+    Frames(20);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.15f) << "and its hold goes on";
+    TearDown();
+  }
 }
 
 TEST_F(CombatFeel, LevelledShakesStartOnlyAboveTheRunningLevelAndPlainOnesOnlyWhenIdle) {
@@ -86,13 +149,50 @@ TEST_F(CombatFeel, LevelledShakesStartOnlyAboveTheRunningLevelAndPlainOnesOnlyWh
   sense->camerashake(0.5f, 0.3f, 4);
   EXPECT_FLOAT_EQ(sense->nowlevel, 4) << "a higher level starts a second shake";
   EXPECT_FLOAT_EQ(sense->amplitudeGain, 1.2f);
-  Frames(35);  // both end: whichever ends first quiets the camera for all
+  Frames(35);  // both end
   EXPECT_FALSE(sense->isshake);
   EXPECT_FALSE(sense->isshaking);
   EXPECT_FLOAT_EQ(sense->nowlevel, 0);
   EXPECT_FLOAT_EQ(sense->amplitudeGain, 0);
   sense->camerashake(0.1f, 0.1f);
   EXPECT_TRUE(sense->isshake) << "a scene without a camera rig still takes the next shake";
+}
+
+// The first shake to end used to quiet the camera and clear the flags for every shake still
+// running; now a long shake goes on, at its own strength and level, after a short one ends.
+TEST_F(CombatFeel, ALongShakeSurvivesAShortOneEnding) {
+  sense->camerashake(1.0f, 0.2f, 1);  // long and soft
+  sense->camerashake(0.1f, 0.5f, 2);  // short and strong, over it
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 2) << "the newer shake drives the camera";
+  EXPECT_FLOAT_EQ(sense->nowlevel, 2);
+  Frames(12);  // the short one is over
+  EXPECT_TRUE(sense->isshake) << "the long shake still runs";
+  EXPECT_TRUE(sense->isshaking);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f) << "at its own strength again";
+  EXPECT_FLOAT_EQ(sense->frequencyGain, 40);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 1) << "and its own level";
+  sense->camerashake(0.1f, 0.5f, 1);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f) << "a request at the running level is still dropped";
+  Frames(30);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0.8f);
+  Frames(20);  // past its 1 s
+  EXPECT_FALSE(sense->isshake);
+  EXPECT_FALSE(sense->isshaking);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 0);
+  EXPECT_FLOAT_EQ(sense->amplitudeGain, 0);
+  EXPECT_FLOAT_EQ(sense->frequencyGain, 0);
+}
+
+// A shake whose service is switched off ends with it; the next one starts as on a quiet camera.
+TEST_F(CombatFeel, AShakeStoppedWithItsServiceLeavesNoFlagsBehind) {
+  sense->camerashake(1.0f, 0.2f, 3);
+  sense->gameObject()->SetActive(false);
+  Frames(1);
+  sense->gameObject()->SetActive(true);
+  EXPECT_FALSE(sense->isshake);
+  EXPECT_FLOAT_EQ(sense->nowlevel, 0);
+  sense->camerashake(0.1f, 0.1f);
+  EXPECT_TRUE(sense->isshake) << "a plain shake is taken again";
 }
 
 TEST_F(CombatFeel, AShakeCountsScaledTimeSoAHitStopStretchesIt) {
@@ -104,7 +204,9 @@ TEST_F(CombatFeel, AShakeCountsScaledTimeSoAHitStopStretchesIt) {
   EXPECT_FALSE(sense->isshake) << "its own 0.1 s after the stop";
 }
 
-TEST_F(CombatFeel, DashSlowMotionYieldsToBulletTimeAndFullSpeedIsAlwaysWritten) {
+// A dash's end used to write full speed in the middle of a bullet time (for a frame of its ramps,
+// for the rest of its hold); it now ends only the dash's own slow motion.
+TEST_F(CombatFeel, DashSlowMotionYieldsToBulletTimeAndItsEndLeavesTheBulletTimeAlone) {
   sense->CMChangetoSlowMotionmode();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
   EXPECT_TRUE(sense->isslow);
@@ -117,10 +219,30 @@ TEST_F(CombatFeel, DashSlowMotionYieldsToBulletTimeAndFullSpeedIsAlwaysWritten) 
   const float ramping = engine::Time::timeScale();
   sense->CMChangetoSlowMotionmode();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), ramping) << "no dash slow motion during a bullet time";
-  sense->CMChangetoDefaultmode();
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "full speed at once";
-  Frames(1);
-  EXPECT_LT(engine::Time::timeScale(), 1) << "the ramp writes again on its next frame";
+  for (int frames : {3, 5, 10}) {  // in the ramp in, in the hold, in the recovery
+    Frames(frames);
+    const float now = engine::Time::timeScale();
+    ASSERT_LT(now, 1);
+    sense->CMChangetoDefaultmode();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), now) << "the dash's end leaves the bullet time's scale";
+    EXPECT_TRUE(sense->isslow) << "the bullet time still runs";
+  }
+  EXPECT_NEAR(FramesUntilFullSpeed(), 9 + 9 + 30 - 21, 2) << "it recovers by itself, on time";
+}
+
+// A dash that never ends its slow motion (its hero switched out mid-dash) leaves no slow game behind.
+TEST_F(CombatFeel, ADashSlowMotionNobodyEndsRunsOutAfterASecond) {
+  sense->CMChangetoSlowMotionmode();
+  Frames(50);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
+  EXPECT_NEAR(FramesUntilFullSpeed(), 10, 1);
+  EXPECT_FALSE(sense->isslow);
+  sense->CMChangetoSlowMotionmode();  // a second dash takes its own full second
+  Frames(30);
+  sense->CMChangetoSlowMotionmode();
+  Frames(50);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
+  EXPECT_NEAR(FramesUntilFullSpeed(), 10, 1);
 }
 
 TEST_F(CombatFeel, RecoveringSlowMotionClampsItsValues) {
@@ -205,6 +327,33 @@ TEST_F(CombatFeel, APausedGameIgnoresEveryTimeEffectAndPausingStopsBulletTime) {
   gm->ResumeGame();
   Frames(5);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "nothing was left running to slow the game after the pause";
+}
+
+// A slow-down still under way when the game resumes goes on where the pause left it, and the scale
+// comes back to full speed when it ends; one that ran out during the pause is gone.
+TEST_F(CombatFeel, ResumingRestoresWhatTheRunningSlowDownsStillAsk) {
+  sense->hitpause(55);  // 1 s of real time
+  Frames(12);
+  gm->PauseGame();
+  Frames(12);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  gm->ResumeGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f) << "the stop is not over yet";
+  EXPECT_NEAR(FramesUntilFullSpeed(), 60 - 24, 2);
+
+  sense->CMChangetoSlowMotionmode();
+  gm->PauseGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  gm->ResumeGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f) << "the dash goes on slowed";
+  sense->CMChangetoDefaultmode();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+
+  sense->hitpause(11);  // 0.2 s
+  gm->PauseGame();
+  Frames(20);  // runs out while paused
+  gm->ResumeGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
 }  // namespace
