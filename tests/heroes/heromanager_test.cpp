@@ -110,7 +110,9 @@ TEST_F(PickerTest, ACommitIsWhatTheNextSceneAndTheFramesRead) {
     std::shared_ptr<HeroInfo> info;
     GameObject* hero = scene->CreateObject(c.name);
     EXPECT_EQ(HeroManager::TryGetSelectedHeroInfo(hero, info), c.info != nullptr) << c.name;
-    if (c.info) EXPECT_EQ(info->name, c.info) << c.name;
+    if (c.info) {
+      EXPECT_EQ(info->name, c.info) << c.name;
+    }
   }
   std::shared_ptr<HeroInfo> none;
   EXPECT_FALSE(HeroManager::TryGetSelectedHeroInfo(nullptr, none));

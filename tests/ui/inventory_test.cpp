@@ -7,7 +7,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/gamemanager.h"
@@ -16,6 +18,7 @@
 #include "heroes/playermaincode.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/itemslot.h"
+#include "ui/uibasic.h"
 #include "ui/uimanagercommon.h"
 
 namespace {
@@ -119,6 +122,21 @@ TEST_F(InventoryTest, MOpensTheArenasPanelWithItsClipsWhileTheGameIsPausedAndHid
   EXPECT_FLOAT_EQ(group->alpha, 1);
   EXPECT_EQ(WeaponIn("MainSlot"), "WeaponQingfeng");
   ExpectPicturesHome();
+  // Raised into the "UI" sorting layer, the panel lies over the HUD: a press on the HUD's switch
+  // button under it reaches the panel's backdrop, not the button.
+  auto* canvas = panel->parent()->GetComponent<engine::Canvas>();
+  EXPECT_EQ(canvas->sortingLayerName, UIbasic::SortingLayerName);
+  GameObject* switchButton = engine::FindObjectByName("SwitchButton");
+  ASSERT_NE(switchButton, nullptr);
+  engine::PointerEventData probe;
+  probe.position = {switchButton->transform()->position().x, switchButton->transform()->position().y};
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::current()->RaycastAll(probe, hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject.Get(), panel);
+  bool buttonBelow = false;
+  for (const auto& hit : hits) buttonBelow = buttonBelow || hit.gameObject->name() == "SwitchButton";
+  EXPECT_TRUE(buttonBelow) << "the probe does stand on the switch button";
 
   // A picture lifted when the panel closes goes home when the panel hides.
   engine::Input::QueueMouseMove(ScreenPointOf("Slot1"));
