@@ -63,6 +63,7 @@ void BulletCode::setattribute(float dam, const std::string& ename, const std::st
   data.selfdamage = dam;
   enemytag = ename;
   Enemyname.push_back(name);
+  excludedNames_.push_back(name);
   owner = o;
 }
 
@@ -125,9 +126,9 @@ bool BulletCode::attack() {
   CompareDistance(candidates_);
   bool hit = false;
   for (engine::GameObject* o : candidates_) {
-    if (hitnum <= 0 || AlreadyHit(o->name())) continue;
+    if (hitnum <= 0 || AlreadyHit(o)) continue;
     attackTarget(BodyOrParentBody(o));
-    Enemyname.push_back(o->name());
+    Remember(o);
     --hitnum;
     hit = true;
   }
@@ -144,11 +145,11 @@ bool BulletCode::AOEattack() {
   for (engine::Collider2D* c : overlaps_) {
     if (hitnum <= 0) break;
     engine::GameObject* o = c->gameObject();
-    if (AlreadyHit(o->name())) continue;
+    if (AlreadyHit(o)) continue;
     Mainbehavier* target = BodyOrParentBody(o);
     if (!target) continue;
     attackTarget(target);
-    Enemyname.push_back(o->name());
+    Remember(o);
     --hitnum;
     hit = true;
   }
@@ -185,10 +186,10 @@ void BulletCode::ContactHit(engine::Collider2D* other) {
   Mainbehavier* body = o->GetComponent<Mainbehavier>();
   if (!o->CompareTag(enemytag) || !body) return;
   engine::Collider2D* circle = smallcircle.Get();
-  if (!circle || !circle->IsTouching(other) || AlreadyHit(o->name())) return;
+  if (!circle || !circle->IsTouching(other) || AlreadyHit(o)) return;
   // The record's direction follows at the next frame step: this hit pushes the old way.
   direction.x = o->transform()->position().x > Position().x ? 1.0f : -1.0f;
-  Enemyname.push_back(o->name());
+  Remember(o);
   // A blast attaches its element from its first victim on, unless that victim is its owner.
   if (!data.selfElementattach && o != owner.Get()) data.selfElementattach = true;
   body->gethit(data);
@@ -283,8 +284,21 @@ void BulletCode::CollectTagged(const std::string& tag, std::vector<engine::GameO
 
 Mainbehavier* BulletCode::BodyOrParentBody(engine::GameObject* o) { return hit_helpers::BodyOrParentBody(o); }
 
-bool BulletCode::AlreadyHit(const std::string& name) const {
-  return std::find(Enemyname.begin(), Enemyname.end(), name) != Enemyname.end();
+bool BulletCode::AlreadyHit(const engine::GameObject* o) const {
+  if (std::any_of(hitObjects_.begin(), hitObjects_.end(), [o](const engine::Ref<engine::GameObject>& r) { return r == o; }))
+    return true;
+  return o && std::find(excludedNames_.begin(), excludedNames_.end(), o->name()) != excludedNames_.end();
+}
+
+void BulletCode::Remember(engine::GameObject* o) {
+  hitObjects_.emplace_back(o);
+  Enemyname.push_back(o->name());
+}
+
+void BulletCode::ClearHits() {
+  Enemyname.clear();
+  hitObjects_.clear();
+  excludedNames_.clear();
 }
 
 bool BulletCode::Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target) {

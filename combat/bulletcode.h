@@ -47,7 +47,7 @@ class BulletCode : public engine::Component {
   float damage = 0;
   float strength = 0;
   engine::Vec2 direction;
-  std::vector<std::string> Enemyname;  // objects already hit (and the shooter's own name)
+  std::vector<std::string> Enemyname;  // names of the objects already hit (and the shooter's own name)
   std::vector<engine::Ref<engine::GameObject>> TouchinhEnemy;  // everything inside, any tag
   engine::Ref<engine::Collider2D> bigcircle;    // the pull reach
   engine::Ref<engine::Collider2D> smallcircle;  // the hit reach of the sweeps
@@ -68,6 +68,8 @@ class BulletCode : public engine::Component {
   void setattribute(float dam, float str, Element element);
   void SetElement(Element E);
   void setdirection(engine::Vec2 direction2);
+  // Forgets the targets hit so far and the names excluded at arming: a new round of hits.
+  void ClearHits();
 
   // ---------------------------------------------------------------- hitting
   bool startattacking(float dam, float str, Element element);
@@ -105,7 +107,11 @@ class BulletCode : public engine::Component {
   static void CollectTagged(const std::string& tag, std::vector<engine::GameObject*>& out);
   // The creature body on the object, else on its parent.
   [[nodiscard]] static Mainbehavier* BodyOrParentBody(engine::GameObject* o);
-  [[nodiscard]] bool AlreadyHit(const std::string& name) const;
+  // Already hit by this projectile (the object itself: spawns of one template share a name), or
+  // carrying a name excluded at arming (the shooter's own).
+  [[nodiscard]] bool AlreadyHit(const engine::GameObject* o) const;
+  // Remembers a target hit: the object itself, and its name in Enemyname for the state dump.
+  void Remember(engine::GameObject* o);
   // `circle` touches the first collider of `target` in the contacts of the last physics step.
   [[nodiscard]] static bool Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target);
   [[nodiscard]] engine::Vec3 Position() const;
@@ -118,4 +124,8 @@ class BulletCode : public engine::Component {
  private:
   void ContactHit(engine::Collider2D* other);
   std::vector<engine::Collider2D*> overlaps_;     // reused by the area sweep
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> hitObjects_;  // who this projectile has hit
+  std::vector<std::string> excludedNames_;                  // names given at arming
 };

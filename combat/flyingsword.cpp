@@ -275,7 +275,7 @@ void 飞剑射弹::TryHitEnemy(engine::Collider2D* collision) {
   if (ownerBody && AreAllies(ownerBody->team, body->team)) return;
   if (!ownerBody && !tagged) return;
   if (!RemembersHit(body->GetInstanceID())) return;
-  Enemyname.push_back(body->gameObject()->name());
+  Remember(body->gameObject());
   attackTarget(body);
 }
 

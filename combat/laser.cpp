@@ -54,7 +54,7 @@ void Laser::Update() {
   hittimer += dt;
   if (hittimer > hitcd) {
     hittimer = 0;
-    Enemyname.clear();
+    ClearHits();
   }
   if (counttime > lifetime) Destroy();
 }
@@ -62,8 +62,8 @@ void Laser::Update() {
 void Laser::OnTriggerStay2D(engine::Collider2D* other) {
   if (!enabled() || !other || counttime < delay) return;
   engine::GameObject* o = other->gameObject();
-  if (!o->CompareTag(enemytag) || AlreadyHit(o->name())) return;
-  Enemyname.push_back(o->name());
+  if (!o->CompareTag(enemytag) || AlreadyHit(o)) return;
+  Remember(o);
   attackTarget(BodyOrParentBody(o));
   SimpleBullet::CameraEffect(cameraeffect);
 }

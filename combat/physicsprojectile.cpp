@@ -124,7 +124,7 @@ void 射弹移动轨迹::SetHomingTarget(engine::Transform* newTarget, float tur
 void 射弹移动轨迹::Reset() {
   hitnum = 3;
   counttime = 0;
-  Enemyname.clear();
+  ClearHits();
 }
 
 void 射弹移动轨迹::SetTrail() {

@@ -43,7 +43,7 @@ void 射弹移动轨迹::RunKind() {
     counttime += Step();
     SweepWithRecord();
     if (counttime > Attackcd) {
-      Enemyname.clear();
+      ClearHits();
       counttime = 0;
     }
   } else if (tags == " ") {
@@ -130,7 +130,7 @@ engine::Routine 射弹移动轨迹::enumerator() {
   timer = 0;
   startparticle();
   while (timer < kMeteorPulseTime) {
-    Enemyname.clear();
+    ClearHits();
     setattribute(damage, strength, CurrentElement);
     AOEattack();
     camerashake(10);

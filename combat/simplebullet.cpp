@@ -105,9 +105,8 @@ bool NormalBullet::TryHitTarget(engine::Collider2D* collision) {
   if (!enabled() || !collision || !collision->gameObject()->CompareTag(enemytag) || hitnum <= 0) return false;
   Mainbehavier* target = collision->gameObject()->GetComponentInParent<Mainbehavier>();
   if (!target) return false;
-  const std::string& name = target->gameObject()->name();
-  if (AlreadyHit(name)) return false;
-  Enemyname.push_back(name);
+  if (AlreadyHit(target->gameObject())) return false;
+  Remember(target->gameObject());
   attackTarget(target);
   CameraEffect(cameraeffect);
   --hitnum;
@@ -154,8 +153,8 @@ void HomingBullet::Steer(float dt) {
 void HomingBullet::OnTriggerStay2D(engine::Collider2D* other) {
   if (!enabled() || !other || !other->gameObject()->CompareTag(enemytag) || hitnum <= 0) return;
   engine::GameObject* o = other->gameObject();
-  if (AlreadyHit(o->name())) return;
-  Enemyname.push_back(o->name());
+  if (AlreadyHit(o)) return;
+  Remember(o);
   attackTarget(BodyOrParentBody(o));
   CameraEffect(cameraeffect);
   --hitnum;

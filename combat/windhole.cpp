@@ -89,11 +89,11 @@ void WindHole::ThrowShard() {
 void WindHole::StrikePair() {
   constexpr auto q轻击 = Mainbehavier::hitmode::q轻击;
   hitnum = kDamageTargets;
-  Enemyname.clear();
+  ClearHits();
   data.setdata(damage, 0, 1, direction.x, true, q轻击, CurrentElement, Mainbehavier::AttackType::Normal);
   attack();
   hitnum = kElementTargets;
-  Enemyname.clear();
+  ClearHits();
   data.setdata(0, 0, 1, direction.x, true, q轻击, Aelement, Mainbehavier::AttackType::Normal);
   attack();
 }

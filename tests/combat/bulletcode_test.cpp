@@ -31,32 +31,40 @@ class BulletCodeTest : public ProjectileRange {
   }
 };
 
-TEST_F(BulletCodeTest, SweepHitsTheNearestWithinItsBudgetAndNeverANameTwice) {
-  BulletCode* bolt = Bullet(3, 3);
+// Spawns of one template share a name: the projectile tells them apart by identity, and only the
+// shooter's own name, given at arming, is kept out by name.
+TEST_F(BulletCodeTest, SweepHitsTheNearestWithinItsBudgetAndNeverAnObjectTwice) {
+  BulletCode* bolt = Bullet(3, 4);
   Mainbehavier* near = Target("Near", {0.8f, 0});
   Mainbehavier* farther = Target("Farther", {-1.6f, 0});
   Mainbehavier* far = Target("Far", {2.4f, 0});
-  Mainbehavier* twin = Target("Near", {0, -1.2f});  // same name as the nearest: remembered as hit
+  Mainbehavier* farthest = Target("Farthest", {-2.8f, 0});
+  Mainbehavier* twin = Target("Near", {0, -1.2f});  // same name as the nearest, another spawn
   Mainbehavier* namesake = Target("Shooter", {0, 1.1f});  // bears the shooter's name
   Mainbehavier* friendly = Target("Friend", {-1.2f, 1.4f}, "Player", Mainbehavier::Team::Player);
   Frames(2);  // the circle's contacts exist after a physics step
 
   EXPECT_TRUE(bolt->attack());
   EXPECT_EQ(Hits(near), 1);
-  EXPECT_EQ(Hits(twin), 0) << "a name already hit is not hit again";
+  EXPECT_EQ(Hits(twin), 1) << "a second object of the same name is hit too";
   EXPECT_EQ(Hits(namesake), 0) << "the shooter's name is remembered from the arming";
   EXPECT_EQ(Hits(friendly), 0) << "only the opponent tag counts";
   EXPECT_EQ(Hits(farther), 1);
   EXPECT_EQ(Hits(far), 1);
+  EXPECT_EQ(Hits(farthest), 0) << "nearest first within the budget";
   EXPECT_EQ(bolt->hitnum, 0);
-  EXPECT_EQ(bolt->Enemyname, (std::vector<std::string>{"Shooter", "Near", "Farther", "Far"}));
+  EXPECT_EQ(bolt->Enemyname, (std::vector<std::string>{"Shooter", "Near", "Near", "Farther", "Far"}));
   EXPECT_FALSE(bolt->attack()) << "the budget is spent";
 
   bolt->hitnum = 5;
+  EXPECT_TRUE(bolt->attack()) << "the one left in reach";
+  EXPECT_EQ(Hits(farthest), 1);
+  EXPECT_EQ(Hits(near), 1) << "what was hit is not hit again";
   EXPECT_FALSE(bolt->attack()) << "everything in reach was hit already";
-  bolt->Enemyname.clear();
+  bolt->ClearHits();
   EXPECT_TRUE(bolt->attack());
   EXPECT_EQ(Hits(namesake), 1) << "with the list emptied the namesake is fair game";
+  EXPECT_EQ(Hits(twin), 2);
 }
 
 TEST_F(BulletCodeTest, BudgetGoesToTheNearestFirstEvenWithoutABody) {
