@@ -1,5 +1,7 @@
 #include "combat/elementui.h"
 
+#include <cstring>
+
 #include "combat/elementpool.h"
 
 VEL_REGISTER_COMPONENT(元素ui);
@@ -75,7 +77,8 @@ void 元素ui::changeelement(Element e) {
     own = GetComponent<engine::SpriteRenderer>();
     sprite = own;
   }
-  if (own) own->color = getcolorcode(e);
+  // Written only when it differs (bit for bit): a write would dirty the renderer's memory.
+  if (const engine::Color c = getcolorcode(e); own && std::memcmp(&own->color, &c, sizeof c) != 0) own->color = c;
   const int i = SpriteIndex(e);
   engine::SpriteRenderer* shown = sp.Get();
   if (i < 0 || !shown) return;
@@ -142,7 +145,7 @@ void 元素ui::Place(const Mainbehavier& body) {
   const engine::Vec3 p = body.transform()->position();
   const float y = p.y + 0.5f + height;
   const float x = mid ? p.x : p.x + (index == 0 ? -0.35f : 0.35f);
-  transform()->SetPosition({x, y, 0});
+  transform()->PlaceAt({x, y, 0});
 }
 
 void 元素ui::ReturnToPoor() {

@@ -325,7 +325,7 @@ void Mainbehavier::PlaceHealthBar() {
   engine::Transform* r = rt.Get();
   if (!r) return;
   const engine::Vec3 p = Position();
-  r->SetPosition({p.x, p.y + height, 0});
+  r->PlaceAt({p.x, p.y + height, 0});
 }
 
 void Mainbehavier::UpdateWater() {

@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cstring>
+
 namespace engine {
 
 VEL_REGISTER_COMPONENT(Transform);
@@ -56,6 +58,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetPosition(Vec3 p) {
   const Transform* par = parent();
   SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+}
+
+void Transform::PlaceAt(Vec3 p) {
+  const Transform* par = parent();
+  const Vec3 local = par ? par->InverseTransformPoint(p) : p;
+  if (std::memcmp(&local, &localPosition_, sizeof local) == 0) return;
+  SetLocalPosition(local);
 }
 
 Quat Transform::rotation() const {

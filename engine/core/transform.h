@@ -23,6 +23,10 @@ class Transform final : public Component {
 
   [[nodiscard]] Vec3 position() const;
   void SetPosition(Vec3 p);
+  // SetPosition for what is placed every frame whether it moved or not: when the local position it
+  // would write is the one it holds (bit for bit), the transform is left untouched, so its version
+  // and the write count stay as they were (nothing that follows them recomputes).
+  void PlaceAt(Vec3 p);
   [[nodiscard]] Quat rotation() const;
   void SetRotation(Quat q);
   [[nodiscard]] Vec3 eulerAngles() const { return rotation().EulerAngles(); }
