@@ -1,6 +1,7 @@
 // Object model, lifecycle, scheduler and content loading, driven through the real frame loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -581,6 +582,33 @@ TEST_F(CoreTest, TransformsComposeThroughParentsWithMirrorAndZeroScale) {
   EXPECT_NEAR(c->transform()->localPosition().x, 11, 1e-4);
   p->transform()->SetLocalRotation(Quat::AngleZ(90));
   EXPECT_NEAR(p->transform()->eulerAngles().z, 90, 1e-3);
+}
+
+// Placing an object where it stands leaves its transform untouched (version and write count);
+// placing it elsewhere writes what SetPosition writes, under a rotated, scaled, mirrored parent too.
+TEST_F(CoreTest, PlaceAtWritesWhatSetPositionWritesAndNothingWhenNothingMoves) {
+  GameObject* p = scene->CreateObject("p");
+  p->transform()->SetLocalPosition({3, -2, 0});
+  p->transform()->SetLocalRotation(Quat::AngleZ(30));
+  p->transform()->SetLocalScale({-2, 0.5f, 1});
+  for (GameObject* parent : {static_cast<GameObject*>(nullptr), p}) {
+    SCOPED_TRACE(parent ? "under a parent" : "at the root");
+    GameObject* placed = scene->CreateObject("placed", parent);
+    GameObject* set = scene->CreateObject("set", parent);
+    for (Vec3 at : {Vec3{1.5f, 2.25f, 0}, Vec3{1.5f, 2.25f, 0}, Vec3{-7, 0.1f, 0}}) {
+      const uint64_t version = placed->transform()->version();
+      const uint64_t writes = Transform::writeCount();
+      const Vec3 now = placed->transform()->localPosition();
+      const Vec3 wanted = parent ? p->transform()->InverseTransformPoint(at) : at;
+      const bool stands = std::memcmp(&now, &wanted, sizeof now) == 0;
+      placed->transform()->PlaceAt(at);
+      set->transform()->SetPosition(at);
+      const Vec3 a = placed->transform()->localPosition(), b = set->transform()->localPosition();
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "the same local position, bit for bit";
+      EXPECT_EQ(placed->transform()->version() == version, stands);
+      EXPECT_EQ(Transform::writeCount() - writes, stands ? 1u : 2u) << "only SetPosition wrote";
+    }
+  }
 }
 
 TEST_F(CoreTest, InstantiateDeepCopiesAndRedirectsInnerReferences) {
