@@ -200,7 +200,9 @@ def build():
     draw_coin(s, 0, 16)
     s.slice("coin", 0, 16, 9, 9, (0.5, 0.5))
     draw_lock(s, 12, 16)
-    s.slice("lock_marker", 12, 16, 16, 16, (0.5, 0.5))
+    # The marker's effect shows it at half its target's scale: twice the sheet's size keeps it a
+    # whole unit across on a creature of scale 1.
+    s.slice("lock_marker", 12, 16, 16, 16, (0.5, 0.5), pixels_per_unit=8)
     draw_gear(s, 62, 16, 16, 8)
     s.slice("gear", 62, 16, 16, 16, (0.5, 0.5))
     draw_gear(s, 80, 16, 32, 12)

@@ -56,8 +56,10 @@ class Sheet:
                 if (xx - cx) ** 2 + (yy - cy) ** 2 <= r * r + r:
                     self.put(xx, yy, rgba)
 
-    def slice(self, name, x, y, w, h, pivot):
+    def slice(self, name, x, y, w, h, pivot, pixels_per_unit=None):
         self.slices[name] = {"rect": [x, y, w, h], "pivot": list(pivot)}
+        if pixels_per_unit is not None:  # a slice drawn at another scale than the sheet's
+            self.slices[name]["pixelsPerUnit"] = pixels_per_unit
 
     def png(self):
         raw = bytearray()
