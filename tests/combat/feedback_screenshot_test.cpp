@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -86,7 +88,36 @@ TEST(FeedbackScreenshot, TheRunShowsItsNumbersAndTheDummysDrainingBar) {
   const int fill = shot.Count(x, y, 50, 8, [](SDL_Color c) { return c.r > 190 && c.g < 90 && c.b < 90; });
   const int trail = shot.Count(x, y, 50, 8, [](SDL_Color c) { return c.r > 220 && c.g > 200 && c.b > 140 && c.b < 200; });
   EXPECT_GT(fill, 40) << "the red health fill at (" << x << ", " << y << ")";
-  EXPECT_GT(trail, 10) << "the pale trail behind it";
+
+  // The windowed run follows the real clock, so how far the pale trail has drained by the last frame
+  // depends on how fast the machine drew: compare the screen with the trail the dump of that same
+  // frame holds. The bar's images sit where the bar sits, so they are told apart by position.
+  auto barImage = [&](const std::string& name) -> const nlohmann::json* {
+    for (const auto& o : dump["objects"])
+      if (o["name"] == name && o["parent"] == "TrainingHealthBar(Clone)" &&
+          std::abs(o["position"][0].get<float>() - bar->at("position")[0].get<float>()) < 1e-3f &&
+          std::abs(o["position"][1].get<float>() - bar->at("position")[1].get<float>()) < 1e-3f)
+        return &o;
+    return nullptr;
+  };
+  const nlohmann::json* trailImage = barImage("Trail");
+  const nlohmann::json* fillImage = barImage("Fill");
+  ASSERT_NE(trailImage, nullptr);
+  ASSERT_NE(fillImage, nullptr);
+  const float lead = trailImage->at("components").at("Image").at("fillAmount").get<float>() -
+                     fillImage->at("components").at("Image").at("fillAmount").get<float>();
+  const auto& barRect = bar->at("components").at("RectTransform").at("sizeDelta");
+  const float barScale = bar->at("components").at("Transform").at("localScale")[0].get<float>();
+  const float pixelsPerUnit = h / (2 * size);
+  const float barWidth = barRect[0].get<float>() * barScale * pixelsPerUnit;
+  const float barHeight = barRect[1].get<float>() * barScale * pixelsPerUnit;
+  // The frame's rim covers about a pixel of the top and the bottom of the images inside it.
+  const float expected = std::max(0.0f, lead) * barWidth * std::max(0.0f, barHeight - 2);
+  if (lead * barWidth >= 3)
+    EXPECT_GE(trail, 0.4f * expected) << "the pale trail behind the fill: " << lead
+                                      << " of the bar ahead of it in the dump";
+  else
+    EXPECT_LT(trail, 12) << "a pale trail on screen, though the dump has it drained (" << lead << ")";
 }
 
 }  // namespace
