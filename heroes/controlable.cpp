@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/image.h"
 #include "game/gamemanager.h"
+#include "heroes/hero_body_setup.h"
 #include "heroes/controlable_services.h"
 
 VEL_REGISTER_COMPONENT(Controlable);
@@ -81,13 +82,7 @@ void Controlable::Initialize() {
 
   Mainbehavier::Initialize();
 
-  attackcount = 1;
-  if (gamemanager* gm = Gamemanager.Get(); gm && gm->colliders.size() > 2) ground = gm->colliders[2];
-  pivotadjust = -1;
-  if (direction == 0) direction = 1;
-  strength = 10;
-  ATK = baseATK;
-  ShowHealthBar();
+  SetUpHeroBodyDefaults(*this);
   Enemy = "enemy";
 }
 

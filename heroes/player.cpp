@@ -17,6 +17,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gamemanager.h"
+#include "heroes/hero_body_setup.h"
 #include "game/onewayplatform.h"
 #include "heroes/joystick.h"
 #include "heroes/playerabilitystate.h"
@@ -138,15 +139,7 @@ void Player::Initialize() {
   required_energy = kSkillCost;
   Add_Resource(3);
   energy = 0;
-  attackcount = 1;
-
-  if (gamemanager* gm = Gamemanager.Get(); gm && gm->colliders.size() > 2) ground = gm->colliders[2];
-  pivotadjust = -1;
-  if (direction == 0) direction = 1;
-  strength = 10;
-  ATK = baseATK;
-
-  ShowHealthBar();
+  SetUpHeroBodyDefaults(*this);
   if (engine::Rigidbody2D* body = rb.Get()) body->SetInterpolation(engine::RigidbodyInterpolation2D::Interpolate);
   auto* sr = GetComponent<engine::SpriteRenderer>();
   spriteRenderer = sr;
