@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/panelbuild.h"
 #include "ui/snapscroll.h"
 
 namespace {
@@ -167,12 +168,7 @@ engine::Image* HeroUpgradeShopLayout::ConfigureSelectedPortrait(engine::Transfor
 void HeroUpgradeShopLayout::ConfigureTemplateLabel(engine::Text* label) {
   if (!label) return;
   SetStretchRect(label->gameObject()->GetComponent<engine::RectTransform>(), {0, 0}, {1, 0.34f}, {6, 2}, {-6, -2});
-  label->color = engine::Color::White();
-  label->alignment = engine::TextAnchor::MiddleCenter;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = 14;
-  label->resizeTextMaxSize = 30;
-  label->raycastTarget = false;
+  panelbuild::StyleButtonLabel(label);
   // The white name sits on the hero's portrait: a dark rim keeps it readable over bright pictures.
   auto* rim = GetOrAdd<engine::Outline>(label->gameObject());
   rim->effectColor = kNameOutline;

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace panelbuild {
 
@@ -31,6 +32,18 @@ inline void Stretch(engine::RectTransform* rect, engine::Vec2 offsetMin = {}, en
   rect->SetAnchorMax({1, 1});
   rect->SetOffsetMin(offsetMin);
   rect->SetOffsetMax(offsetMax);
+}
+
+// The shop's button captions: white, centred, sized to fit between 14 and 30, letting presses through
+// to the button under them.
+inline void StyleButtonLabel(engine::Text* label) {
+  if (!label) return;
+  label->color = engine::Color::White();
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = 14;
+  label->resizeTextMaxSize = 30;
+  label->raycastTarget = false;
 }
 
 }  // namespace panelbuild

@@ -135,12 +135,7 @@ void SkillDescriptionView::EnsureUpgradeButton() {
   auto* label = labelObject->AddComponent<engine::Text>();
   // The one game font serves every label, so the title's font is already the label's.
   label->text = "升级";
-  label->color = engine::Color::White();
-  label->alignment = engine::TextAnchor::MiddleCenter;
-  label->resizeTextForBestFit = true;
-  label->resizeTextMinSize = 14;
-  label->resizeTextMaxSize = 30;
-  label->raycastTarget = false;
+  panelbuild::StyleButtonLabel(label);
   upgradeButtonLabel = label;
 }
 
