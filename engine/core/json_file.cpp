@@ -151,12 +151,27 @@ int NullOverflowingNumbers(std::string& text, std::string* first) {
   return replaced;
 }
 
+std::size_t FindNulByte(std::string_view text) { return text.find('\0'); }
+
+std::string DescribeNulByte(std::size_t at) {
+  return "a NUL byte at byte " + std::to_string(at + 1) + " (JSON text holds none)";
+}
+
+std::string DumpJson(const nlohmann::json& j, int indent) {
+  return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 JsonDocument ParseJsonText(std::string_view text, const std::string& file) {
   JsonDocument out;
   auto fail = [&](std::string reason) {
     out.error = file + ": not valid JSON (" + reason + ")";
     out.reason = std::move(reason);
   };
+  if (const std::size_t nul = FindNulByte(text); nul != std::string_view::npos) {
+    out.byte = nul + 1;
+    fail(DescribeNulByte(nul));
+    return out;
+  }
   if (JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
     fail("arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return out;

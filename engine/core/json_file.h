@@ -5,9 +5,13 @@
 //   - its size is bounded (the limit is named in the error);
 //   - nesting deeper than kMaxJsonDepth is an error (copying or printing such a document would
 //     recurse that deep);
+//   - a NUL byte anywhere is an error: JSON text never holds one (inside a string it is written
+//     \u0000), and the JSON library would take it for the end of the text, welcoming
+//     `{"v":1}\0anything` and silently dropping the rest of a file;
 //   - every error of the JSON library (bad syntax, a number too large for a double such as 1e400,
 //     invalid UTF-8...) is caught and reported naming the file.
-// Nothing here throws.
+// Nothing here throws. Writing JSON that holds outside text goes through DumpJson, which never
+// throws either.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +50,16 @@ struct JsonDocument {
 JsonDocument ParseJsonText(std::string_view text, const std::string& file);
 // Reads and parses a file with the rules above.
 JsonDocument ReadJsonFile(const std::string& path, std::size_t maxBytes = kMaxJsonFileBytes);
+
+// Where the first NUL byte of `text` is (0-based), or std::string_view::npos when it has none.
+[[nodiscard]] std::size_t FindNulByte(std::string_view text);
+// What a NUL byte at `at` (0-based) makes of a JSON text, for error messages.
+[[nodiscard]] std::string DescribeNulByte(std::size_t at);
+
+// The JSON text of `j` (`indent` as nlohmann's dump). Text that is not valid UTF-8 (a name cut in
+// the middle of a character, bytes from a peer) comes out with U+FFFD in its place instead of
+// throwing: a log line or a summary must never end the game.
+[[nodiscard]] std::string DumpJson(const nlohmann::json& j, int indent = -1);
 
 // How deeply arrays and objects nest in `text` (strings skipped); stops counting past `limit`.
 int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);

@@ -28,6 +28,18 @@ namespace engine::utf8 {
   return std::string(s.substr(0, std::min(i, s.size())));
 }
 
+// The longest beginning of `s` of at most `maxBytes` bytes that ends on a code point's boundary:
+// a text cut to fit never ends in half a character.
+[[nodiscard]] inline std::string PrefixBytes(std::string_view s, size_t maxBytes) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t next = i + std::min(SequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+    if (next > maxBytes) break;
+    i = next;
+  }
+  return std::string(s.substr(0, i));
+}
+
 // One string per code point.
 [[nodiscard]] inline std::vector<std::string> CodePoints(std::string_view s) {
   std::vector<std::string> out;

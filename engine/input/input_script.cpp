@@ -159,6 +159,9 @@ InputScript InputScript::Load(const std::string& path) {
                                      DescribeBytes(f.size) + ")");
   if (!f.bytes) throw ContentError(path, "", f.missing ? "a readable input script file (there is none)"
                                                        : "a readable input script file (" + f.error + ")");
+  // The JSON library would end the document at a NUL byte and drop the rest of the script unseen.
+  if (const size_t nul = FindNulByte(*f.bytes); nul != std::string::npos)
+    throw ContentError(path, "", "valid JSON (" + DescribeNulByte(nul) + ")");
   // Entry by entry: each is turned into an event as soon as it is parsed and then dropped, so a
   // long script costs its events, not a document tree many times the file's size.
   InputScript s;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,6 +76,25 @@ void Fill(std::string* out, const std::string& text) {
   if (out) *out = text;
 }
 
+// Clears the temporary name before a write: nothing but the writer itself puts anything there, so
+// whatever stands at it is left over (a file from a crash, a named pipe, a folder someone made) and
+// would block every later write. Only that exact path goes: a symbolic link is removed, not
+// followed, and a folder is removed with what it holds, its own links removed without following
+// them. "" when the name is free, else why it could not be cleared.
+std::string ClearTemporary(const std::string& temp) {
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) != 0) return "";  // nothing there, or no folder: the create says which
+  if (S_ISDIR(st.st_mode)) {
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    if (ec) return "cannot clear the folder " + temp + " that stands in the way: " + ec.message();
+    Log::Warning("data folder: removed the folder " + temp + " that stood at the name a save is written under");
+    return "";
+  }
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return SystemError("cannot clear", temp);
+  return "";
+}
+
 }  // namespace
 
 const std::string& DataFolder::Path() {
@@ -104,9 +124,12 @@ std::string DataFolder::FilePath(const std::string& name) { return Path() + "/" 
 
 bool DataFolder::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
   const std::string temp = path + ".tmp";
-  // A temporary left by an earlier crash goes first; whatever else stands there (a named pipe
-  // would block an open for writing) makes the exclusive create fail instead of stalling.
-  ::unlink(temp.c_str());
+  if (std::string cleared = ClearTemporary(temp); !cleared.empty()) {
+    Fill(error, cleared);
+    return false;
+  }
+  // Anything that appears there meanwhile makes the exclusive create fail instead of stalling (a
+  // named pipe would block an open for writing).
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     Fill(error, SystemError("cannot write", temp));

@@ -2,8 +2,10 @@
 //
 // Path() is the folder set with SetPath (from --data-dir) or, when none was set, SDL's per-user
 // preference folder for the game, found on first use. WriteFileAtomic never leaves a half-written
-// file: it writes a temporary file beside the target, flushes it to disk, then renames it over the
-// target, so a crash leaves either the old file or the new one.
+// file: it writes a temporary file beside the target (the target's name + ".tmp"), flushes it to
+// disk, then renames it over the target, so a crash leaves either the old file or the new one.
+// Whatever stands at the temporary name when a write begins (a file left by a crash, a named
+// pipe, a folder) is cleared first, that path only.
 #pragma once
 
 #include <cstddef>

@@ -198,7 +198,7 @@ bool Settings::Save() {
     else if (const float* f = std::get_if<float>(&value)) j[key] = ReadableDouble(*f);
     else j[key] = std::get<std::string>(value);
   }
-  std::string text = j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string text = DumpJson(j, 2) + "\n";
   std::string error;
   if (!DataFolder::WriteFileAtomic(FilePath(), text, &error)) {
     s.lastError = error;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "engine/store/settings.h"
 
 using namespace engine;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -157,6 +159,9 @@ TEST_F(StoreTest, ACorruptFileIsKeptAsideLoggedAndReplacedOnlyByTheNextSave) {
       {"a negative number beyond a double", "{\"good\": 5, \"Volume\": -1e400}", "-1e400", true},
       {"overflow and a real syntax error", "{\"good\": 5, \"Volume\": 1e400,", "parse", false},
       {"deep nesting", "{\"good\": 5, \"deep\": " + std::string(2000, '[') + std::string(2000, ']') + "}", "nest", false},
+      // The JSON library took a NUL for the end of the text: the rest of the file went unseen.
+      {"a NUL byte after the object", "{\"good\": 5}\0{\"lost\": 1}"s, "NUL byte at byte 12", false},
+      {"a NUL byte inside a string", "{\"good\": 5, \"name\": \"a\0b\"}"s, "NUL byte", false},
       {"larger than a settings file can be", "{\"good\": 5, \"pad\": \"" + std::string(2 << 20, 'x') + "\"}",
        "larger than", false},
   };
@@ -265,6 +270,56 @@ TEST_F(StoreTest, AFailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_TRUE(DataFolder::WriteFileAtomic((dir / "file.json").string(), "two", &error)) << error;
   EXPECT_EQ(DataFolder::ReadFile((dir / "file.json").string()), "two");
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"file.json", "target"}));
+}
+
+// Nothing but the writer puts anything at "<target>.tmp", so whatever stands there is left over and
+// would block every later save ("File exists"): it is cleared, and nothing outside that path is
+// touched, whatever links it holds.
+TEST_F(StoreTest, WhateverStandsAtTheTemporaryNameIsClearedAndNothingElse) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& temp)> make;
+  };
+  const Case cases[] = {
+      {"a stale file", [](const fs::path& t) { WriteText(t, "half a save"); }},
+      {"an empty folder", [](const fs::path& t) { fs::create_directories(t); }},
+      {"a folder with files, a folder and links out", [&](const fs::path& t) {
+         fs::create_directories(t / "inner" / "deeper");
+         WriteText(t / "inner" / "deeper" / "file", "x");
+         WriteText(t / "file", "y");
+         fs::create_directory_symlink(outside, t / "link-to-a-folder");
+         fs::create_symlink(outside / "keep.txt", t / "link-to-a-file");
+       }},
+      {"a link to a folder elsewhere", [&](const fs::path& t) { fs::create_directory_symlink(outside, t); }},
+      {"a named pipe", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::remove_all(outside);
+    fs::create_directories(dir);
+    fs::create_directories(outside);
+    WriteText(outside / "keep.txt", "not ours");
+    WriteText(dir / "playerdata.json", "old");
+    WriteText(dir / "neighbour.tmp", "another file");
+    c.make(dir / "playerdata.json.tmp");
+    std::string error;
+    EXPECT_TRUE(DataFolder::WriteFileAtomic((dir / "playerdata.json").string(), "new", &error)) << error;
+    EXPECT_EQ(ReadText(dir / "playerdata.json"), "new");
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"neighbour.tmp", "playerdata.json"}));
+    EXPECT_EQ(FilesIn(outside), std::set<std::string>{"keep.txt"});
+    EXPECT_EQ(ReadText(outside / "keep.txt"), "not ours");
+  }
+  fs::remove_all(outside);
+
+  // The stored settings use the same writer.
+  fs::create_directories(dir / "settings.json.tmp" / "inner");
+  Settings::SetInt("k", 3);
+  ASSERT_TRUE(Settings::Save()) << Settings::lastError();
+  FreshLoad();
+  EXPECT_EQ(Settings::GetInt("k"), 3);
+  EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
 }
 
 TEST_F(StoreTest, ReadFileTellsMissingFromUnreadable) {
