@@ -413,6 +413,10 @@ bool PhysicsScene::SanePose(const BodyRecord& r, const Transform* t, b2Vec2& pos
 }
 
 void PhysicsScene::Teleport(BodyRecord& r, b2Vec2 position, float angle) {
+  // A jump is not motion: an interpolated body shows its new place at once, instead of sliding
+  // there from the old one until the next step (and handing code that reads its transform a point
+  // between the two).
+  if (!(position == r.body->GetPosition())) r.previousPosition = position;
   const bool isStatic = r.body->GetType() == b2_staticBody;
   if (isStatic) WakeAround(r);  // bodies it leaves
   r.body->SetTransform(position, angle);

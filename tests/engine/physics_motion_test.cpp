@@ -129,6 +129,24 @@ TEST_F(PhysicsMotionTest, DynamicBodyShowsAPoseBetweenStepsWithoutBeingMovedByIt
   EXPECT_NEAR(rb->position().x, -5 + 0.2f, 1e-3f);
 }
 
+// A body put somewhere else between steps (a hero sent back to its spawn by a frame step) shows
+// where it was put: blending from where it stood showed it, for the rest of the frame, at a point
+// between the two, and code that read its transform then got that point.
+TEST_F(PhysicsMotionTest, AnInterpolatedBodyPutElsewhereShowsItsNewPlaceAtOnce) {
+  GameObject* o = Object("hero", {0, 0});
+  Rigidbody2D* rb = AddBody(o);
+  rb->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
+  AddCircle(o, 0.25f);
+  rb->SetVelocity({10, 0});
+  Frames(2, 0.02f);  // two steps: a previous pose to blend from
+  rb->SetPosition({-8, 3});
+  Frames(1, 0.01f);  // half a step: no step runs, interpolation shows its pose
+  EXPECT_NEAR(Pos(o).x, -8, 1e-4f);
+  EXPECT_NEAR(Pos(o).y, 3, 1e-4f);
+  Frames(1, 0.01f);  // the next step carries it on from there
+  EXPECT_NEAR(rb->position().x, -8 + 0.2f, 1e-3f);
+}
+
 // A body that has not stepped yet has no previous pose to blend from: in the frames before its
 // first step it shows where it is, not a point between the origin and there.
 TEST_F(PhysicsMotionTest, AnInterpolatedBodyShowsWhereItIsBeforeItsFirstStep) {
