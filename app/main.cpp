@@ -9,6 +9,7 @@
 #include "engine/agent/agent_platform.h"
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -70,7 +71,8 @@ void PrintSummary(const std::string& scene, int64_t frames) {
   const auto& recent = engine::GameEvents::Recent();
   const size_t from = recent.size() > 12 ? recent.size() - 12 : 0;
   if (!recent.empty()) std::cout << "  last events:\n";
-  for (size_t i = from; i < recent.size(); ++i) std::cout << "    " << recent[i].dump() << "\n";
+  // An event may quote what a trainer or a file sent: it is written whatever bytes it holds.
+  for (size_t i = from; i < recent.size(); ++i) std::cout << "    " << engine::DumpJson(recent[i]) << "\n";
 }
 
 // Ends a run that cannot go on: the event log written so far is kept, the window closed.
@@ -81,7 +83,7 @@ int Abandon(engine::platform::Backend& backend, const std::string& message) {
 }
 
 bool WriteDump(const std::string& path, std::string* error) {
-  const std::string text = engine::World::Get().DumpState().dump(2) + "\n";
+  const std::string text = engine::DumpJson(engine::World::Get().DumpState(), 2) + "\n";
   return engine::DataFolder::WriteFileAtomic(path, text, error);
 }
 
@@ -171,8 +173,12 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
-  // A headless training instance runs until its trainer closes it.
+  // A headless training instance runs until its trainer closes it, and only while a trainer plays:
+  // before the first episode and after its trainer is lost it waits without running, and it ends
+  // once a lost trainer has not come back within --agent-timeout. With --frames it runs its frames
+  // instead, whether a trainer plays or not.
   const bool headlessLimit = opt.headless && !opt.agentPort;
+  const bool waitsForTrainer = opt.headless && opt.agentPort && !opt.frames;
   const std::optional<int64_t> frames =
       opt.frames ? opt.frames : (headlessLimit ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
   int64_t ran = 0;
@@ -180,6 +186,9 @@ int main(int argc, char** argv) {
   // found then ends the run like one found at the start, with its message and status 2.
   try {
     while (!frames || ran < *frames) {
+      if (waitsForTrainer && !engine::agent::AgentPlatform::TrainerPlaying() &&
+          engine::agent::AgentPlatform::WaitForTrainer() != engine::agent::TrainerWait::Playing)
+        break;
       backend->PollEvents();
       if (backend->QuitRequested() || engine::agent::AgentPlatform::QuitRequested()) break;
       engine::World::Get().Frame(backend->FrameDelta() * static_cast<float>(opt.timeScale));

@@ -29,11 +29,14 @@ const char* const kUsage =
     "  --log FILE         write the game's events as JSON lines\n"
     "  --team HEROES      play these hero templates as the team, in slot order (1 to 7, comma-separated)\n"
     "  --agent-port N     a training instance: listen for an external trainer on port N (0: any free\n"
-    "                     port, printed at start); headless, it runs until the trainer closes it\n"
+    "                     port, printed at start); headless, it runs only while a trainer plays and\n"
+    "                     ends when the trainer closes it, or when a lost trainer has not come back\n"
+    "                     within --agent-timeout (with --frames it runs its frames instead)\n"
     "  --agent-host ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
     "  --agent-allow ADDRESS,...  IPv4 addresses of other machines a trainer may connect from (by\n"
     "                     default only this machine's)\n"
-    "  --agent-timeout SECONDS  how long the game waits for the trainer's action (default 60)\n"
+    "  --agent-timeout SECONDS  how long the game waits for the trainer's action, and for a lost\n"
+    "                     trainer to come back (default 60)\n"
     "  --time-scale X     game time runs X times faster than the frame clock (0.1 to 8, default 1)\n";
 
 namespace {

@@ -21,7 +21,8 @@ struct Options {
   std::string log;
   std::vector<std::string> team;  // hero templates to play, in slot order (empty: the scene's own)
   // A training instance: the game listens for an external trainer on this port (0: any free
-  // port, printed at start), at `agentHost`, and waits at most `agentTimeout` seconds for an action.
+  // port, printed at start), at `agentHost`, and waits at most `agentTimeout` seconds for an action
+  // (and, headless, as long for a lost trainer to come back).
   std::optional<int> agentPort;
   std::string agentHost = "127.0.0.1";
   // Other machines' addresses a trainer may connect from (this machine's are always allowed).

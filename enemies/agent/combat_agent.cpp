@@ -75,7 +75,12 @@ void CombatAgent::OnEpisodeBegin() {
     body->SetPosition(transform()->position().xy());
     body->SetVelocity({0, 0});
   }
-  if (engine::GameObject* old = spawnedOpponent.Get()) engine::Destroy(old);
+  // Out of the fight at once: a destroyed object stays until the end of the step, and the next
+  // observation must not pick the old opponent as the closest one.
+  if (engine::GameObject* old = spawnedOpponent.Get()) {
+    old->SetActive(false);
+    engine::Destroy(old);
+  }
   spawnedOpponent = nullptr;
   target = nullptr;
   if (!OpponentTemplate) return;

@@ -9,7 +9,9 @@
 // dodges, death), from the movement and attack actions, and a small cost per step.
 //
 // Each episode puts the hero back at full health near its home point and spawns a fresh opponent
-// from `OpponentTemplate`, destroying the previous one.
+// from `OpponentTemplate`, taking the previous one out of the fight at once and destroying it. The
+// platform makes the episode's first decision once the fresh opponent has started (agent.h), so
+// the trainer's first observations show it at its spawn with full health.
 //
 // Lifecycle: created with the hero (finds the body); Initialize once, at the agent's first physics
 // step, records the home point; episodes follow (engine/agent/agent.h).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/agent/agent_platform.h"
+#include "engine/core/time.h"
 
 namespace engine::agent {
 
@@ -58,14 +59,22 @@ void Agent::BeginEpisode() {
   stepCount_ = 0;
   stepsToDecision_ = 0;
   cumulativeReward_ = 0;
+  beganInFixedStep_ = Time::inFixedTimeStep() ? Time::fixedStepCount() : -1;
   OnEpisodeBegin();
+}
+
+bool Agent::Settling() const {
+  return beganInFixedStep_ >= 0 && Time::inFixedTimeStep() && beganInFixedStep_ == Time::fixedStepCount() &&
+         AgentPlatform::TrainerPlaying();
 }
 
 void Agent::FixedUpdate() {
   EnsureStarted();
   AgentPlatform::Poll();
+  if (Settling()) return;
   if (stepsToDecision_ <= 0) {
     AgentPlatform::Decide(*this);
+    if (Settling()) return;  // the trainer answered with a reset: the fresh episode decides next step
     stepsToDecision_ = std::max(1, DecisionPeriod);
   }
   OnActionReceived(lastActions_);
@@ -108,22 +117,18 @@ void Agent::End(bool interrupted) {
   const float reward = TakeReward();
   lastEpisodeReward_ = cumulativeReward_;
   ++completedEpisodes_;
-  const bool trainerAsksForNext = AgentPlatform::EpisodeEnded(*this, obs, reward, interrupted);
+  AgentPlatform::EpisodeEnded(*this, obs, reward, interrupted);
   BeginEpisode();
   ending_ = false;
-  if (trainerAsksForNext) AgentPlatform::EpisodeBegan(*this);
 }
 
-void Agent::RestartEpisode() {
-  if (!initialized_) {
-    EnsureStarted();
-    return;
-  }
-  if (stepCount_ == 0) return;  // it has just begun
-  reward_ = 0;                  // the cut-off episode's last rewards reach nobody
+bool Agent::RestartEpisode() {
+  if (!initialized_ || stepCount_ == 0) return false;
+  reward_ = 0;  // the cut-off episode's last rewards reach nobody
   lastEpisodeReward_ = cumulativeReward_;
   ++completedEpisodes_;
   BeginEpisode();
+  return true;
 }
 
 }  // namespace engine::agent

@@ -14,12 +14,19 @@
 // OnEpisodeBegin() runs before the call returns, so a hook called every frame of a death ends one
 // episode per call and the next one starts afresh.
 //
+// What OnEpisodeBegin() makes and destroys settles only at the next physics step (an object made
+// now starts then; one destroyed now goes at the end of this one). So while a trainer plays, an
+// episode that began during a physics step makes its first decision, and sends its first
+// observations, at the next step: the trainer's first look at an episode is at its fresh state.
+// That settling step runs nothing of the agent and counts for no episode.
+//
 // Rewards (AddReward, SetReward) add up until the next message to the trainer takes them, and in
 // the episode's cumulative reward.
 //
 // Lifecycle: an agent steps only while its object is active and the component enabled.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,12 +75,14 @@ class Agent : public Component {
   void SetActions(const std::vector<int>& actions);
   // Fills the action from the heuristic.
   void ActFromHeuristic();
-  // The trainer asked for a fresh episode: the running one ends (unless it has just begun) and a
-  // new one begins, without a done message for the one that was cut off.
-  void RestartEpisode();
-  // A decision was just made outside the step (the first observation of an episode the trainer
-  // asked for): the next decision is a full period away.
-  void DecisionMadeNow() { stepsToDecision_ = std::max(1, DecisionPeriod); }
+  // The trainer asked for a fresh episode: the running one ends and a new one begins, without a
+  // done message for the one that was cut off. False when nothing needed to change: the episode
+  // has just begun (no step taken yet), or the agent has not stepped at all (its first step
+  // begins its first episode). Either way the next decision sends the episode's first
+  // observations.
+  bool RestartEpisode();
+  // An episode began during the physics step running now (see above): no decision until the next.
+  [[nodiscard]] bool Settling() const;
   [[nodiscard]] int agentId() const { return agentId_; }
 
   void Awake() override;
@@ -96,6 +105,7 @@ class Agent : public Component {
   float cumulativeReward_ = 0;
   float lastEpisodeReward_ = 0;
   bool ending_ = false;  // inside End(): an end asked for meanwhile is the same end
+  int64_t beganInFixedStep_ = -1;  // the physics step the episode began in (-1: outside one)
   ActionBuffers lastActions_;
 };
 

@@ -1,7 +1,9 @@
 #include "engine/agent/agent_platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "engine/agent/agent.h"
 #include "engine/core/log.h"
@@ -11,6 +13,8 @@ namespace engine::agent {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // How far the conversation with the connected trainer has come.
 enum class Peer { None, Connected, Ready, Playing };
 
@@ -19,8 +23,12 @@ struct PlatformState {
   TrainerLink link;
   Peer peer = Peer::None;
   bool quit = false;
+  Clock::time_point connectedAt;    // when the connection that has not said hello yet came
+  std::optional<Clock::time_point> lostAt;  // when the last trainer (one that had said hello) was lost
   std::vector<Agent*> agents;  // by id; an empty slot is free
 };
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 PlatformState& S() {
   static PlatformState s;
@@ -59,6 +67,8 @@ void Drop(const std::string& reason) {
   s.link.Send(error, ignored);
   Report("dropped", reason);
   s.link.DropPeer();
+  // A connection that never said hello was never this run's trainer: it starts no wait for a return.
+  if (s.peer == Peer::Ready || s.peer == Peer::Playing) s.lostAt = Clock::now();
   s.peer = Peer::None;
 }
 
@@ -78,7 +88,7 @@ Agent* TargetOf(const Json& m, std::string& error) {
   int id = 0;
   if (auto it = m.find("agent"); it != m.end()) {
     if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 1'000'000) {
-      error = "\"agent\" must be an agent's number, got " + it->dump();
+      error = "\"agent\" must be an agent's number, got " + QuoteForError(*it);
       return nullptr;
     }
     id = static_cast<int>(it->get<int64_t>());
@@ -120,11 +130,6 @@ bool SendStep(Agent& a, const std::vector<float>& obs, float reward, bool done, 
   return false;
 }
 
-bool SendFirstObservation(Agent& a) {
-  const std::vector<float> obs = a.Observe();
-  return SendStep(a, obs, a.TakeReward(), false, false);
-}
-
 std::string Seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", s);
@@ -163,8 +168,10 @@ void AwaitAction(Agent& agent) {
       break;
     }
     if (type == "reset") {
-      agent.RestartEpisode();
-      if (!SendFirstObservation(agent)) break;
+      // A fresh episode makes its first decision at its first settled step (agent.h); one that has
+      // just begun is already there, and its first observations go again.
+      if (agent.RestartEpisode()) return;
+      if (!SendStep(agent, agent.Observe(), agent.TakeReward(), false, false)) break;
       continue;
     }
     if (std::optional<std::vector<int>> actions = ParseDiscreteActions(*m, agent.BranchSizes, error)) {
@@ -190,6 +197,7 @@ void HandleIdle(const Json& m) {
       return;
     }
     s.peer = Peer::Ready;
+    s.lostAt.reset();  // a trainer is back
     Report("ready");
   } else if (type == "reset" && s.peer != Peer::Connected) {
     std::string error;
@@ -200,8 +208,8 @@ void HandleIdle(const Json& m) {
     }
     if (s.peer != Peer::Playing) Report("playing");
     s.peer = Peer::Playing;
-    agent->RestartEpisode();
-    AgentPlatform::EpisodeBegan(*agent);
+    // The first observations go with the episode's first decision, once what it spawned has settled.
+    (void)agent->RestartEpisode();
   } else if (s.peer == Peer::Connected) {
     Drop("a \"" + type + "\" message before the trainer's hello");
   } else {
@@ -215,6 +223,7 @@ std::string AgentPlatform::Listen(const TrainerOptions& options) {
   PlatformState& s = S();
   s.options = options;
   s.quit = false;
+  s.lostAt.reset();
   if (std::string err = s.link.Listen(options.host, options.port, options.allowedPeers); !err.empty()) return err;
   EnsureSystem();
   return "";
@@ -231,6 +240,7 @@ void AgentPlatform::Shutdown() {
   s.link.Close();
   s.peer = Peer::None;
   s.quit = false;
+  s.lostAt.reset();
   s.options = TrainerOptions();
 }
 
@@ -267,17 +277,49 @@ void AgentPlatform::Poll() {
   }
   if (accepted) {
     s.peer = Peer::Connected;
+    s.connectedAt = Clock::now();
     Log::Info("agent: a trainer connected from " + s.link.peerName());
     Report("connected");
   }
-  while (s.link.HasPeer()) {
+  // A few messages at a time, so that a trainer that keeps sending cannot hold a frame up. Once a
+  // trainer plays, what it sends answers the game's next step and waits for it (an action sent
+  // right after the reset answers the episode's first observations).
+  for (size_t handled = 0; s.link.HasPeer() && s.peer != Peer::Playing && handled < kMaxMessagesAhead; ++handled) {
     std::string error;
     std::optional<Json> m = s.link.Receive(0, error);
     if (!m) {
       if (!error.empty()) Drop(error);
-      return;
+      break;
     }
     HandleIdle(*m);
+  }
+  if (s.link.HasPeer() && s.peer == Peer::Connected && SecondsSince(s.connectedAt) >= s.options.helloSeconds)
+    Drop("no hello within " + Seconds(s.options.helloSeconds) + " s of connecting");
+}
+
+TrainerWait AgentPlatform::WaitForTrainer() {
+  PlatformState& s = S();
+  for (;;) {
+    Poll();
+    if (s.quit) return TrainerWait::Quit;
+    if (TrainerPlaying()) return TrainerWait::Playing;
+    // The longest the game may sleep before something is due: a newcomer's hello deadline, or the
+    // end of the wait for a lost trainer (below 0: nothing is due).
+    double due = -1;
+    if (s.link.HasPeer() && s.peer == Peer::Connected)
+      due = std::max(0.0, s.options.helloSeconds - SecondsSince(s.connectedAt));
+    if (s.lostAt && !s.link.HasPeer()) {
+      const double left = s.options.timeoutSeconds - SecondsSince(*s.lostAt);
+      if (left <= 0) {
+        const std::string reason = "the trainer's connection was lost and no trainer came back within " +
+                                   Seconds(s.options.timeoutSeconds) + " s";
+        Log::Info("agent: " + reason + "; the run ends");
+        GameEvents::Emit("trainer", {{"state", "abandoned"}, {"reason", reason}});
+        return TrainerWait::Abandoned;
+      }
+      due = due < 0 ? left : std::min(due, left);
+    }
+    s.link.WaitForActivity(due);
   }
 }
 
@@ -294,31 +336,24 @@ void AgentPlatform::Decide(Agent& agent) {
   AwaitAction(agent);
 }
 
-bool AgentPlatform::EpisodeEnded(Agent& agent, const std::vector<float>& observations, float reward, bool interrupted) {
+void AgentPlatform::EpisodeEnded(Agent& agent, const std::vector<float>& observations, float reward, bool interrupted) {
   PlatformState& s = S();
-  if (!TrainerPlaying() || !SendStep(agent, observations, reward, true, interrupted)) return false;
+  if (!TrainerPlaying() || !SendStep(agent, observations, reward, true, interrupted)) return;
   std::string error;
   std::optional<Json> m = s.link.Receive(s.options.timeoutSeconds, error);
   if (!m) {
     Drop(error.empty() ? "no answer within " + Seconds(s.options.timeoutSeconds) + " s to the end of an episode"
                        : error);
-    return false;
+    return;
   }
   const std::string type = TypeOf(*m);
   if (type == "close") {
     Close();
-    return false;
+    return;
   }
-  if (type == "reset" && TargetOf(*m, error) == &agent) return true;
+  if (type == "reset" && TargetOf(*m, error) == &agent) return;
   Drop(error.empty() ? "a \"" + type + "\" message after the end of an episode, where the game waits for a reset"
                      : error);
-  return false;
-}
-
-void AgentPlatform::EpisodeBegan(Agent& agent) {
-  if (!TrainerPlaying() || !SendFirstObservation(agent)) return;
-  AwaitAction(agent);
-  agent.DecisionMadeNow();
 }
 
 }  // namespace engine::agent

@@ -31,8 +31,8 @@ std::string Describe(const sockaddr_in& a) {
   return std::string(text) + ":" + std::to_string(ntohs(a.sin_port));
 }
 
-// Sends all of `data`, waiting for room when the peer's window is full (a trainer that stops
-// reading for a whole second is treated as gone).
+// Sends all of `data`, waiting for room when the connection is full (a trainer that has not read
+// for so long that nothing more could be sent for a whole second is treated as gone).
 bool SendAll(int fd, const std::string& data, std::string& error) {
   size_t sent = 0;
   while (sent < data.size()) {
@@ -45,7 +45,7 @@ bool SendAll(int fd, const std::string& data, std::string& error) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};
       if (::poll(&p, 1, 1000) > 0) continue;
-      error = "the trainer stopped reading";
+      error = "the trainer does not read what the game sends (nothing more could be sent for a second)";
       return false;
     }
     error = n == 0 ? "the connection closed" : SystemError("send failed");
@@ -141,6 +141,8 @@ bool TrainerLink::AcceptPending() {
     }
     const int yes = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    const int sendBuffer = kSendBufferBytes;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     peerFd_ = fd;
     peerName_ = Describe(addr);
     reader_ = FrameReader();
@@ -165,23 +167,32 @@ bool TrainerLink::Send(const Json& message, std::string& error) {
   return SendAll(peerFd_, EncodeFrame(message), error);
 }
 
-// Reads what the socket holds now. False with an error when the connection ended.
+// Reads what the socket holds now, as far as the reader may hold it. False with an error when the
+// connection ended or the peer floods.
 bool TrainerLink::ReadAvailable(std::string& error) {
   char buf[65536];
-  for (;;) {
-    const ssize_t n = ::recv(peerFd_, buf, sizeof buf, 0);
+  while (reader_.buffered() < kMaxBufferedBytes) {
+    const size_t room = std::min(sizeof buf, kMaxBufferedBytes - reader_.buffered());
+    const ssize_t n = ::recv(peerFd_, buf, room, 0);
     if (n > 0) {
       reader_.Append(buf, static_cast<size_t>(n));
       if (reader_.failed()) return true;  // Next() reports it
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     const std::string cut = reader_.Unfinished();
     error = n == 0 ? (cut.empty() ? "the trainer closed the connection" : "the trainer closed the connection in " + cut)
                    : SystemError("receive failed");
     return false;
   }
+  if (reader_.CompleteMessages(kMaxMessagesAhead) > kMaxMessagesAhead) {
+    error = "more than " + std::to_string(kMaxMessagesAhead) +
+            " messages arrived before the game had answered the ones before them: the trainer floods the game or "
+            "does not read its answers";
+    return false;
+  }
+  return true;
 }
 
 std::optional<Json> TrainerLink::Receive(double timeoutSeconds, std::string& error) {
@@ -197,9 +208,14 @@ std::optional<Json> TrainerLink::Receive(double timeoutSeconds, std::string& err
       error = reader_.error();
       return std::nullopt;
     }
-    // A closed connection may still have delivered whole messages: those come first.
+    // A closed connection may still have delivered whole messages: those come first. A flood
+    // does not: nothing of it is taken.
     std::string readError;
     const bool open = ReadAvailable(readError);
+    if (!open && reader_.CompleteMessages(kMaxMessagesAhead) > kMaxMessagesAhead) {
+      error = readError;
+      return std::nullopt;
+    }
     if (std::optional<std::string> text = reader_.Next()) return ParseMessage(*text, error);
     if (reader_.failed()) {
       error = reader_.error();
@@ -218,6 +234,20 @@ std::optional<Json> TrainerLink::Receive(double timeoutSeconds, std::string& err
       return std::nullopt;
     }
   }
+}
+
+void TrainerLink::WaitForActivity(double seconds) {
+  if (reader_.CompleteMessages(0) > 0) return;
+  pollfd fds[2];
+  nfds_t n = 0;
+  if (listenFd_ >= 0) fds[n++] = pollfd{listenFd_, POLLIN, 0};
+  if (peerFd_ >= 0) fds[n++] = pollfd{peerFd_, POLLIN, 0};
+  const int waitMs = seconds < 0 ? -1 : static_cast<int>(std::min(seconds * 1000.0 + 1, 1e9));
+  if (n == 0) {
+    if (waitMs > 0) ::poll(nullptr, 0, waitMs);
+    return;
+  }
+  (void)::poll(fds, n, waitMs);  // an interruption or an error only ends the wait early
 }
 
 }  // namespace engine::agent

@@ -1,7 +1,15 @@
 // The game's end of the connection to an external trainer: a listening TCP socket (127.0.0.1
 // unless the run names another address) and at most one connected trainer at a time, speaking the
 // length-prefixed JSON messages of trainer_protocol.h. Everything is non-blocking except a receive
-// with a deadline, which the game uses while it waits for an action.
+// with a deadline, which the game uses while it waits for an action, and WaitForActivity, which a
+// training instance uses while it has nothing to do until its trainer speaks.
+//
+// A trainer answers each message of the game with one of its own, so only a few of its messages
+// can ever wait for the game. The game holds at most kMaxBufferedBytes of them; more than
+// kMaxMessagesAhead whole messages waiting means the peer floods the game (or sends without
+// reading what the game sends), and the connection counts as broken. A peer that does not read
+// the game's messages is found once they fill the connection (its send buffer is kept small, about
+// a hundred steps): a send that cannot go on for a second breaks the connection too.
 //
 // Who may connect is checked on every accepted connection, whatever address the socket listens on:
 // a trainer on this machine (a loopback address, 127.0.0.0/8) always, one elsewhere only when the
@@ -21,6 +29,11 @@ namespace engine::agent {
 
 // An IPv4 address in dotted form ("192.0.2.7"), in host byte order; nothing when `text` is not one.
 [[nodiscard]] std::optional<uint32_t> ParseIPv4(const std::string& text);
+// The most whole messages of a trainer that may wait for the game (see above).
+inline constexpr size_t kMaxMessagesAhead = 16;
+// The game's send buffer for a trainer's connection, in bytes.
+inline constexpr int kSendBufferBytes = 32 * 1024;
+
 // Whether a trainer connecting from `address` (host byte order) may play: a loopback address
 // always, any other only when it is one of `allowed`.
 [[nodiscard]] bool PeerAllowed(uint32_t address, const std::vector<uint32_t>& allowed);
@@ -56,6 +69,10 @@ class TrainerLink {
   std::optional<Json> Receive(double timeoutSeconds, std::string& error);
   // Closes the trainer's connection (the listening socket stays).
   void DropPeer();
+  // Blocks, without spinning, until a connection arrives, the trainer sends something or goes
+  // away, or `seconds` have passed (below 0: no limit). Returns at once when one of the trainer's
+  // messages is already waiting.
+  void WaitForActivity(double seconds);
 
  private:
   bool ReadAvailable(std::string& error);

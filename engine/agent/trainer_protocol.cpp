@@ -1,14 +1,18 @@
 #include "engine/agent/trainer_protocol.h"
 
+#include "engine/core/json_file.h"
+#include "engine/core/utf8.h"
+
 namespace engine::agent {
 
 namespace {
 
-uint32_t ReadLength(const std::string& b) {
-  return (static_cast<uint32_t>(static_cast<unsigned char>(b[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(b[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(b[2])) << 8) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[3]));
+// The length header that begins at `at`.
+uint32_t ReadLength(const std::string& b, size_t at) {
+  return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3]));
 }
 
 // Whether the arrays and objects of a JSON text nest deeper than `limit`, counted outside strings.
@@ -33,17 +37,18 @@ bool NestedDeeperThan(const std::string& text, int limit) {
   return false;
 }
 
-std::string Shown(const Json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
+}  // namespace
+
+// Cut between characters: a quote that ends in half a character is not text any JSON writer takes.
+std::string QuoteForError(const Json& j) {
+  std::string s = DumpJson(j);
+  if (s.size() > 60) s = utf8::PrefixBytes(s, 57) + "...";
   return s;
 }
 
-}  // namespace
-
 std::string EncodeFrame(const Json& message) {
   // Non-finite numbers have no JSON form; the game never sends them (the sensor replaces them).
-  const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string body = DumpJson(message);
   const auto n = static_cast<uint32_t>(body.size());
   std::string frame;
   frame.reserve(kHeaderBytes + body.size());
@@ -56,12 +61,17 @@ std::string EncodeFrame(const Json& message) {
 }
 
 void FrameReader::Append(const char* data, size_t n) {
-  if (!failed()) buffer_.append(data, n);
+  if (failed()) return;
+  if (start_ > 0 && start_ >= buffer_.size() - start_) {  // the taken part outweighs the rest
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(data, n);
 }
 
 std::optional<std::string> FrameReader::Next() {
-  if (failed() || buffer_.size() < kHeaderBytes) return std::nullopt;
-  const uint32_t n = ReadLength(buffer_);
+  if (failed() || buffered() < kHeaderBytes) return std::nullopt;
+  const uint32_t n = ReadLength(buffer_, start_);
   if (n == 0) {
     error_ = "a message of length 0 (every message is a JSON object)";
     return std::nullopt;
@@ -71,21 +81,40 @@ std::optional<std::string> FrameReader::Next() {
              " bytes";
     return std::nullopt;
   }
-  if (buffer_.size() < kHeaderBytes + n) return std::nullopt;
-  std::string text = buffer_.substr(kHeaderBytes, n);
-  buffer_.erase(0, kHeaderBytes + n);
+  if (buffered() < kHeaderBytes + n) return std::nullopt;
+  std::string text = buffer_.substr(start_ + kHeaderBytes, n);
+  start_ += kHeaderBytes + n;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
   return text;
 }
 
+size_t FrameReader::CompleteMessages(size_t limit) const {
+  size_t count = 0;
+  for (size_t at = start_; count <= limit && buffer_.size() - at >= kHeaderBytes;) {
+    const uint32_t n = ReadLength(buffer_, at);
+    if (n == 0 || n > kMaxMessageBytes || buffer_.size() - at - kHeaderBytes < n) break;
+    at += kHeaderBytes + n;
+    ++count;
+  }
+  return count;
+}
+
 std::string FrameReader::Unfinished() const {
-  if (buffer_.empty()) return "";
-  if (buffer_.size() < kHeaderBytes)
-    return "a message cut short in its length header (" + std::to_string(buffer_.size()) + " of 4 bytes)";
-  return "a message cut short (" + std::to_string(buffer_.size() - kHeaderBytes) + " of " +
-         std::to_string(ReadLength(buffer_)) + " bytes)";
+  if (buffered() == 0) return "";
+  if (buffered() < kHeaderBytes)
+    return "a message cut short in its length header (" + std::to_string(buffered()) + " of 4 bytes)";
+  return "a message cut short (" + std::to_string(buffered() - kHeaderBytes) + " of " +
+         std::to_string(ReadLength(buffer_, start_)) + " bytes)";
 }
 
 std::optional<Json> ParseMessage(const std::string& text, std::string& error) {
+  if (const size_t nul = FindNulByte(text); nul != std::string::npos) {
+    error = "a message with " + DescribeNulByte(nul);
+    return std::nullopt;
+  }
   if (NestedDeeperThan(text, kMaxNesting)) {
     error = "a message nested deeper than " + std::to_string(kMaxNesting) + " levels of arrays and objects";
     return std::nullopt;
@@ -96,22 +125,22 @@ std::optional<Json> ParseMessage(const std::string& text, std::string& error) {
     return std::nullopt;
   }
   if (!j.is_object()) {
-    error = "a message that is not a JSON object: " + Shown(j);
+    error = "a message that is not a JSON object: " + QuoteForError(j);
     return std::nullopt;
   }
   auto v = j.find("v");
   if (v == j.end()) {
-    error = "a message without the protocol version \"v\": " + Shown(j);
+    error = "a message without the protocol version \"v\": " + QuoteForError(j);
     return std::nullopt;
   }
   if (!v->is_number_integer() || v->get<int64_t>() != kProtocolVersion) {
-    error = "protocol version " + Shown(*v) + " is not supported; this game speaks version " +
+    error = "protocol version " + QuoteForError(*v) + " is not supported; this game speaks version " +
             std::to_string(kProtocolVersion);
     return std::nullopt;
   }
   auto type = j.find("type");
   if (type == j.end() || !type->is_string()) {
-    error = "a message without a \"type\" string: " + Shown(j);
+    error = "a message without a \"type\" string: " + QuoteForError(j);
     return std::nullopt;
   }
   return j;
@@ -134,7 +163,7 @@ std::optional<std::vector<int>> ParseDiscreteActions(const Json& message, const 
     const Json& a = (*d)[i];
     const int64_t value = a.is_number_integer() ? a.get<int64_t>() : -1;
     if (!a.is_number_integer() || value < 0 || value >= branchSizes[i]) {
-      error = "action " + Shown(*d) + ": branch " + std::to_string(i) + " takes a whole number from 0 to " +
+      error = "action " + QuoteForError(*d) + ": branch " + std::to_string(i) + " takes a whole number from 0 to " +
               std::to_string(branchSizes[i] - 1);
       return std::nullopt;
     }

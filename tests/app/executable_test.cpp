@@ -53,6 +53,8 @@ struct ExitCase {
 
 TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
   std::ofstream(dir / "broken.json") << "[{\"frame\": 1, \"down\": \"NotAKey\"}]";
+  // Read up to the NUL, this was a whole script and its second half was silently dropped.
+  std::ofstream(dir / "nul.json", std::ios::binary) << std::string("[{\"frame\": 1, \"down\": \"Space\"}]\0[{", 34);
   const ExitCase cases[] = {
       {"--headless --frames 1 --bogus", "--bogus"},
       {"--headless --frames zero", "--frames"},
@@ -60,6 +62,7 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {"--headless --scene ../project --frames 1", "../project"},
       {"--headless --frames 1 --input missing.json", "missing.json"},
       {"--headless --frames 1 --input broken.json", "[0].down"},
+      {"--headless --frames 1 --input nul.json", "nul.json: at (top): expected valid JSON (a NUL byte at byte 32"},
       {"--headless --frames 1 --screenshot s.png", "--screenshot"},
   };
   for (const auto& c : cases) {

@@ -27,7 +27,9 @@
 #include "engine/agent/trainer_link.h"
 #include "engine/agent/trainer_protocol.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "tests/support/trainer_client.h"
 
 namespace {
 
@@ -76,48 +78,7 @@ namespace {
 
 // ------------------------------------------------------------------ a trainer on a socket
 
-class Trainer {
- public:
-  explicit Trainer(int port, const std::string& address = "127.0.0.1") {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  }
-  ~Trainer() { Close(); }
-  [[nodiscard]] bool connected() const { return connected_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void SendRaw(const std::string& bytes) const { (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-  void SendJson(const Json& m) const { SendRaw(engine::agent::EncodeFrame(m)); }
-  // A message of the protocol: version 1, `type`, and `fields`.
-  void Send(const std::string& type, Json fields = Json::object()) const {
-    fields["v"] = 1;
-    fields["type"] = type;
-    SendJson(fields);
-  }
-  // The next message from the game, waiting up to `seconds`; nothing when none came or it closed.
-  std::optional<Json> Receive(double seconds = 3) {
-    for (;;) {
-      if (std::optional<std::string> text = reader_.Next()) return Json::parse(*text);
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return std::nullopt;
-      char buf[4096];
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) return std::nullopt;
-      reader_.Append(buf, static_cast<size_t>(n));
-    }
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-  engine::agent::FrameReader reader_;
-};
+using Trainer = test_support::Trainer;
 
 std::string FrameHeader(uint32_t n) {
   return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xff), static_cast<char>((n >> 8) & 0xff),
@@ -247,6 +208,32 @@ TEST_F(AgentPlatformTest, FramesAreCutOutOfTheByteStreamWhateverTheChunks) {
   EXPECT_NE(r.Unfinished().find("3 of"), std::string::npos) << r.Unfinished();
 }
 
+// A burst of many small messages in one piece, as a fast trainer's bytes arrive: every message comes
+// out whole and in order, the reader gives its space back once they are taken, and it can tell how
+// many complete ones wait without taking them.
+TEST_F(AgentPlatformTest, ABurstOfMessagesComesOutInOrderAndTheReaderEmpties) {
+  std::string burst;
+  constexpr int kCount = 50000;
+  for (int i = 0; i < kCount; ++i) burst += engine::agent::EncodeFrame({{"v", 1}, {"type", "action"}, {"n", i}});
+  const std::string half = engine::agent::EncodeFrame({{"v", 1}, {"type", "reset"}}).substr(0, 9);
+  engine::agent::FrameReader r;
+  r.Append(burst.data(), burst.size());
+  r.Append(half.data(), half.size());
+  EXPECT_EQ(r.CompleteMessages(16), 17u) << "counted up to one past the limit";
+  EXPECT_EQ(r.CompleteMessages(1000000), static_cast<size_t>(kCount));
+  int expected = 0;
+  bool inOrder = true;
+  for (int i = 0; i < kCount / 2; ++i) inOrder &= Json::parse(*r.Next())["n"] == expected++;
+  r.Append(burst.data(), 0);  // a read of nothing gives the taken half back
+  EXPECT_EQ(r.CompleteMessages(1000000), static_cast<size_t>(kCount - kCount / 2));
+  while (std::optional<std::string> m = r.Next()) inOrder &= Json::parse(*m)["n"] == expected++;
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(expected, kCount);
+  EXPECT_EQ(r.buffered(), half.size()) << "only the unfinished message is left";
+  EXPECT_EQ(r.CompleteMessages(16), 0u);
+  EXPECT_NE(r.Unfinished().find("cut short (5 of"), std::string::npos) << r.Unfinished();
+}
+
 TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
   struct Case {
     std::string bytes;
@@ -264,6 +251,8 @@ TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
       {RawFrame(Nested(200000)), "nested deeper than 32 levels"},
       {RawFrame(R"({"v":[)" + Nested(100000) + R"(],"type":"hello"})"), "nested deeper than 32 levels"},
       {RawFrame(R"({"v":1,"type":"action","discrete":)" + Nested(33) + "}"), "nested deeper than 32 levels"},
+      // The JSON parser stops at a NUL: this was welcomed as a hello.
+      {RawFrame(std::string("{\"v\":1,\"type\":\"hello\"}\0garbage", 30)), "a NUL byte at byte 23"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -281,6 +270,25 @@ TEST_F(AgentPlatformTest, BadFramesAndMessagesAreNamed) {
   EXPECT_FALSE(engine::agent::ParseDiscreteActions({{"discrete", {1, 9}}}, {5, 9}, error));
   EXPECT_NE(error.find("branch 1 takes a whole number from 0 to 8"), std::string::npos) << error;
   EXPECT_EQ(*engine::agent::ParseDiscreteActions({{"discrete", {4, 8}}}, {5, 9}, error), (std::vector<int>{4, 8}));
+}
+
+// An error quotes at most 60 bytes of what the trainer sent. Cut in the middle of a character, the
+// quote was not text: writing the event that carries it threw (and ended the game at its exit).
+TEST_F(AgentPlatformTest, AQuotedPieceOfAMessageIsCutBetweenCharacters) {
+  for (const char* character : {"é", "中", "😀"}) {
+    for (size_t lead = 0; lead < 4; ++lead) {  // shifts where the 57th byte falls
+      SCOPED_TRACE(std::string(character) + " after " + std::to_string(lead));
+      std::string text(lead, 'a');
+      for (int i = 0; i < 30; ++i) text += character;
+      std::string error;
+      EXPECT_FALSE(engine::agent::ParseDiscreteActions({{"discrete", {text, 0}}}, {5, 9}, error));
+      ASSERT_NE(error.find("branch 0 takes a whole number"), std::string::npos) << error;
+      EXPECT_NO_THROW((void)Json(error).dump()) << "whole characters only";
+      const std::string quote = error.substr(error.find("action ") + 7, error.find(": branch") - 7 - error.find("action "));
+      EXPECT_LE(quote.size(), 60u);
+      EXPECT_EQ(quote.substr(quote.size() - 3), "...");
+    }
+  }
 }
 
 // ------------------------------------------------------------------ a trainer
@@ -304,6 +312,8 @@ TEST_F(AgentPlatformTest, ATrainerPlaysEpisodesInLockstep) {
       else t.Send("action", {{"discrete", {i % 3}}});
     }
     t.Send("close");
+    while (t.Receive(2)) {  // until the game hangs up
+    }
   });
   EXPECT_EQ(welcome["type"], "welcome");
   ASSERT_EQ(welcome["agents"].size(), 1u);
@@ -334,6 +344,7 @@ TEST_F(AgentPlatformTest, EveryMisbehavingTrainerIsToldDroppedAndTheGameGoesOn) 
     std::function<void(Trainer&)> script;  // after the connection
     const char* reason;
     bool hearsError;
+    int receiveBuffer = 0;  // the trainer's, when it must be small
   };
   auto greeted = [](Trainer& t) {
     t.Send("hello");
@@ -373,6 +384,22 @@ TEST_F(AgentPlatformTest, EveryMisbehavingTrainerIsToldDroppedAndTheGameGoesOn) 
          greeted(t);
          std::this_thread::sleep_for(std::chrono::milliseconds(600));
        }, "no answer within 0.3 s", true},
+      // The only trainer slot, held by a connection that never speaks.
+      {"silent before its hello", [](Trainer&) { std::this_thread::sleep_for(std::chrono::milliseconds(900)); },
+       "no hello within 0.3 s of connecting", true},
+      // Valid actions as fast as the connection takes them, never reading a step.
+      {"a flood of valid messages", [greeted](Trainer& t) {
+         greeted(t);
+         t.Flood(engine::agent::EncodeFrame({{"v", 1}, {"type", "action"}, {"discrete", {1}}}), 5);
+       }, "the trainer floods the game", false},
+      // One action at a time, never reading what the game answers (a small window, so that the
+      // game's messages fill the connection soon).
+      {"never reading the game's answers", [](Trainer& t) {
+         t.Send("hello");
+         t.Send("reset");
+         for (int i = 0; i < 2000 && t.Send("action", {{"discrete", {1}}}) && !t.HungUpUnread(0.005); ++i) {
+         }
+       }, "does not read", false, 4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,12 +407,14 @@ TEST_F(AgentPlatformTest, EveryMisbehavingTrainerIsToldDroppedAndTheGameGoesOn) 
     engine::World::Get().Reset();
     engine::GameEvents::ClearRecent();
     scene = engine::World::Get().CreateScene("agent-test");
-    Listen(0.3);
+    engine::agent::TrainerOptions o;
+    o.helloSeconds = 0.3;
+    Listen(0.3, o);
     CountingAgent* agent = MakeAgent();
     engine::Log::Capture log;
     Json heard;
     PlayAlong([&] {
-      Trainer t(AgentPlatform::Port());
+      Trainer t(AgentPlatform::Port(), "127.0.0.1", c.receiveBuffer);
       ASSERT_TRUE(t.connected());
       c.script(t);
       // What the game last said before it closed the connection.
@@ -429,6 +458,96 @@ TEST_F(AgentPlatformTest, ASecondTrainerIsTurnedAwayWhileOneIsConnected) {
   });
   EXPECT_EQ(second.value("type", ""), "error");
   EXPECT_NE(second.value("message", "").find("another trainer"), std::string::npos);
+}
+
+// A headless training instance between its trainer's episodes: it blocks until a trainer asks for
+// one, running no frames. A connection that never says hello is dropped without ending the wait
+// (it was never this run's trainer); a trainer that had said hello and goes away ends it, once the
+// timeout passes without a trainer coming back; one that comes back in time is served.
+TEST_F(AgentPlatformTest, WithoutAPlayingTrainerTheInstanceWaitsAndEndsWhenItsTrainerIsGoneForGood) {
+  using engine::agent::TrainerWait;
+  engine::agent::TrainerOptions o;
+  o.helloSeconds = 0.3;
+  Listen(0.3, o);
+  MakeAgent();
+  engine::Log::Capture log;
+  const int64_t frame = engine::Time::frameCount();
+  std::optional<Trainer> trainer;
+  Json welcome;
+  std::thread client([&] {
+    Trainer silent(AgentPlatform::Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // dropped for its silence meanwhile
+    trainer.emplace(AgentPlatform::Port());
+    trainer->Send("hello");
+    welcome = Step(trainer->Receive());
+    trainer->Send("reset");
+  });
+  const auto begun = std::chrono::steady_clock::now();
+  EXPECT_EQ(AgentPlatform::WaitForTrainer(), TrainerWait::Playing);
+  client.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(600));
+  EXPECT_EQ(engine::Time::frameCount(), frame) << "no frame ran while it waited";
+  EXPECT_EQ(welcome.value("type", ""), "welcome");
+  EXPECT_TRUE(log.Contains("no hello within 0.3 s of connecting")) << log.text;
+
+  // The trainer plays a step, then goes; another comes back within the timeout and is served.
+  std::optional<Trainer> back;
+  PlayAlong([&] {
+    (void)trainer->Receive();
+    trainer->Send("action", {{"discrete", {1}}});
+    (void)trainer->Receive();
+    trainer->Close();
+  });
+  client = std::thread([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    back.emplace(AgentPlatform::Port());
+    back->Send("hello");
+    (void)back->Receive();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // back, though past the timeout
+    back->Send("reset");
+  });
+  EXPECT_EQ(AgentPlatform::WaitForTrainer(), TrainerWait::Playing);
+  client.join();
+  EXPECT_FALSE(log.Contains("no trainer came back")) << log.text;
+
+  // Gone for good: the wait ends, logged.
+  back->Close();
+  PlayAlong([] {});
+  EXPECT_EQ(AgentPlatform::WaitForTrainer(), TrainerWait::Abandoned);
+  EXPECT_TRUE(log.Contains("the trainer's connection was lost and no trainer came back within 0.3 s")) << log.text;
+  EXPECT_EQ(Events("trainer").back()["state"], "abandoned");
+
+  // A trainer's close ends the wait too.
+  AgentPlatform::Shutdown();
+  Listen(0.3);
+  client = std::thread([&] {
+    Trainer t(AgentPlatform::Port());
+    t.Send("hello");
+    (void)t.Receive();
+    t.Send("close");
+  });
+  EXPECT_EQ(AgentPlatform::WaitForTrainer(), TrainerWait::Quit);
+  client.join();
+}
+
+// A peer that stops reading fills the connection soon (the game keeps its send buffer small), and
+// the send that finds no room for a second breaks it.
+TEST(TrainerLinkSend, APeerThatDoesNotReadIsFoundOnceTheConnectionIsFull) {
+  engine::agent::TrainerLink link;
+  ASSERT_EQ(link.Listen("127.0.0.1", 0), "");
+  Trainer peer(link.port(), "127.0.0.1", 4096);
+  ASSERT_TRUE(peer.connected());
+  for (int i = 0; i < 100 && !link.HasPeer(); ++i) {
+    (void)link.AcceptPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(link.HasPeer());
+  const Json step = {{"v", 1}, {"type", "step"}, {"obs", std::vector<float>(13, 0.5f)}};
+  std::string error;
+  int sent = 0;
+  while (sent < 100000 && link.Send(step, error)) ++sent;
+  EXPECT_LT(sent, 100000);
+  EXPECT_NE(error.find("does not read what the game sends"), std::string::npos) << error;
 }
 
 TEST(TrainerPeers, OnlyThisMachineAndTheAddressesTheRunNamesMayConnect) {
