@@ -38,11 +38,12 @@ except ImportError:  # pragma: no cover - depends on the machine
 
 DEFAULT_SCENE = "实战演练"
 _PORT_LINE = "vellorin: agent trainer port "
+_CLOSE_SECONDS = 2.0  # how long a told game may take to exit before the close goes over a fresh connection
 
 
-def find_game():
-    """The game executable: $VELLORIN_BIN, else the release build of this source tree."""
-    path = os.environ.get("VELLORIN_BIN")
+def find_game(binary=None):
+    """The game executable: `binary`, else $VELLORIN_BIN, else the release build of this source tree."""
+    path = binary or os.environ.get("VELLORIN_BIN")
     if not path:
         here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
         path = os.path.join(here, "build", "release", "vellorin")
@@ -52,20 +53,35 @@ def find_game():
 
 
 class GameProcess:
-    """A headless training instance started for one environment, with its own data folder."""
+    """A headless training instance started for one environment, with its own data folder.
+
+    The instance ends by itself when its trainer closes the run, and also when its trainer's
+    connection is lost and no trainer comes back within its --agent-timeout (`timeout`). Nothing
+    is left behind when it cannot start: neither a process nor its temporary folder.
+    """
 
     def __init__(self, binary=None, scene=DEFAULT_SCENE, seed=None, time_scale=1.0, timeout=60.0, extra_args=()):
-        self.data_dir = tempfile.mkdtemp(prefix="vellorin-env-")
-        args = [binary or find_game(), "--headless", "--scene", scene, "--agent-port", "0",
-                "--agent-timeout", str(timeout), "--data-dir", self.data_dir]
+        executable = find_game(binary)  # before anything is made that would need clearing up
+        args = [executable, "--headless", "--scene", scene, "--agent-port", "0",
+                "--agent-timeout", str(timeout)]
         if seed is not None:
             args += ["--seed", str(int(seed))]
         if time_scale != 1.0:
             args += ["--time-scale", str(time_scale)]
-        args += list(extra_args)
-        self._stderr = open(os.path.join(self.data_dir, "stderr.txt"), "w+")
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self._stderr, text=True)
-        self.port = self._read_port()
+        self.process = None
+        self._stderr = None
+        self.data_dir = tempfile.mkdtemp(prefix="vellorin-env-")
+        try:
+            args += ["--data-dir", self.data_dir] + list(extra_args)
+            self._stderr = open(os.path.join(self.data_dir, "stderr.txt"), "w+")
+            try:
+                self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self._stderr, text=True)
+            except OSError as e:
+                raise VellorinError("cannot start the game %s: %s" % (executable, e)) from e
+            self.port = self._read_port()
+        except BaseException:
+            self._clear_up()
+            raise
         # Keep reading what the game prints, so it never blocks on a full pipe.
         self._drainer = threading.Thread(target=self._drain, daemon=True)
         self._drainer.start()
@@ -83,16 +99,33 @@ class GameProcess:
         for _ in self.process.stdout:
             pass
 
+    def _clear_up(self):
+        if self.process is not None:
+            if self.process.poll() is None:
+                self.process.kill()
+            self.process.wait()
+            self.process.stdout.close()
+        if self._stderr is not None:
+            self._stderr.close()
+        shutil.rmtree(self.data_dir, ignore_errors=True)
+
+    def exited_within(self, seconds):
+        try:
+            self.process.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
     def stop(self, wait=10.0):
+        """Waits for the instance to end (it ends by itself once its run is closed) and returns its
+        exit status. One still running after `wait` seconds is killed: it is stuck."""
         try:
             self.process.wait(timeout=wait)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
         self._drainer.join(timeout=2)
-        self.process.stdout.close()
-        self._stderr.close()
-        shutil.rmtree(self.data_dir, ignore_errors=True)
+        self._clear_up()
         return self.process.returncode
 
 
@@ -104,11 +137,16 @@ class VellorinEnv(_Base):
                  host="127.0.0.1", port=None, agent=0, extra_args=()):
         """Starts an instance, or with `port` connects to one already running at host:port."""
         self._game = None
+        self._connection = None
         if port is None:
             self._game = GameProcess(binary, scene, seed, time_scale, timeout, extra_args)
             port = self._game.port
         self._agent = agent
-        self._connection = Connection(host, port, timeout=timeout + 5)
+        try:
+            self._connection = Connection(host, port, timeout=timeout + 5)
+        except VellorinError:
+            self.close()
+            raise
         self._connection.send("hello")
         welcome = self._connection.expect("welcome")
         spec = next((a for a in welcome.get("agents", []) if a.get("agent") == agent), None)
@@ -149,15 +187,29 @@ class VellorinEnv(_Base):
         return result
 
     def close(self):
+        """Ends the run: the game is told to close, and one this environment started is waited for
+        (it exits at once) and its exit status returned. When the game has dropped this
+        environment's connection (a refused message, a timeout), the close goes over a fresh one."""
         connection, self._connection = getattr(self, "_connection", None), None
+        game, self._game = getattr(self, "_game", None), None
+        told = False
         if connection:
             try:
                 connection.send("close")
-            except OSError:
+                told = True
+            except VellorinError:  # the game had dropped this connection
                 pass
             connection.close()
-        game, self._game = getattr(self, "_game", None), None
         if game:
+            # A close that could not go, or went nowhere (the game had dropped the connection
+            # without this side hearing of it), goes again over a fresh connection.
+            if not (told and game.exited_within(_CLOSE_SECONDS)) and not game.exited_within(0):
+                try:
+                    fresh = Connection("127.0.0.1", game.port, timeout=5, connect_timeout=5)
+                    fresh.send("close")
+                    fresh.close()
+                except VellorinError:
+                    pass  # it is on its way out already
             return game.stop()
         return None
 
