@@ -1,6 +1,11 @@
 // Buying a hero level through the save-data owner: the currency and the level go into the save file
 // in one write (both or neither), the stored setting the bodies read follows, a failed write undoes
 // the purchase, and reading a save mends hero levels out of range and a setting that fell behind.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
+
 #include "engine/store/settings.h"
 #include "game/heroinfo.h"
 #include "game/playerdatamanager.h"
@@ -98,18 +103,42 @@ TEST_F(HeroPurchase, AnotherLevelOfTheSameHeroReplacesItsRecordAndOthersKeepThei
   EXPECT_EQ(Save()["gameCurrency"], 350);
 }
 
-// The write fails (a folder stands where the temporary file goes, which stops root as well): neither
-// the payment nor the level stands, in memory, in the file or in the stored setting.
+// While one lives, no byte can be written to any file (the process's file size limit is 0), which
+// stops root as well: a write fails as on a full disk.
+class NoFileBytes {
+ public:
+  NoFileBytes() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileBytes() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  NoFileBytes(const NoFileBytes&) = delete;
+  NoFileBytes& operator=(const NoFileBytes&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// The write fails: neither the payment nor the level stands, in memory, in the file or in the
+// stored setting.
 TEST_F(HeroPurchase, AFailedWriteUndoesThePurchaseEverywhere) {
   WriteSave({{"gameCurrency", 100}, {"heroLevels", {{{"heroId", "PHero"}, {"level", 1}}}}});
   PlayerDataManager* owner = MakeOwner();
   const std::string before = SaveText();
-  std::filesystem::create_directories(SavePath() + ".tmp");
   int heard = 0;
   owner->GameCurrencyChanged.Subscribe([&](int) { ++heard; });
   engine::Log::Capture log;
 
+  std::optional<NoFileBytes> fullDisk(std::in_place);
   EXPECT_EQ(owner->TryPurchaseHeroLevel("PHero", 2, 40), Result::NotSaved);
+  fullDisk.reset();
   EXPECT_EQ(owner->GameCurrency(), 100);
   EXPECT_EQ(owner->GetPurchasedHeroLevel("PHero"), 1);
   EXPECT_EQ(SaveText(), before);
@@ -120,7 +149,7 @@ TEST_F(HeroPurchase, AFailedWriteUndoesThePurchaseEverywhere) {
   EXPECT_EQ(Events("save")[0]["ok"], false);
   EXPECT_TRUE(log.Contains("the purchase of level 2 for PHero is undone")) << log.text;
 
-  std::filesystem::remove(SavePath() + ".tmp");
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".tmp")) << "the failed write's temporary file is gone";
   EXPECT_EQ(owner->TryPurchaseHeroLevel("PHero", 2, 40), Result::Bought) << "the next try goes through";
   EXPECT_EQ(Save()["gameCurrency"], 60);
 }
