@@ -299,6 +299,7 @@ void AgentPlatform::Poll() {
 
 TrainerWait AgentPlatform::WaitForTrainer() {
   PlatformState& s = S();
+  if (!s.link.listening()) return TrainerWait::Abandoned;  // no trainer could ever come
   for (;;) {
     Poll();
     if (s.quit) return TrainerWait::Quit;
