@@ -122,8 +122,9 @@ TEST_F(CombatAgentArenaTest, EveryEpisodesFirstObservationShowsItsFreshOpponentA
     }
     const std::optional<Json> next = until(5);
     ASSERT_TRUE(next);
-    if (agent->target.Get() == seen)  // (unless another came nearer meanwhile)
+    if (agent->target.Get() == seen) {  // (unless another came nearer meanwhile)
       EXPECT_NEAR((*next)["obs"][0].get<float>() * 20, obs[0] * 20, 1.5f) << "the same opponent a decision later";
+    }
   }
   EXPECT_GE(sawTheFreshOne, 8) << "most episodes show their own opponent";
 }
