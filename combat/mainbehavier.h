@@ -120,6 +120,11 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void Destroy();
 
   // ---------------------------------------------------------------- hit pipeline
+  // False from the moment health is at or below 0 until the body is gone: a fallen body, dissolving
+  // for 1.5 s, takes no blow, no direct damage and no tick (no number, no counter, no bar change,
+  // no "hit" event), and attacks pass over it. A `respawn` body never falls: its next frame step
+  // refills it, and a blow landing before that still counts.
+  [[nodiscard]] bool TakesHits() const { return health > 0 || respawn; }
   float ReduceHealth(float currentdamage, Element E);
   std::shared_ptr<Shield> addShield(float a, Element E, float d);
   void getdamage(float dam, Element element);
@@ -320,7 +325,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void UpdateAuraTimers(float step);
   void UpdateShields(float step);
   void UpdateStagger(float step);
-  void UpdateBarStiffness();
+  void UpdateBar();
   void UpdateFrameFreeze(float step);
   void UpdateDissolve(float step);
   void UpdateFreeze();

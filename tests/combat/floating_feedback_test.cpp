@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/combat/combat_fixture.h"
+#include "ui/uimanagercommon.h"
 
 namespace {
 
@@ -88,6 +89,37 @@ TEST_F(FeedbackTest, ASliderBarEasesItsSliderAndHandsItsTrailItsMaximum) {
   Frames(120);
   EXPECT_NEAR(bar->shownFraction(), 0.5f, 1e-3f);
   EXPECT_NEAR(bar->HFX->slider->fillAmount(), 0.5f, 1e-3f);
+}
+
+// The HUD hides its boss bar until a boss wakes; the blow that wakes it feeds the bar while it is
+// still hidden, and the bar comes up on the boss's next step. The pale trail must drain after that
+// first blow, not stand full until a second one.
+TEST_F(FeedbackTest, TheBossBarsTrailDrainsAfterTheBlowThatBringsItUp) {
+  HealthBar* bar = ImageBar();
+  bar->gameObject()->SetTag(UIManagerCommon::BossBarTag);
+  scene->CreateObject("HUD")->AddComponent<UIManagerCommon>();
+  ASSERT_EQ(UIManagerCommon::instance->_BossHealthBar.Get(), bar);
+  ASSERT_FALSE(bar->gameObject()->activeSelf()) << "hidden until a boss wakes";
+  engine::GameObject* o = scene->CreateObject("Golem");
+  o->SetActive(false);
+  o->SetTag("enemy");
+  o->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+  o->AddComponent<engine::BoxCollider2D>();
+  auto* boss = o->AddComponent<Enemy>();
+  boss->enemyType = Enemy::EnemyType::Boss;
+  boss->health = boss->MaxHealth = 44;  // 880 once it starts
+  o->SetActive(true);
+  Frames(2);
+  ASSERT_FLOAT_EQ(boss->MaxHealth, 880);
+
+  boss->gethit(220, 1, 0, E::超载);
+  Frames(1);
+  ASSERT_TRUE(bar->gameObject()->activeSelf()) << "the woken boss brings its bar up";
+  EXPECT_FLOAT_EQ(bar->shownFraction(), 0.75f);
+  engine::Image* trail = bar->HFX->slider.Get();
+  EXPECT_GT(trail->fillAmount(), 0.9f) << "the trail starts from the full bar";
+  RunSeconds(2);
+  EXPECT_NEAR(trail->fillAmount(), 0.75f, 0.01f) << "and drains to the first blow's health";
 }
 
 TEST_F(FeedbackTest, ShieldAndStaggerShowOnlyWhileTheyHoldSomething) {
