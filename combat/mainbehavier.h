@@ -10,7 +10,8 @@
 // step runs the timers (vulnerability, cutscene pause, auras, anger, shields, stagger, frame
 // freeze, dissolve) and decays the forces. At health 0 the body dies in a fixed sequence: gates
 // closed every frame, dissolve, "changecharacter" by name after 1 s (heroes) and "DestroyEvent" by
-// name after 1.5 s of game time, which destroys the object.
+// name after 1.5 s of game time, which destroys the object; from the blow that fells it, it takes
+// no hit (see TakesHits).
 //
 // The class is split by concern: mainbehavier.cpp (set-up, steps, gates, death, health),
 // mainbehavier_hit.cpp (hit records, shields, damage), mainbehavier_elements.cpp (aura slots and
