@@ -91,7 +91,7 @@ bool attackarea::SweepOne(engine::GameObject* candidate) {
   if (AlreadyHit(candidate)) return false;
   if (!candidate->CompareTag(enemytag) || !hit_helpers::Touches(smallcircle.Get(), candidate)) return false;
   Mainbehavier* target = hit_helpers::BodyOrParentBody(candidate);
-  if (!target) return false;
+  if (!target || !target->TakesHits()) return false;  // a fallen body is no longer struck
   target->gethit(data);
   // A wind blow carrying an absorbed element strikes twice.
   if (data.selfelement == Mainbehavier::Element::风 && Aelement != Mainbehavier::Element::无) target->gethit(data);
@@ -107,8 +107,9 @@ void attackarea::OnTriggerStay2D(engine::Collider2D* other) {
   engine::GameObject* o = other->gameObject();
   if (!o->CompareTag(enemytag) || !smallcircle || !smallcircle->IsTouching(other)) return;
   if (AlreadyHit(o)) return;
-  Remember(o);  // remembered before the hit: an invincible target counts too
   Mainbehavier* target = hit_helpers::BodyOrParentBody(o);
+  if (target && !target->TakesHits()) return;  // a fallen body is no longer struck
+  Remember(o);  // remembered before the hit: an invincible target counts too
   if (!target) return;
   target->gethit(data);
   engine::GameObject* ownerObject = owner.Get();

@@ -126,7 +126,7 @@ bool BulletCode::attack() {
   CompareDistance(candidates_);
   bool hit = false;
   for (engine::GameObject* o : candidates_) {
-    if (hitnum <= 0 || AlreadyHit(o)) continue;
+    if (hitnum <= 0 || AlreadyHit(o) || hit_helpers::Fallen(o)) continue;
     attackTarget(BodyOrParentBody(o));
     Remember(o);
     --hitnum;
@@ -147,7 +147,7 @@ bool BulletCode::AOEattack() {
     engine::GameObject* o = c->gameObject();
     if (AlreadyHit(o)) continue;
     Mainbehavier* target = BodyOrParentBody(o);
-    if (!target) continue;
+    if (!target || !target->TakesHits()) continue;
     attackTarget(target);
     Remember(o);
     --hitnum;
@@ -184,7 +184,7 @@ void BulletCode::OnTriggerStay2D(engine::Collider2D* other) {
 void BulletCode::ContactHit(engine::Collider2D* other) {
   engine::GameObject* o = other->gameObject();
   Mainbehavier* body = o->GetComponent<Mainbehavier>();
-  if (!o->CompareTag(enemytag) || !body) return;
+  if (!o->CompareTag(enemytag) || !body || !body->TakesHits()) return;
   engine::Collider2D* circle = smallcircle.Get();
   if (!circle || !circle->IsTouching(other) || AlreadyHit(o)) return;
   // The record's direction follows at the next frame step: this hit pushes the old way.

@@ -57,7 +57,6 @@ void Enemy::FixedUpdate() {
   // Burning ticks and healing change health outside a hit: a boss that has fed the HUD bar (awake or
   // hit) keeps it following them too.
   if (enemyType == EnemyType::Boss && !std::isnan(fedBossHealth_) && health != fedBossHealth_) FeedBossBar();
-  if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
   if (engine::Rigidbody2D* body = rb.Get()) {
     const engine::Vec2 v = body->velocity();
     body->SetVelocity({Force + WalkForce + StickForce.x, v.y});

@@ -108,6 +108,9 @@ void HealthBarFX::Reflect(engine::TypeBuilder<HealthBarFX>& t) {
 
 void HealthBarFX::Start() {
   if (engine::Image* image = slider.Get()) image->SetFillAmount(1);
+  // A bar fed while it was still hidden (the HUD's boss bar, brought up by the blow that wakes the
+  // boss) keeps that target: the trail drains from full to it instead of waiting for the next blow.
+  if (fed_) return;
   health = 1;
   maxhealth = 1;
 }
@@ -115,6 +118,7 @@ void HealthBarFX::Start() {
 void HealthBarFX::setHealth(float h, float m) {
   health = h;
   maxhealth = m;
+  fed_ = true;
 }
 
 void HealthBarFX::FixedUpdate() {

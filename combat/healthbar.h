@@ -54,6 +54,8 @@ class HealthBar : public engine::Component {
   void showStiffness(float Stiffness, float maxStiffness);
 
   [[nodiscard]] bool isImageBar() const { return static_cast<bool>(slider2); }
+  // The health last written with setHealth (an image bar's `health`, a slider bar's `current`).
+  [[nodiscard]] float shownHealth() const { return isImageBar() ? health : current; }
   // The share of the bar the health fill shows now (0..1).
   [[nodiscard]] float shownFraction() const;
 
@@ -65,7 +67,8 @@ class HealthBar : public engine::Component {
   static void SetShown(engine::Slider* s, float value);
 };
 
-// The trailing fill behind a bar's health.
+// The trailing fill behind a bar's health. It starts full; a target handed to it before its start
+// (a bar fed while hidden) is kept, so the first drain is never lost.
 class HealthBarFX : public engine::Component {
   VEL_COMPONENT(HealthBarFX, engine::Component)
 
@@ -79,4 +82,7 @@ class HealthBarFX : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   static void Reflect(engine::TypeBuilder<HealthBarFX>& t);
+
+ private:
+  bool fed_ = false;  // setHealth has run
 };

@@ -24,6 +24,12 @@ inline Mainbehavier* BodyOrParentBody(engine::GameObject* o) {
   return parent ? parent->GetComponent<Mainbehavier>() : nullptr;
 }
 
+// The body on the object (or its parent) has fallen: attacks pass over it.
+inline bool Fallen(engine::GameObject* o) {
+  const Mainbehavier* b = BodyOrParentBody(o);
+  return b && !b->TakesHits();
+}
+
 // Templates name their two circles by object, so two circles on one object cannot be told apart
 // by reference: when the template leaves them unset, the smaller circle on the object is the hit
 // reach and the larger the pull reach (the same circle for both when there is one).

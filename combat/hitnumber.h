@@ -4,13 +4,20 @@
 //
 // Numbers that overlap stay readable: each Summon draws its number (and the shadow under it, one
 // order below) over the numbers summoned before it, in the pool's next pair of orders above the
-// template's own.
+// template's own. And blows in quick succession do not pile their numbers into one heap: a number
+// whose path would cover a shown number's starts elsewhere within the motion's spread, or higher,
+// so that the two never cover each other while both float. Only the start changes, never the
+// motion: all numbers rise alike and slow alike, so where two go relative to each other is known
+// the moment the second one starts.
 //
-// Lifecycle: pooled. The first use takes the object's scale as `size` (at the first Summon or at
-// Start, whichever comes first: a caller that halves a word after summoning it must not shrink
-// every later use) and Start draws the sideways speed once; every Summon restarts the motion from
-// where the caller placed the object at the scale `size`.
+// Lifecycle: pooled. The first use takes the object's scale as `size` and draws the sideways
+// speed (at the first Summon or at Start, whichever comes first: a caller that halves a word after
+// summoning it must not shrink every later use, and a number summoned the moment it leaves the
+// pool already knows where it will drift); every Summon restarts the motion from where the caller
+// placed the object at the scale `size`.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/scene.h"
 
@@ -28,6 +35,11 @@ class 受击特效 : public engine::Component {
   void Summon(float t);
   void Summon() { Summon(6); }
   void ReturnToPoor();
+  // Seconds of physics time this use still shows.
+  [[nodiscard]] float TimeLeft() const { return 0.1f + lifetime * 0.1f - Key; }
+  // Half the width and height, in world units, of the box the text may cover from now until it
+  // goes (its pop included).
+  [[nodiscard]] engine::Vec2 HalfExtent() const;
 
   void Start() override;
   void FixedUpdate() override;
@@ -35,7 +47,14 @@ class 受击特效 : public engine::Component {
 
  private:
   void TakeBaseSize();
+  void DrawDrift();
   void DrawOverEarlierNumbers();
+  void MeasureText();
+  [[nodiscard]] float Covering(engine::Vec2 from, const 受击特效& other) const;
+  engine::Vec2 ClearStart(engine::Vec2 placed, engine::Vec2 drawn);
   bool sized_ = false;
-  int baseOrder_ = 0;  // the template's sorting order of the text
+  bool drifted_ = false;
+  int baseOrder_ = 0;             // the template's sorting order of the text
+  engine::Vec2 textHalf_{0, 0};   // half the text box at scale 1, measured at each Summon
+  std::vector<受击特效*> shown_;  // reused by every Summon
 };

@@ -409,7 +409,7 @@ void Mainbehavier::FixedUpdate() {
   if (anger >= 0) anger -= step;
   UpdateShields(step);
   UpdateStagger(step);
-  UpdateBarStiffness();
+  UpdateBar();
   gethitcount += step;
   UpdateFrameFreeze(step);
   UpdateDissolve(step);
@@ -458,9 +458,12 @@ void Mainbehavier::UpdateStagger(float step) {
   }
 }
 
-void Mainbehavier::UpdateBarStiffness() {
+// The bar over the body follows its health whatever changed it (a blow, a burning tick, a refill,
+// a kit), as it follows its poise; it is written only when what it shows differs.
+void Mainbehavier::UpdateBar() {
   HealthBar* bar = healthbar.Get();
   if (!bar) return;
+  if (bar->shownHealth() != health) bar->setHealth(health);
   bar->showStiffness(isstunked ? stiffness : toughness, toughnessmax);
 }
 

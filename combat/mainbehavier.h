@@ -10,7 +10,8 @@
 // step runs the timers (vulnerability, cutscene pause, auras, anger, shields, stagger, frame
 // freeze, dissolve) and decays the forces. At health 0 the body dies in a fixed sequence: gates
 // closed every frame, dissolve, "changecharacter" by name after 1 s (heroes) and "DestroyEvent" by
-// name after 1.5 s of game time, which destroys the object.
+// name after 1.5 s of game time, which destroys the object; from the blow that fells it, it takes
+// no hit (see TakesHits).
 //
 // The class is split by concern: mainbehavier.cpp (set-up, steps, gates, death, health),
 // mainbehavier_hit.cpp (hit records, shields, damage), mainbehavier_elements.cpp (aura slots and
@@ -120,6 +121,11 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void Destroy();
 
   // ---------------------------------------------------------------- hit pipeline
+  // False from the moment health is at or below 0 until the body is gone: a fallen body, dissolving
+  // for 1.5 s, takes no blow, no direct damage and no tick (no number, no counter, no bar change,
+  // no "hit" event), and attacks pass over it. A `respawn` body never falls: its next frame step
+  // refills it, and a blow landing before that still counts.
+  [[nodiscard]] bool TakesHits() const { return health > 0 || respawn; }
   float ReduceHealth(float currentdamage, Element E);
   std::shared_ptr<Shield> addShield(float a, Element E, float d);
   void getdamage(float dam, Element element);
@@ -320,7 +326,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void UpdateAuraTimers(float step);
   void UpdateShields(float step);
   void UpdateStagger(float step);
-  void UpdateBarStiffness();
+  void UpdateBar();
   void UpdateFrameFreeze(float step);
   void UpdateDissolve(float step);
   void UpdateFreeze();

@@ -346,7 +346,7 @@ void Mainbehavier::UpdateFreeze() {
 // Three ticks, the first on the next physics step, then one a second. Each is an area hit on the
 // body's own side: the body itself and its two nearest neighbours, with an arc to each neighbour.
 void Mainbehavier::UpdateElectroCharged(float step) {
-  if (g感电次数 <= 0) return;
+  if (g感电次数 <= 0 || !TakesHits()) return;  // the charge ends with its body
   if (g感电计时 > 0) {
     g感电计时 -= step;
     return;
@@ -360,7 +360,7 @@ void Mainbehavier::UpdateElectroCharged(float step) {
 }
 
 void Mainbehavier::UpdateBurning(float step) {
-  if (Elist[0] != Element::燃烧) return;
+  if (Elist[0] != Element::燃烧 || !TakesHits()) return;
   BurnedCD += step;
   // Five steps of 0.02 s add up to a hair under 0.1 in single precision.
   if (BurnedCD >= kBurnTick - 1e-5f) {

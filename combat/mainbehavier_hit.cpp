@@ -58,25 +58,28 @@ std::string ElementName(Mainbehavier::Element e) {
 // ------------------------------------------------------------------ entry points
 
 void Mainbehavier::gethit(const Attackdata& hiterstatus) {
-  if (HasDodgeDamageImmunity(&hiterstatus)) return;
+  if (!TakesHits() || HasDodgeDamageImmunity(&hiterstatus)) return;
   gethit2(hiterstatus.selfdamage, hiterstatus.selfdirection, hiterstatus.selfstrength, hiterstatus.selfelement,
           hiterstatus.selfhm, hiterstatus.selfstrengthy, hiterstatus.selfElementattach, hiterstatus);
   OnGetHit.Raise(this);
 }
 
 void Mainbehavier::gethit(float dam, float direction, float strength, Element element) {
+  if (!TakesHits()) return;
   Attackdata record;
   record.setdata(dam, strength, 1, direction, true, selfhitmode, element, AttackType::Normal);
   gethit2(dam, direction, strength, element, hitmode::q轻击, 2, true, record);
 }
 
 void Mainbehavier::gethit(float dam, float direction, float strength, Element element, hitmode hm) {
+  if (!TakesHits()) return;
   Attackdata record;
   record.setdata(dam, strength, 1, direction, true, selfhitmode, element, AttackType::Normal);
   gethit2(dam, direction, strength, element, hm, 2, true, record);
 }
 
 void Mainbehavier::gethit(float dam, float direction, float strength, Element element, hitmode hm, float stry) {
+  if (!TakesHits()) return;
   Attackdata record;
   record.setdata(dam, strength, 1, direction, true, hm, element, AttackType::Normal);
   gethit2(dam, direction, strength, element, hm, stry, true, record);
@@ -84,6 +87,7 @@ void Mainbehavier::gethit(float dam, float direction, float strength, Element el
 
 void Mainbehavier::gethit(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                           bool Elementattach) {
+  if (!TakesHits()) return;
   Attackdata record;
   record.setdata(dam, strength, 1, direction, true, hm, element, AttackType::Normal);
   gethit2(dam, direction, strength, element, hm, stry, Elementattach, record);
@@ -93,6 +97,9 @@ void Mainbehavier::gethit(float dam, float direction, float strength, Element el
 
 void Mainbehavier::gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                            bool Elementattach, const Attackdata& from) {
+  // The entry points turn a fallen body's blows away before the overrides count or parry them;
+  // this catches a caller that comes here directly.
+  if (!TakesHits()) return;
   gethitcount = 0;
   if (isInvincible) return;
   float damage = dam * DamageTakenMultiplier();
@@ -203,12 +210,14 @@ void Mainbehavier::FlashForHit(Element element) {
 
 float Mainbehavier::ReduceHealth(float currentdamage, Element E) {
   float damage = currentdamage;
+  HealthBar* bar = healthbar.Get();
   if (AllShield.empty()) {
     health -= damage;
+    // The bar drops with the blow itself, not a physics step later.
+    if (bar) bar->setHealth(health);
     ReportTeamHealth();
     return damage;
   }
-  HealthBar* bar = healthbar.Get();
   for (auto& s : AllShield) {
     // Elemental shields resist physical hits and take elemental ones by the last reaction's ratio.
     if (s->IsElemental()) {
@@ -245,6 +254,7 @@ std::shared_ptr<Shield> Mainbehavier::addShield(float a, Element E, float d) {
 }
 
 void Mainbehavier::getdamage(float dam, Element element) {
+  if (!TakesHits()) return;
   const float damage = dam * DamageTakenMultiplier();
   if (team == Team::Enemy) {
     if (gamemanager* gm = gamemanager::instance.Get()) gm->damagedeal += damage;

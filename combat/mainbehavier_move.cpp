@@ -49,9 +49,12 @@ void Mainbehavier::JumpAbove(float speed1) {
 void Mainbehavier::Move(float speed1) { WalkForce = direction * speed1; }
 void Mainbehavier::Move() { WalkForce = speed * direction; }
 
+// A facing is 1 or -1 once flipped: a stray value (a kit's 2, a scaled -0.5) turns into 1, so the
+// bodies that multiply by `direction` never push or walk at a wrong strength. 0 (no facing yet)
+// stays.
 void Mainbehavier::FlipDirection() {
-  if (direction == 1) direction = -1;
-  else if (direction == -1) direction = 1;
+  if (direction == 0) return;
+  direction = direction == 1 ? -1.0f : 1.0f;
 }
 
 // The z scale becomes 0 on purpose: some hero bodies read their base scale back from it.
@@ -214,13 +217,15 @@ std::vector<engine::GameObject*> Mainbehavier::attack(float dam, float strength,
     if (left <= 0) break;
     if (!c->GetComponent<engine::Collider2D>() || !c->CompareTag(t)) continue;
     if (!(Distance2D(c->transform()->position(), p) < distance)) continue;
+    auto* body = c->GetComponent<Mainbehavier>();
+    if (body && !body->TakesHits()) continue;  // a fallen body takes no hit and costs none
     // The body itself uses up its entry, which stays empty.
     if (c != gameObject()) result[next] = c;
     ++next;
     Attackdata record;
     record.setdata(dam, strength, 1, direction, true, selfhitmode, element, AT);
     record.setFrom(this);
-    if (auto* body = c->GetComponent<Mainbehavier>()) body->gethit(record);
+    if (body) body->gethit(record);
     --left;
   }
   return result;

@@ -82,7 +82,7 @@ void tornado::attack(float dam, float strength) {
   hit_helpers::CollectTagged(kTargetTag, candidates_);
   for (engine::GameObject* o : candidates_) {
     Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !o->GetComponent<engine::Collider2D>() || !Touches(smallcircle, o)) continue;
+    if (!body || !body->TakesHits() || !o->GetComponent<engine::Collider2D>() || !Touches(smallcircle, o)) continue;
     TakeUpAura(*body);
     data.setdata(dam, strength, 1, static_cast<float>(direction), true, q轻击, Element::风, Normal);
     body->gethit(data);

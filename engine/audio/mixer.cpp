@@ -120,7 +120,24 @@ void Mixer::Render(float* out, int frames, int rate) {
     v.position = pos;
   }
   std::erase_if(voices_, [](const Voice& v) { return v.position >= static_cast<double>(v.s.clip->frames()); });
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
+  Limit(out, frames, rate);
+}
+
+// Both channels take one gain, so a loud blow on one side does not pull the image sideways. The
+// gain drops at once to what keeps the frame under the ceiling and creeps back with the release.
+void Mixer::Limit(float* out, int frames, int rate) {
+  const float release = 1.0f - std::exp(-1.0f / (static_cast<float>(rate) * kLimiterReleaseSeconds));
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[2 * i];
+    float& r = out[2 * i + 1];
+    l *= master_;
+    r *= master_;
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const float needed = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+    limiterGain_ = std::min(needed, limiterGain_ + (1.0f - limiterGain_) * release);
+    l *= limiterGain_;
+    r *= limiterGain_;
+  }
 }
 
 int Mixer::activeVoices() const {
@@ -162,6 +179,7 @@ void Mixer::Reset() {
   started_ = stolen_ = 0;
   maxVoices_ = kDefaultMaxVoices;
   master_ = 1;
+  limiterGain_ = 1;
 }
 
 }  // namespace engine

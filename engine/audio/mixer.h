@@ -10,6 +10,11 @@
 // the pitch it started with (its own, or the source's at that moment); the main voice follows the
 // source's pitch. Every voice of a source follows the source's volume and mute. When the voice
 // limit is reached, a new voice takes the place of the oldest one-shot (else the oldest voice).
+//
+// Loudness: voices add up, then the master volume applies, then a limiter: while the sum stays
+// under kLimiterCeiling it passes unchanged; a louder frame (two blows landing together, a burst of
+// hits over the music) turns the whole mix down at once to the ceiling and the gain comes back over
+// kLimiterReleaseSeconds. So overlapping voices never clip, and a quiet mix is never touched.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,8 @@ class AudioClip;
 class Mixer {
  public:
   static constexpr int kDefaultMaxVoices = 32;
+  static constexpr float kLimiterCeiling = 0.95f;        // of full scale, about -0.4 dB
+  static constexpr float kLimiterReleaseSeconds = 0.15f;  // the gain's way back up (time constant)
 
   struct Start {
     int64_t source = 0;  // the owning source's key (its instance id)
@@ -52,8 +59,9 @@ class Mixer {
 
   // Moves every voice on by `seconds` of playback without producing sound (no device).
   void Advance(double seconds);
-  // Mixes `frames` stereo frames at `rate` into `out` (2 × frames floats, overwritten) and moves
-  // the voices on by as much.
+  // Mixes `frames` stereo frames at `rate` into `out` (2 × frames floats, overwritten, each within
+  // ±kLimiterCeiling) and moves the voices on by as much. The limiter's gain carries over from one
+  // call to the next, as the device asks for one buffer after another.
   void Render(float* out, int frames, int rate);
 
   [[nodiscard]] int activeVoices() const;
@@ -63,7 +71,8 @@ class Mixer {
   void SetMaxVoices(int n);
   [[nodiscard]] float masterVolume() const;
   void SetMasterVolume(float v);  // clamped to 0..1
-  // Back to a fresh run: no voices, counters 0, master volume 1, the default voice limit.
+  // Back to a fresh run: no voices, counters 0, master volume 1, the default voice limit, the
+  // limiter let go.
   void Reset();
 
  private:
@@ -74,6 +83,7 @@ class Mixer {
   };
   [[nodiscard]] bool Step(Voice& v, double frames) const;  // false when the voice has ended
   void MakeRoom();
+  void Limit(float* out, int frames, int rate);  // master volume and limiter, in place
   mutable std::mutex lock_;
   std::vector<Voice> voices_;
   uint64_t nextId_ = 1;
@@ -81,6 +91,7 @@ class Mixer {
   uint64_t stolen_ = 0;
   int maxVoices_ = kDefaultMaxVoices;
   float master_ = 1;
+  float limiterGain_ = 1;
 };
 
 }  // namespace engine

@@ -79,6 +79,23 @@ TEST_F(BulletCodeTest, BudgetGoesToTheNearestFirstEvenWithoutABody) {
   EXPECT_EQ(bolt->Enemyname.back(), "A");
 }
 
+// A fallen body lies in reach while it dissolves: the sweep passes over it, spending nothing on it,
+// and its one hit goes to the living target behind.
+TEST_F(BulletCodeTest, AFallenBodyInReachCostsNoHitOfTheBudget) {
+  BulletCode* bolt = Bullet(3, 1);
+  Mainbehavier* fallen = Target("Fallen", {0.5f, 0});
+  Mainbehavier* living = Target("Living", {1.5f, 0});
+  Frames(2);
+  fallen->health = 0;
+  Frames(1);
+  ASSERT_TRUE(fallen->isdead);
+  EXPECT_TRUE(bolt->attack());
+  EXPECT_EQ(Hits(fallen), 0);
+  EXPECT_EQ(Hits(living), 1);
+  EXPECT_EQ(bolt->hitnum, 0);
+  EXPECT_EQ(bolt->Enemyname.back(), "Living");
+}
+
 TEST_F(BulletCodeTest, AreaSweepTakesTheEnemyLayerWhateverTheTag) {
   BulletCode* blast = Bullet(0.5f, 3);
   Mainbehavier* onLayer = Target("OnLayer", {20, 0});

@@ -8,6 +8,7 @@
 #include "combat/enemy.h"
 #include "combat/fxmanager.h"
 #include "combat/parryproperty.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics2d.h"
@@ -46,7 +47,19 @@ class EnemyTest : public ::testing::Test {
     return e;
   }
 
+  // The HUD's manager with a boss bar, and a boss of 100 health that has started.
+  Enemy* StartedBossWithHudBar() {
+    hud = scene->CreateObject("HUDManager")->AddComponent<UIManagerCommon>();
+    hud->_BossHealthBar = scene->CreateObject("BossBar")->AddComponent<HealthBar>();
+    Enemy* boss = MakeEnemy("Boss", "enemy", 0);
+    boss->enemyType = Enemy::EnemyType::Boss;
+    boss->MaxHealth = 5;  // 100 once it starts
+    engine::World::Get().RunFrames(1);
+    return boss;
+  }
+
   engine::Scene* scene = nullptr;
+  UIManagerCommon* hud = nullptr;
 };
 
 TEST_F(EnemyTest, OpponentTagComesFromTheBodysOwnTagAndReachesItsAreas) {
@@ -207,15 +220,36 @@ TEST_F(EnemyTest, TheBossBarShowsWhenTheBossWakesAndFollowsItsHealth) {
   EXPECT_FLOAT_EQ(boss->health, 600 - 100 - 40 - 60 - 5.5f);
 }
 
+// A felled boss lies on the field for 1.5 s: a blow on its body must not take the HUD bar below
+// where the felling blow left it (nor log another update of it).
+TEST_F(EnemyTest, ABlowOnAFelledBossLeavesItsBarAlone) {
+  Enemy* boss = StartedBossWithHudBar();
+  UIManagerCommon* ui = hud;
+  engine::GameEvents::ClearRecent();
+  boss->gethit(100, 1, 0, Mainbehavier::Element::无);
+  ASSERT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, 0);
+  engine::World::Get().RunFrames(1);
+  auto barLines = [] {
+    int n = 0;
+    for (const auto& e : engine::GameEvents::Recent()) n += e.value("event", "") == "boss_bar";
+    return n;
+  };
+  const int lines = barLines();
+  for (int blow = 0; blow < 3; ++blow) {
+    boss->gethit(20, 1, 0, Mainbehavier::Element::无);
+    engine::World::Get().RunFrames(10);
+  }
+  EXPECT_FLOAT_EQ(boss->health, 0);
+  EXPECT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, 0);
+  EXPECT_FLOAT_EQ(ui->_BossHealthBar->current, 0);
+  EXPECT_EQ(barLines(), lines);
+}
+
 // Health a boss loses or gains outside a hit (burning ticks, healing) reaches the HUD bar too: a
 // boss burnt down to nothing must not leave a bar that still shows health.
 TEST_F(EnemyTest, TheBossBarFollowsHealthLostOrGainedOutsideAHit) {
-  auto* ui = scene->CreateObject("HUDManager")->AddComponent<UIManagerCommon>();
-  ui->_BossHealthBar = scene->CreateObject("BossBar")->AddComponent<HealthBar>();
-  Enemy* boss = MakeEnemy("Boss", "enemy", 0);
-  boss->enemyType = Enemy::EnemyType::Boss;
-  boss->MaxHealth = 5;  // 100 once it starts
-  engine::World::Get().RunFrames(1);
+  Enemy* boss = StartedBossWithHudBar();
+  UIManagerCommon* ui = hud;
   boss->gethit(10, 1, 0, Mainbehavier::Element::无);
   ASSERT_FLOAT_EQ(ui->_BossHealth.CurrentHealth, 90);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/attackdata.h"
 #include "combat/enemy.h"
 #include "combat/healthbar.h"
 #include "combat/numberpool.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_renderer.h"
+#include "heroes/playercontroller.h"
 #include "tests/heroes/input_fixture.h"
 
 namespace {
@@ -87,6 +89,50 @@ TEST_F(FeedbackArenaTest, EveryBlowOfTheHeroIsSeenAndHeard) {
   EXPECT_TRUE(heard("hit", "HitSpark")) << "each blow's spark carries the hit";
   EXPECT_TRUE(heard("training_theme", "AudioManager")) << "the scene's music";
   EXPECT_TRUE(engine::FindObjectByName("AudioManager")->GetComponent<engine::AudioSource>()->isPlaying());
+}
+
+// The bar over the hero's head tells the same health as its bar on the HUD: at once after a blow,
+// and within a physics step of health lost outside one (a burning tick).
+TEST_F(FeedbackArenaTest, TheHerosOverheadBarFollowsItsHealthLikeItsHudBar) {
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  ASSERT_TRUE(gamemanager::instance && gamemanager::instance->player);
+  auto* hero = gamemanager::instance->player->GetComponent<Mainbehavier>();
+  HealthBar* overhead = hero->healthbar.Get();
+  ASSERT_NE(overhead, nullptr);
+  ASSERT_TRUE(PlayerController::instance);
+  HealthBar* hud = PlayerController::instance->healthbar.Get();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_FLOAT_EQ(hero->MaxHealth, 80);
+
+  hero->gethit(52, 1, 0, Mainbehavier::Element::无);
+  ASSERT_FLOAT_EQ(hero->health, 28);
+  EXPECT_NEAR(overhead->shownFraction(), 28.0f / 80, 1e-5f) << "28/80 over its head";
+  hero->getdamage(8, Mainbehavier::Element::火);
+  for (int frame = 0; frame < 90; ++frame) Frame();  // the HUD's slider eases in
+  EXPECT_NEAR(overhead->shownFraction(), 20.0f / 80, 1e-5f);
+  EXPECT_NEAR(hud->shownFraction(), overhead->shownFraction(), 0.01f);
+}
+
+// A fallen hero lies on the field until the next one comes in: a blow on its body is no hit, so it
+// is not counted as a hit taken in the battle summary, and no "hit" line is logged.
+TEST_F(FeedbackArenaTest, AFallenHeroIsNoLongerStruck) {
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  ASSERT_TRUE(gamemanager::instance && gamemanager::instance->player);
+  gamemanager* gm = gamemanager::instance.Get();
+  auto* hero = gm->player->GetComponent<Mainbehavier>();
+  hero->gethit(80, 1, 0, Mainbehavier::Element::无);
+  ASSERT_LE(hero->health, 0);
+  const float taken = gm->gethitcount;
+  const size_t hitLines = Events("hit").size();
+  Frame();
+  ASSERT_TRUE(hero->isdead);
+  hero->gethit(20, 1, 0, Mainbehavier::Element::火);
+  Attackdata record;
+  record.setdata(20, 5, 1, 1, true, Mainbehavier::hitmode::z重击, Mainbehavier::Element::水);
+  hero->gethit(record);
+  EXPECT_FLOAT_EQ(hero->health, 0);
+  EXPECT_FLOAT_EQ(gm->gethitcount, taken);
+  EXPECT_EQ(Events("hit").size(), hitLines);
 }
 
 TEST_F(FeedbackArenaTest, TheCameraFollowsTheHeroInsideTheArena) {

@@ -13,11 +13,13 @@
 #include "combat/hitnumber.h"
 #include "combat/numberpool.h"
 #include "engine/core/world.h"
+#include "engine/render/font.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/combat/combat_fixture.h"
+#include "ui/uimanagercommon.h"
 
 namespace {
 
@@ -88,6 +90,37 @@ TEST_F(FeedbackTest, ASliderBarEasesItsSliderAndHandsItsTrailItsMaximum) {
   Frames(120);
   EXPECT_NEAR(bar->shownFraction(), 0.5f, 1e-3f);
   EXPECT_NEAR(bar->HFX->slider->fillAmount(), 0.5f, 1e-3f);
+}
+
+// The HUD hides its boss bar until a boss wakes; the blow that wakes it feeds the bar while it is
+// still hidden, and the bar comes up on the boss's next step. The pale trail must drain after that
+// first blow, not stand full until a second one.
+TEST_F(FeedbackTest, TheBossBarsTrailDrainsAfterTheBlowThatBringsItUp) {
+  HealthBar* bar = ImageBar();
+  bar->gameObject()->SetTag(UIManagerCommon::BossBarTag);
+  scene->CreateObject("HUD")->AddComponent<UIManagerCommon>();
+  ASSERT_EQ(UIManagerCommon::instance->_BossHealthBar.Get(), bar);
+  ASSERT_FALSE(bar->gameObject()->activeSelf()) << "hidden until a boss wakes";
+  engine::GameObject* o = scene->CreateObject("Golem");
+  o->SetActive(false);
+  o->SetTag("enemy");
+  o->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+  o->AddComponent<engine::BoxCollider2D>();
+  auto* boss = o->AddComponent<Enemy>();
+  boss->enemyType = Enemy::EnemyType::Boss;
+  boss->health = boss->MaxHealth = 44;  // 880 once it starts
+  o->SetActive(true);
+  Frames(2);
+  ASSERT_FLOAT_EQ(boss->MaxHealth, 880);
+
+  boss->gethit(220, 1, 0, E::超载);
+  Frames(1);
+  ASSERT_TRUE(bar->gameObject()->activeSelf()) << "the woken boss brings its bar up";
+  EXPECT_FLOAT_EQ(bar->shownFraction(), 0.75f);
+  engine::Image* trail = bar->HFX->slider.Get();
+  EXPECT_GT(trail->fillAmount(), 0.9f) << "the trail starts from the full bar";
+  RunSeconds(2);
+  EXPECT_NEAR(trail->fillAmount(), 0.75f, 0.01f) << "and drains to the first blow's health";
 }
 
 TEST_F(FeedbackTest, ShieldAndStaggerShowOnlyWhileTheyHoldSomething) {
@@ -267,6 +300,62 @@ TEST_F(FeedbackTest, ANewerNumberAndItsShadowDrawOverTheOlderOnes) {
   older->GetComponent<受击特效>()->Summon();
   Frames(1);
   EXPECT_GT(shadowOrder(older), order(newer));
+}
+
+// Two fighters striking one body in quick succession: 20, 12, 20, 12 ... Every number must read,
+// all the while it floats: no two shown numbers' text boxes cover each other at any physics step.
+// A number with no neighbour still starts where the pool's motion puts it.
+TEST_F(FeedbackTest, NumbersOfBlowsInQuickSuccessionNeverCoverEachOther) {
+  Mainbehavier* target = MakeBody("Dummy", {0, 0}, "enemy", [](Mainbehavier& m) {
+    m.health = 100000;
+    m.toughnessmax = 1e9f;
+  });
+  Mainbehavier* far = MakeBody("FarAway", {40, 0});
+  Wake({target, far});
+  auto box = [](engine::TextRenderer* t) {
+    const engine::Vec4 local = t->LocalBox(engine::Font::MeasureWidth(t->text, t->fontSize), t->fontSize);
+    const engine::Vec3 p = t->transform()->position();
+    const engine::Vec3 s = t->transform()->localScale();
+    return engine::Vec4{p.x + local.x * s.x, p.y + local.y * s.y, p.x + local.z * s.x, p.y + local.w * s.y};
+  };
+  auto cover = [](engine::Vec4 a, engine::Vec4 b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; };
+  struct Blow {
+    int frame;
+    float damage;
+  };
+  // The hero's glaive every half second, the sparring swordsman's blade every 50 frames: now and
+  // then both land in one frame (60, 210).
+  std::vector<Blow> blows;
+  for (int frame = 0; frame < 300; ++frame) {
+    if (frame % 30 == 0) blows.push_back({frame, 20});
+    if (frame % 50 == 10) blows.push_back({frame, 12});
+  }
+  int shownTogether = 0, checks = 0;
+  size_t next = 0;
+  for (int frame = 0; frame < 340; ++frame) {
+    while (next < blows.size() && blows[next].frame == frame)
+      target->gethit(blows[next++].damage, 1, 0, E::无, Mainbehavier::hitmode::q轻击, 0);
+    Frames(1);
+    const auto shown = ShownTexts();
+    shownTogether = std::max(shownTogether, static_cast<int>(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        ++checks;
+        EXPECT_FALSE(cover(box(shown[i]), box(shown[j])))
+            << "frame " << frame << ": \"" << shown[i]->text << "\" and \"" << shown[j]->text << "\"";
+      }
+  }
+  EXPECT_GE(shownTogether, 3) << "the blows come faster than their numbers go";
+  EXPECT_GT(checks, 50);
+
+  // Alone, a number starts within the pool's spread of where the body placed it.
+  Frames(60);
+  far->gethit(7, 1, 0, E::无);
+  ASSERT_EQ(ShownTexts().size(), 1u);
+  const engine::Vec3 p = ShownTexts()[0]->transform()->position();
+  EXPECT_LE(std::fabs(p.x - 40), 0.5f);
+  EXPECT_GE(p.y, 0.5f);
+  EXPECT_LE(p.y, 2.0f);
 }
 
 class AuraIconTest : public FeedbackTest {

@@ -1,6 +1,8 @@
 // The hit pipeline as an attacker sees it: what one hit does to health, knockback, poise, shields,
 // numbers and shakes, in what order the gates apply, and the protection a perfect dodge grants.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "combat/attackdata.h"
 #include "combat/healthbar.h"
@@ -294,6 +296,75 @@ TEST_F(HitPipeline, VulnerabilityRaisesDamageUntilItRunsOut) {
   EXPECT_FLOAT_EQ(target->vulnerabilityBonus, 0);
   target->gethit(10, 1, 0, E::无);
   EXPECT_FLOAT_EQ(target->health, 75);
+}
+
+// ------------------------------------------------------------------ a fallen body
+
+// A body at or below 0 health lies dissolving for 1.5 s before it goes. From the blow that fells it,
+// nothing reaches it any more, by any road: no damage, number, aura, poise, push, counter or event.
+TEST_F(HitPipeline, AFallenBodyTakesNoHitByAnyRoad) {
+  Mainbehavier* striker = MakeBody("Striker", {1, 0}, "Player");
+  Wake({striker});
+  int raised = 0;
+  target->OnGetHit.Subscribe([&](Mainbehavier*) { ++raised; });
+  gm->damagedeal = 0;
+  target->gethit(Record(130));  // fells it: 100 - 130
+  ASSERT_FLOAT_EQ(target->health, -30);
+  const float dealt = gm->damagedeal;
+  auto hitLines = [] {
+    int n = 0;
+    for (const auto& e : engine::GameEvents::Recent()) n += e.value("event", "") == "hit";
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> blow;
+  } cases[] = {
+      {"a record", [&] { target->gethit(Record(20, E::火, HM::z重击, striker)); }},
+      {"the short form", [&] { target->gethit(20, 1, 5, E::水); }},
+      {"the long form", [&] { target->gethit(20, 1, 5, E::雷, HM::z重击, 3, true); }},
+      {"the core", [&] { target->gethit2(20, 1, 5, E::冰, HM::q轻击, 3, true, Record(20)); }},
+      {"direct damage", [&] { target->getdamage(20, E::火); }},
+      {"an area hit", [&] {
+         const auto struck = striker->attack(20, 5, E::草, 2, 5, "enemy", Mainbehavier::AttackType::Normal);
+         EXPECT_EQ(std::count(struck.begin(), struck.end(), nullptr), 2) << "it is passed over";
+       }},
+  };
+  const size_t numbers = ShownTexts().size();
+  const int lines = hitLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target->Force = 0;
+    c.blow();
+    EXPECT_FLOAT_EQ(target->health, -30);
+    EXPECT_EQ(ShownTexts().size(), numbers) << "no number";
+    EXPECT_EQ(target->Elist[0], E::无) << "no aura";
+    EXPECT_FLOAT_EQ(target->toughness, 2) << "no poise beyond the felling blow's";
+    EXPECT_FLOAT_EQ(target->Force, 0) << "no push";
+    EXPECT_FLOAT_EQ(gm->damagedeal, dealt) << "nothing counted for the battle summary";
+    EXPECT_EQ(hitLines(), lines) << "no hit in the log";
+  }
+  EXPECT_EQ(raised, 1) << "only the felling blow was a hit";
+
+  // While it dissolves, a burning aura it carried deals it nothing more either.
+  target->Elist[0] = E::燃烧;
+  target->Ecd1 = 10;
+  RunSeconds(0.5f);
+  EXPECT_TRUE(target->isdead);
+  EXPECT_FLOAT_EQ(target->health, -30);
+  EXPECT_EQ(hitLines(), lines);
+}
+
+// A training dummy never falls: it is refilled on its next frame step, and a second blow of the
+// frame that emptied it still lands.
+TEST_F(HitPipeline, ARespawningBodyAtZeroStillTakesTheBlowsOfThatFrame) {
+  target->respawn = true;
+  target->gethit(100, 1, 0, E::无);
+  target->gethit(12, 1, 0, E::无);
+  EXPECT_FLOAT_EQ(target->health, -12);
+  EXPECT_EQ(ShownWords(), (std::vector<std::string>{"100", "12"}));
+  Frames(1);
+  EXPECT_FLOAT_EQ(target->health, 100);
 }
 
 // ------------------------------------------------------------------ dodge immunity

@@ -43,7 +43,9 @@ TEST_F(BodyMoves, PushesAndTheirZeroStops) {
 }
 
 TEST_F(BodyMoves, FlippingAndFacing) {
-  const float cases[][2] = {{1, -1}, {-1, 1}, {0, 0}};
+  // 1 becomes -1, any other facing but 0 becomes 1: whatever a kit left there, one flip makes it a
+  // facing again.
+  const float cases[][2] = {{1, -1}, {-1, 1}, {0, 0}, {2, 1}, {-0.5f, 1}, {-3, 1}, {0.5f, 1}};
   for (const auto& c : cases) {
     body->direction = c[0];
     body->FlipDirection();

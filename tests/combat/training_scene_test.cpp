@@ -5,16 +5,19 @@
 // the health the bodies end with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "combat/attackarea.h"
 #include "combat/enemy.h"
+#include "combat/healthbar.h"
 #include "combat/numberpool.h"
 #include "combat/simpleflash.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/text_renderer.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -119,6 +122,48 @@ TEST_F(TrainingSceneTest, TheGoblinsShieldTakesTheFirstBlowsBeforeHealthDoes) {
     EXPECT_FLOAT_EQ(hits[i]["health"].get<float>(), expectedHealth[i]) << "hit " << i;
   }
   EXPECT_TRUE(body->AllShield.empty()) << "a spent shield is removed";
+}
+
+// The bars over the swordsman, the dummy and the goblin, who stand within a bar's width of one
+// another, are stacked so that each reads on its own: each bar's whole frame with the shield strip
+// above it and the poise strip below (shown or not) keeps a tenth of a unit (some 4 pixels of a
+// 720-line screen) clear of every other bar.
+TEST_F(TrainingSceneTest, EveryBodysBarStandsClearOfTheOthersAtTheStart) {
+  engine::World::Get().RunFrames(2);
+  struct Box {
+    std::string body;
+    float x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (HealthBar* bar : engine::FindObjectsOfType<HealthBar>()) {
+    engine::GameObject* owner = bar->gameObject()->parent();
+    if (!owner || !owner->GetComponent<Mainbehavier>() || !bar->gameObject()->activeInHierarchy()) continue;
+    Box b{owner->name(), 1e9f, 1e9f, -1e9f, -1e9f};
+    auto take = [&](engine::GameObject* part) {
+      auto* rect = part ? part->GetComponent<engine::RectTransform>() : nullptr;
+      if (!rect) return;
+      for (const engine::Vec3& c : rect->GetWorldCorners()) {
+        b.x0 = std::min(b.x0, c.x);
+        b.y0 = std::min(b.y0, c.y);
+        b.x1 = std::max(b.x1, c.x);
+        b.y1 = std::max(b.y1, c.y);
+      }
+    };
+    take(bar->gameObject());
+    for (const auto& child : bar->gameObject()->children()) take(child.get());
+    boxes.push_back(b);
+  }
+  ASSERT_GE(boxes.size(), 3u);
+  const std::vector<std::string> near = {"Swordsman", "TrainingDummy", "Goblin"};
+  for (const std::string& name : near)
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.body == name; })) << name;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box &a = boxes[i], &b = boxes[j];
+      constexpr float kClear = 0.1f;
+      EXPECT_FALSE(a.x0 < b.x1 + kClear && b.x0 < a.x1 + kClear && a.y0 < b.y1 + kClear && b.y0 < a.y1 + kClear)
+          << a.body << " and " << b.body;
+    }
 }
 
 TEST_F(TrainingSceneTest, TheSwordAreaTakesItsOpponentFromTheSwordsman) {

@@ -2,6 +2,8 @@
 // scene driven by the frame loop, and what a headless run reports of what would have played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -142,6 +144,52 @@ TEST(MixerTest, RenderMixesVoicesAtSourceVolumeScaleAndMaster) {
   m.SetSourceMute(0, true);
   m.Render(out.data(), 10, 1000);
   EXPECT_FLOAT_EQ(out[5], 0);
+}
+
+// Eight loud blows at once, over the music, mixed the way the sound device asks for them (48 kHz,
+// buffers of 1,024 frames): no sample reaches full scale, the mix stays loud, and once the blows
+// are over a quiet voice plays at its own level again.
+TEST(MixerTest, OverlappingLoudVoicesNeverClip) {
+  constexpr int kRate = 48000, kChunk = 1024;
+  auto sine = [](const std::string& name, float hz, float level, float seconds, float phase) {
+    std::vector<float> samples(static_cast<size_t>(seconds * 22050));
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = level * std::sin(phase + 6.2831853f * hz * static_cast<float>(i) / 22050.0f);
+    return std::make_shared<AudioClip>(name, 22050, 1, std::move(samples));
+  };
+  Mixer m;
+  Mixer::Start music;
+  music.clip = sine("music", 110, 0.5f, 4, 0);
+  music.main = true;
+  m.Play(music);
+  for (int i = 0; i < 8; ++i) {
+    Mixer::Start blow;
+    blow.source = 100 + i;
+    blow.clip = sine("hit", 300 + 37.0f * static_cast<float>(i), 0.9f, 0.3f, 0.7f * static_cast<float>(i));
+    m.Play(blow);
+  }
+  std::vector<float> out(2 * kChunk);
+  int clipped = 0;
+  float loudest = 0;
+  for (int chunk = 0; chunk < kRate * 3 / 10 / kChunk; ++chunk) {
+    m.Render(out.data(), kChunk, kRate);
+    for (float v : out) {
+      clipped += std::fabs(v) >= 1.0f;
+      loudest = std::max(loudest, std::fabs(v));
+    }
+  }
+  EXPECT_EQ(clipped, 0);
+  EXPECT_LE(loudest, Mixer::kLimiterCeiling + 1e-5f);
+  EXPECT_GT(loudest, 0.8f) << "turned down to fit, not to a whisper";
+
+  // The blows are over; after a second of the music alone it comes through at its own level.
+  for (int chunk = 0; chunk < kRate / kChunk; ++chunk) m.Render(out.data(), kChunk, kRate);
+  float musicPeak = 0;
+  for (int chunk = 0; chunk < 4; ++chunk) {
+    m.Render(out.data(), kChunk, kRate);
+    for (float v : out) musicPeak = std::max(musicPeak, std::fabs(v));
+  }
+  EXPECT_NEAR(musicPeak, 0.5f, 0.01f);
 }
 
 TEST(MixerTest, TheVoiceLimitTakesTheOldestOneShotFirst) {
