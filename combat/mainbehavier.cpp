@@ -311,14 +311,16 @@ void Mainbehavier::WriteSpriteShaderValues() {
   textureSize = {w, h};
   engine::Material* m = material.get();
   if (!m || w == 0 || h == 0) return;
-  const engine::Vec2 pivot = s->PivotInPixels();
+  // The pivot in the uvs the sprite is drawn with (v up from the sheet's bottom), as the pixel
+  // sprite driver writes it: the creature shader measures its texels from there.
+  const engine::Vec2 pivot = s->PivotUv();
   // Every body writes these every frame: their ids are looked up once, not by name each time.
   static const int kUnit = engine::Shader::PropertyToID("_Unit");
   static const int kAngle = engine::Shader::PropertyToID("_Angle");
   static const int kPivot = engine::Shader::PropertyToID("_Pivot");
   m->SetVector(kUnit, {w, h, 0, 0});
   m->SetFloat(kAngle, GetTotalRotationZ() * transform()->eulerAngles().z);
-  m->SetVector(kPivot, {(static_cast<float>(s->x) + pivot.x) / w, (static_cast<float>(s->y) + pivot.y) / h, 0, 0});
+  m->SetVector(kPivot, {pivot.x, pivot.y, 0, 0});
 }
 
 void Mainbehavier::PlaceHealthBar() {

@@ -26,8 +26,7 @@ void pixel::Update() {
   textureSize = {w, h};
   material->SetVector("_Unit", {w, h, 0, 0});
   material->SetFloat("_Angle", GetTotalRotationZ() * transform()->eulerAngles().z);
-  // The sprite's rectangle is kept from the top of its sheet; texture coordinates run up.
-  const engine::Vec2 pivot = _s->PivotInPixels();
-  const float rectBottom = h - static_cast<float>(_s->y + _s->height);
-  material->SetVector("_Pivot", {(static_cast<float>(_s->x) + pivot.x) / w, (rectBottom + pivot.y) / h, 0, 0});
+  // In the uvs the sprite is drawn with, so the shader can measure texels from the pivot.
+  const engine::Vec2 pivot = _s->PivotUv();
+  material->SetVector("_Pivot", {pivot.x, pivot.y, 0, 0});
 }

@@ -226,4 +226,11 @@ Vec4 Sprite::UvRect() const {
   return {x / tw, 1.0f - (y + height) / th, (x + width) / tw, 1.0f - y / th};
 }
 
+Vec2 Sprite::PivotUv() const {
+  if (!texture || texture->width() == 0 || texture->height() == 0) return pivot;
+  const float tw = float(texture->width()), th = float(texture->height());
+  const Vec2 p = PivotInPixels();  // from the rect's bottom-left, and the rect's bottom is at y + height
+  return {(x + p.x) / tw, (th - (y + height) + p.y) / th};
+}
+
 }  // namespace engine

@@ -43,6 +43,9 @@ class Sprite {
   [[nodiscard]] Vec4 LocalBounds() const;
   // Texture coordinates (u0, v0, u1, v1) with v = 0 at the bottom of the texture (GL's convention).
   [[nodiscard]] Vec4 UvRect() const;
+  // The pivot in those same texture coordinates: where a shader finds the sprite's pivot among the
+  // uvs it is drawn with (a sprite without a texture is its whole texture: the pivot itself).
+  [[nodiscard]] Vec2 PivotUv() const;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/store/settings.h"
+#include "tests/support/sprite_pivot_cases.h"
 
 using combat_test::CombatScene;
 using E = Mainbehavier::Element;
@@ -393,9 +394,24 @@ TEST_F(BodyLife, FrameStepWritesTheSpritesShaderValues) {
   const float w = static_cast<float>(s.texture->width()), h = static_cast<float>(s.texture->height());
   EXPECT_EQ(b->material->GetVector("_Unit"), (engine::Vec4{w, h, 0, 0}));
   EXPECT_NEAR(b->material->GetFloat("_Angle"), -30, 1e-3) << "an unmirrored body flips the angle's sign";
-  const engine::Vec4 pivot = b->material->GetVector("_Pivot");
-  EXPECT_FLOAT_EQ(pivot.x, (s.x + 8) / w);
-  EXPECT_FLOAT_EQ(pivot.y, (s.y + 0) / h);
+}
+
+// The pivot is written in the uvs the sprite is drawn with, the same value the pixel sprite driver
+// writes for the same sprite (one table for both).
+TEST_F(BodyLife, FrameStepWritesThePivotInTheSpritesUvs) {
+  engine::SpriteRenderer* r = nullptr;
+  Mainbehavier* b = MakeBody("Dummy", {0, 0}, "enemy", [&](Mainbehavier& m) {
+    r = m.gameObject()->AddComponent<engine::SpriteRenderer>();
+  });
+  for (const testsupport::SpritePivotCase& c : testsupport::kSpritePivotCases) {
+    r->SetSprite(testsupport::PivotCaseSprite(c));
+    Frames(1);
+    ASSERT_TRUE(b->material);
+    const engine::Vec4 pivot = b->material->GetVector("_Pivot");
+    EXPECT_FLOAT_EQ(pivot.x, c.uv.x) << c.what;
+    EXPECT_FLOAT_EQ(pivot.y, c.uv.y) << c.what;
+    EXPECT_EQ(b->material->GetVector("_Unit"), (engine::Vec4{64, 32, 0, 0})) << c.what;
+  }
 }
 
 class UpgradeLevel : public BodyLife {

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "tests/support/sprite_pivot_cases.h"
 #include "visuals/pixel.h"
 
 namespace {
@@ -39,10 +40,14 @@ TEST_F(PixelDriverTest, WritesTheTextureSizeTheSignedAngleAndThePivotInTextureCo
   engine::World::Get().RunFrames(1);
   EXPECT_EQ(p->material->GetVector("_Unit"), engine::Vec4(64, 32, 0, 0));
   EXPECT_NEAR(p->material->GetFloat("_Angle"), -30, 1e-3f);
-  // x: (16 + 8) / 64; y: the rect's bottom is 32 - (8 + 16) = 8 texels up, the pivot 0 above it.
-  const engine::Vec4 pivot = p->material->GetVector("_Pivot");
-  EXPECT_FLOAT_EQ(pivot.x, 24.0f / 64);
-  EXPECT_FLOAT_EQ(pivot.y, 8.0f / 32);
+  // The pivot's place in the uvs the sprite is drawn with, as the creature body writes it too.
+  for (const testsupport::SpritePivotCase& c : testsupport::kSpritePivotCases) {
+    p->GetComponent<engine::SpriteRenderer>()->SetSprite(testsupport::PivotCaseSprite(c));
+    engine::World::Get().RunFrames(1);
+    const engine::Vec4 pivot = p->material->GetVector("_Pivot");
+    EXPECT_FLOAT_EQ(pivot.x, c.uv.x) << c.what;
+    EXPECT_FLOAT_EQ(pivot.y, c.uv.y) << c.what;
+  }
 }
 
 TEST_F(PixelDriverTest, AMirroredSpriteWritesThePositiveAngle) {
