@@ -214,7 +214,8 @@ void Mainbehavier::AdoptGameManagerAssets() {
     engine::InstantiateParams p;
     p.parent = gameObject();
     p.worldPositionStays = true;
-    particle = engine::Instantiate(gm->Particle[0], p);
+    engine::GameObject* copy = engine::Instantiate(gm->Particle[0], p);
+    particle = copy ? copy->GetComponent<engine::ParticleSystem>() : nullptr;
   }
 }
 

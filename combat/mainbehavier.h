@@ -40,6 +40,7 @@ namespace engine {
 class Animator;
 class Collider2D;
 class Material;
+class ParticleSystem;
 class Renderer;
 class Rigidbody2D;
 class Sprite;
@@ -186,6 +187,8 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   void PlaySound(const std::string& name);
   // The clip at volume 2 (the source keeps it at its most, 1) and pitch 1.
   void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
+  // A burst of num particles from the body's own particle system, in the colour of its attack
+  // element; the weapon's form leaves its burst from the weapon sprite's opaque pixels.
   void Startparticle(int num);
   void StartWeaponparticle(int num);
   void PlayEffect(int Effect);
@@ -290,7 +293,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   GameplayTimeScaleRequest frameFreeze_;  // held while FTT runs down
   float BurnedCD = 0;
   std::string Enemy;  // the opponent's tag
-  engine::Ref<engine::GameObject> particle;
+  engine::Ref<engine::ParticleSystem> particle;  // on the body's own copy of the shared one
   engine::Ref<gamemanager> Gamemanager;
   CreatureType CType = CreatureType::Normal;
   std::vector<Buffs> selfBuff;  // carried, not read

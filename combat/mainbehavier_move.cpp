@@ -14,6 +14,8 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace {
 
@@ -305,15 +307,31 @@ void Mainbehavier::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 
 // ------------------------------------------------------------------ particles and effects
 
-// The particle copy made at set-up is an object without a particle system: the engine has none yet.
+// The first burst keeps its time and takes the count asked; a system made without a burst gets
+// one at its start, so the count asked is what shows either way.
 void Mainbehavier::Startparticle(int num) {
-  (void)num;
-  if (!particle) return;
-  engine::Log::Once(engine::LogLevel::Warning, "Mainbehavier.particles", "Mainbehavier: no particle systems in the engine");
+  engine::ParticleSystem* ps = particle.Get();
+  if (!ps) return;
+  ps->startColor = getcolorcode(currentElement);
+  ps->randomStartColor = false;
+  if (ps->bursts.empty()) ps->bursts.emplace_back();
+  ps->bursts[0].count = num;
+  ps->Play();
 }
 
+// Our particle shape uses its sprite renderer only as a sprite shape, so the weapon's burst
+// switches the shape to it (as it stays, later bursts leave the weapon too, until content sets
+// another shape). A weapon that draws nothing leaves the shape as it was.
 void Mainbehavier::StartWeaponparticle(int num) {
-  if (!weapon) return;
+  engine::GameObject* w = weapon.Get();
+  if (!w) return;
+  if (engine::ParticleSystem* ps = particle.Get()) {
+    if (auto* sprite = w->GetComponent<engine::SpriteRenderer>()) {
+      ps->shapeSpriteRenderer = sprite;
+      ps->shapeType = engine::ParticleSystemShapeType::Sprite;
+      ps->shapeEnabled = true;
+    }
+  }
   Startparticle(num);
 }
 

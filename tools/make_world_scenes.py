@@ -44,7 +44,8 @@ def camera_rig(follow, at, background):
 
 
 def services(manager_at, fields=None):
-    gm = {"type": "gamemanager", "colliders": [["Water"], 0, ["Ground"]], "ISTesting": True,
+    gm = {"type": "gamemanager", "ice": "Vellorin/Creature", "Particle": ["CreatureBurst"],
+          "colliders": [["Water"], 0, ["Ground"]], "ISTesting": True,
           "UI": [None, None, None, None, "HUD"], "BattleSummaryTemplate": "BattleSummary"}
     gm.update(fields or {})
     return [

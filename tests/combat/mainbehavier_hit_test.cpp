@@ -8,6 +8,7 @@
 #include "combat/healthbar.h"
 #include "combat_fixture.h"
 #include "engine/core/time.h"
+#include "engine/render/particle_system.h"
 
 using combat_test::CombatScene;
 using combat_test::Rgb;

@@ -3,6 +3,9 @@
 #include "combat/attackdata.h"
 #include "combat_fixture.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 
 using combat_test::CombatScene;
 using E = Mainbehavier::Element;
@@ -200,6 +203,98 @@ TEST_F(SoundPicking, ARememberedRecordIsDrawnAgainAndSwordsAreNotRemembered) {
   const Audio before = body->lastsound;
   EXPECT_EQ(body->DeterminSound(Audio::Type::sword), "swish");
   EXPECT_EQ(body->lastsound, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The body's own particle system, copied at set-up from the game manager's shared one: a burst of
+// the count asked, in the colour of the body's attack element, from the weapon's sprite for the
+// weapon's form.
+class BodyParticles : public CombatScene {
+ protected:
+  Mainbehavier* Make(const std::function<void(Mainbehavier&)>& configure = {}) {
+    gm->Particle = {engine::AssetRef<engine::Template>("CreatureBurst")};
+    Mainbehavier* b = MakeBody("Hero", {2, 1}, "Player", configure);
+    Wake({b});
+    return b;
+  }
+  // A weapon sprite, 8 x 4 texels (half a unit by a quarter) at `at` from the body, all opaque.
+  static engine::GameObject* AddWeapon(Mainbehavier& m, engine::Vec2 at) {
+    engine::GameObject* w = m.gameObject()->scene()->CreateObject("Weapon", m.gameObject());
+    w->transform()->SetLocalPosition({at.x, at.y, 0});
+    auto sheet = engine::Texture::FromRgba(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
+    w->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create(sheet, 0, 0, 8, 4, {0, 0}, 16));
+    m.weapon = w;
+    return w;
+  }
+};
+
+TEST_F(BodyParticles, ABurstOfTheCountAskedInTheAttackElementsColour) {
+  Mainbehavier* b = Make();
+  engine::ParticleSystem* ps = b->particle.Get();
+  ASSERT_NE(ps, nullptr) << "the body's own copy of the shared particle system";
+  EXPECT_NE(ps->gameObject(), gm->gameObject());
+  EXPECT_FALSE(ps->isPlaying()) << "it waits for a burst";
+  const E elements[] = {E::无, E::火, E::冰, E::雷, E::Umbrane};
+  for (E e : elements) {
+    ps->Clear();
+    b->currentElement = e;
+    b->Startparticle(5);
+    Frames(1);
+    ASSERT_EQ(ps->particleCount(), 5) << static_cast<int>(e);
+    for (const auto& p : ps->particles()) EXPECT_EQ(p.startColor, Mainbehavier::getcolorcode(e)) << static_cast<int>(e);
+    ps->Stop();
+  }
+}
+
+TEST_F(BodyParticles, TheFirstBurstKeepsItsTime) {
+  Mainbehavier* b = Make();
+  engine::ParticleSystem* ps = b->particle.Get();
+  ASSERT_NE(ps, nullptr);
+  ps->bursts[0].time = 0.1f;
+  ps->duration = 0.5f;
+  b->Startparticle(3);
+  EXPECT_FLOAT_EQ(ps->bursts[0].time, 0.1f);
+  EXPECT_EQ(ps->bursts[0].count, 3);
+  Frames(3);  // 0.05 s
+  EXPECT_EQ(ps->particleCount(), 0) << "not before its time";
+  Frames(4);
+  EXPECT_EQ(ps->particleCount(), 3);
+}
+
+TEST_F(BodyParticles, TheWeaponsFormLeavesTheWeaponsSprite) {
+  Mainbehavier* b = Make([](Mainbehavier& m) { AddWeapon(m, {3, 2}); });
+  engine::ParticleSystem* ps = b->particle.Get();
+  ASSERT_NE(ps, nullptr);
+  ps->startSpeed = 0;
+  ps->gravityModifier = 0;
+  b->currentElement = E::火;
+  b->StartWeaponparticle(20);
+  Frames(1);
+  ASSERT_EQ(ps->particleCount(), 20);
+  for (const auto& p : ps->particles()) {
+    const engine::Vec3 at = ps->WorldPosition(p);
+    // The weapon covers x 5 to 5.5 and y 3 to 3.25 in the world.
+    EXPECT_TRUE(at.x >= 5 && at.x <= 5.5f && at.y >= 3 && at.y <= 3.25f) << at.x << ", " << at.y;
+    EXPECT_EQ(p.startColor, Mainbehavier::getcolorcode(E::火));
+  }
+}
+
+TEST_F(BodyParticles, NothingBurstsWithoutAWeaponOrAParticleSystem) {
+  Mainbehavier* armed = Make();
+  armed->StartWeaponparticle(4);
+  Frames(1);
+  EXPECT_EQ(armed->particle->particleCount(), 0) << "the weapon's form needs a weapon";
+
+  gm->Particle.clear();
+  Mainbehavier* plain = MakeBody("Plain", {0, 0});
+  Wake({plain});
+  EXPECT_FALSE(plain->particle);
+  plain->Startparticle(4);
+  plain->StartWeaponparticle(4);
+  Frames(1);
 }
 
 }  // namespace

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "combat/mainbehavier.h"
 #include "engine/core/scene.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
 
 namespace {
@@ -50,6 +56,35 @@ TEST_F(ContentLoads, EveryTemplateLoads) {
     std::shared_ptr<engine::Template> t;
     ASSERT_NO_THROW(t = engine::Template::LoadAsset(name));
     EXPECT_NE(t, nullptr);
+  }
+}
+
+// Every scene that fights gives its creatures the creature material, whose shader shows a frozen
+// body's frost and a dead one's dissolve, and the particle system their bursts come from.
+TEST_F(ContentLoads, EveryCreatureDrawsWithTheCreatureMaterialAndHasItsParticles) {
+  for (const std::string& name : ContentNames("scenes")) {
+    SCOPED_TRACE(name);
+    Restart();
+    ASSERT_NE(Load(name), nullptr);
+    Frames(5);
+    if (engine::FindObjectsOfType<gamemanager>().empty()) continue;
+    int bodies = 0;
+    for (Mainbehavier* b : engine::FindObjectsOfType<Mainbehavier>()) {
+      if (b->Initialized != 1) continue;
+      SCOPED_TRACE(b->gameObject()->name());
+      ++bodies;
+      EXPECT_TRUE(b->particle) << "its own copy of the game manager's particle system";
+      auto* sr = b->GetComponent<engine::SpriteRenderer>();
+      if (!sr) continue;
+      ASSERT_TRUE(b->material);
+      EXPECT_EQ(sr->material(), b->material) << "the frost and the fade go to the material drawn";
+      const engine::Shader* shader = b->material->shader().get();
+      ASSERT_NE(shader, nullptr);
+      for (const char* property : {"_Froze", "_Fade", "_Unit", "_Angle", "_Pivot"})
+        EXPECT_NE(shader->FindProperty(engine::Shader::PropertyToID(property)), nullptr)
+            << shader->name() << " reads no " << property;
+    }
+    EXPECT_GT(bodies, 0) << "a scene with a game manager and no creature";
   }
 }
 
