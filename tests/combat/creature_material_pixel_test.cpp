@@ -133,7 +133,9 @@ TEST_F(CreatureMaterialPixel, AFrozenCreatureShowsItsFrostAndAPlainOneItsOwnColo
       EXPECT_GT(c.b, kSkin.b + 0.4f) << "frozen " << col << ", " << row;
       const bool rim = row == kTop;
       EXPECT_EQ(c.r > 0.85f && c.g > 0.9f, rim) << "the frost rim runs along the top only: " << col << ", " << row;
-      if (!rim) EXPECT_GT(c.b, c.r + 0.1f) << "ice blue below the rim: " << col << ", " << row;
+      if (!rim) {
+        EXPECT_GT(c.b, c.r + 0.1f) << "ice blue below the rim: " << col << ", " << row;
+      }
     }
   EXPECT_TRUE(IsBack(Texel(frozen, 0, 8))) << "the frost stays on the creature";
 }
