@@ -108,8 +108,10 @@ TEST_F(CreatureMaterialPixel, AFrozenCreatureShowsItsFrostAndAPlainOneItsOwnColo
   Mainbehavier* plain = Creature("Plain", -3);
   Mainbehavier* frozen = Creature("Frozen", 0);
   Wake({plain, frozen});
-  frozen->gethit(10, 0, 0, E::水);
-  frozen->gethit(10, 0, 0, E::冰);  // 冻结
+  // Blows without knockback or knock-up: each creature stays where its texels are looked for.
+  const auto still = Mainbehavier::hitmode::q轻击;
+  frozen->gethit(10, 1, 0, E::水, still, 0);
+  frozen->gethit(10, 1, 0, E::冰, still, 0);  // 冻结
   RunSeconds(0.3f);                 // past the hit flash
   ASSERT_TRUE(frozen->isfrozen);
   EXPECT_EQ(frozen->GetComponent<engine::SpriteRenderer>()->material(), frozen->material)
@@ -143,7 +145,7 @@ TEST_F(CreatureMaterialPixel, AFrozenCreatureShowsItsFrostAndAPlainOneItsOwnColo
 TEST_F(CreatureMaterialPixel, TheDeadDissolveTexelByTexelInTheSamePatternOnEveryFrame) {
   Mainbehavier* dying = Creature("Dying", 2);
   Wake({dying});
-  dying->gethit(1000, 0, 0, E::火);
+  dying->gethit(1000, 1, 0, E::火, Mainbehavier::hitmode::q轻击, 0);  // no knockback or knock-up
   RunSeconds(0.5f);
   ASSERT_TRUE(dying->isdissolve);
   EXPECT_GT(dying->fade, 0.35f);
