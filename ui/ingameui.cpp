@@ -101,6 +101,21 @@ void InGameUI::ApplyButtonSize(bool save) {
   s->referenceResolution = {ButtonSize, s->referenceResolution.y};
   engine::Settings::SetFloat(UISizePrefsKey, v);
   if (save) engine::Settings::Save();
+  ApplyUISizeToTouchControls();
+}
+
+// The touch controls have a canvas of their own (the one that carries the input hub). They take the
+// HUD's reference resolution, so the UI size makes them larger too, and the touch layout is laid out
+// against the same canvas units as the HUD parts it leaves room for (the team frames, the top band).
+void InGameUI::ApplyUISizeToTouchControls() const {
+  const engine::CanvasScaler* own = scaler.Get();
+  PlayerInput* hub = PlayerInput::instance.Get();
+  auto* touch = hub ? hub->GetComponent<engine::CanvasScaler>() : nullptr;
+  if (!own || !touch || touch == own) return;
+  if (touch->referenceResolution == own->referenceResolution && touch->matchWidthOrHeight == own->matchWidthOrHeight)
+    return;
+  touch->referenceResolution = own->referenceResolution;
+  touch->matchWidthOrHeight = own->matchWidthOrHeight;
 }
 
 void InGameUI::BindPauseMenuButtons() {
@@ -255,6 +270,7 @@ void InGameUI::CloseInteractButton() {
 // ------------------------------------------------------------------ the pause menu
 
 void InGameUI::Update() {
+  ApplyUISizeToTouchControls();  // a scene's touch controls may come up after the HUD
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
   engine::GameObject* panel = pausePanel.Get();

@@ -10,7 +10,9 @@
 // parent's parent is the pause panel; a larger value is a smaller reference width, 2000 − 10 × v,
 // and so larger controls), the master volume (the child "VolumeSlider", through the audio service)
 // and the character pixelation (the child "PixelationToggle"'s label). Each change is stored and
-// flushed at once; values read back are clamped into their ranges.
+// flushed at once; values read back are clamped into their ranges. The touch controls' canvas takes
+// the HUD canvas's reference resolution every frame, so the UI size scales them with the HUD and
+// the touch layout keeps clear of the HUD's parts at every size.
 //
 // Lifecycle: creation detaches the HUD object to the scene root (keeping its world pose), disables,
 // hides and destroys an older HUD (the newest wins), makes this one `instance`, keeps its object
@@ -85,6 +87,8 @@ class InGameUI : public engine::Component {
   // The UI-size slider's value onto the canvas scaler, stored (flushed only when `save`).
   void ApplyButtonSize(bool save);
   void SetButtonSize() { ApplyButtonSize(true); }
+  // The touch controls' canvas (the input hub's) takes the HUD canvas's reference resolution.
+  void ApplyUISizeToTouchControls() const;
   void BindPauseMenuButtons();
   void InitializeVolumeControl();
   void InitializePixelationControl();
