@@ -113,9 +113,9 @@ def switch_button():
     # of the skill row in the HUD's top-left band, so on a desktop it covers no play; on a phone the
     # touch layout has its own switch button (TouchControls.json).
     return obj("SwitchButton", [rt((0, 1), (0, 1), (0, 1), (536, -236), (84, 84)),
-                                image(None, "#3fc4b6", False, imageType="Filled", fillMethod="Radial360", fillOrigin=2,
-                                      fillAmount=1)], [
-        obj("Face", [stretch(8), image(None, "#141222")], [
+                                image("touch/stick_ring", "#3fc4b6", False, imageType="Filled", fillMethod="Radial360",
+                                      fillOrigin=2, fillAmount=1)], [
+        obj("Face", [stretch(10), image("touch/stick_knob", "#141222")], [
             obj("Label", [stretch(), text("招架", 24, GOLD)]),
         ]),
     ])
