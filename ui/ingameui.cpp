@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/audiomanager.h"
+#include "combat/mainbehavier.h"
 #include "engine/core/application.h"
 #include "engine/store/settings.h"
 #include "engine/ui/button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/input/input.h"
 #include "game/gamemanager.h"
+#include "game/heroinfo.h"
 #include "game/modalpanelcontroller.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playercontroller.h"
@@ -192,8 +194,24 @@ void InGameUI::SetPortrait(int index) {
     engine::GameObject* p = Portrait[i].Get();
     if (!p) continue;
     p->SetActive(false);
-    if (static_cast<int>(i) == index) p->SetActive(true);
+    if (static_cast<int>(i) == index) {
+      p->SetActive(true);
+      ShowHeroName(p);
+    }
   }
+}
+
+// The hero on the field is the one whose portrait is asked for (bodies and kits call SetPortrait as
+// they come in). Its name comes from its hero definition, so the label never shows a template's
+// name, and a portrait slot that two heroes share names whichever is on the field.
+void InGameUI::ShowHeroName(engine::GameObject* portrait) const {
+  engine::GameObject* labelObject = portrait->FindChild(PortraitNameLabel);
+  auto* label = labelObject ? labelObject->GetComponent<engine::Text>() : nullptr;
+  const gamemanager* gm = gamemanager::instance.Get();
+  engine::GameObject* hero = gm ? gm->player.Get() : nullptr;
+  const auto* body = hero ? hero->GetComponent<Mainbehavier>() : nullptr;
+  const HeroInfo* info = body ? body->Info.Get() : nullptr;
+  if (label && info) label->SetText(info->ShownName());
 }
 
 void InGameUI::SetEbar(int index) {

@@ -45,6 +45,7 @@ class InGameUI : public engine::Component {
   static constexpr const char* UISizePrefsKey = "Settings.UISize";
   static constexpr const char* PixelationOnText = "像素化：开启";
   static constexpr const char* PixelationOffText = "像素化：关闭";
+  static constexpr const char* PortraitNameLabel = "Name";
 
   std::vector<engine::Ref<engine::GameObject>> UIList;  // entry 1 carries the roguelike coin label
   static inline engine::Ref<InGameUI> instance;
@@ -61,7 +62,8 @@ class InGameUI : public engine::Component {
   engine::Ref<engine::GameObject> pausePanel;
 
   // Shows the portrait of slot `index` and hides every other one (all of them for an index outside
-  // the list).
+  // the list). The shown portrait's child label "Name" reads the name of the game manager's current
+  // hero, from its hero definition.
   void SetPortrait(int index);
   // Puts energy-bar style `index` on the bar and reports it for the current hero's team frame.
   void SetEbar(int index);
@@ -109,6 +111,7 @@ class InGameUI : public engine::Component {
   static void Reflect(engine::TypeBuilder<InGameUI>& t);
 
  private:
+  void ShowHeroName(engine::GameObject* portrait) const;
   [[nodiscard]] engine::GameObject* FindWidget(const std::string& name) const;
   engine::Transform* CreateWidget(const engine::GameObject* original, const std::string& name);
   void TakeOverFrom(InGameUI* older);
