@@ -3,53 +3,23 @@
 // pixel of the panel. Runs under a display only (CI runs it under Xvfb).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
-#include "engine/core/assets.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/platform/window_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
 #include "engine/ui/rect_transform.h"
 #include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
-#include "tests/support/hidden_window.h"
+#include "tests/support/windowed_game.h"
 
 namespace {
 
-class BattleSummaryRender : public ::testing::Test {
+class BattleSummaryRender : public testsupport::WindowedGame {
  protected:
-  void SetUp() override {
-    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
-    engine::World::Get().Reset();
-    engine::Content::SetRoot(VELLORIN_SOURCE_DIR "/content");
-    engine::ProjectSettings::Load("project.json");
-    ready = true;
-    ASSERT_EQ(testsupport::OpenHiddenWindow(backend, 1280, 720), "");
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-summary-render-" + std::to_string(::getpid()))).string();
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-  }
-  void TearDown() override {
-    if (!ready) return;
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    engine::Time::SetTimeScale(1);
-    testsupport::CloseHiddenWindow(backend);
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
-  }
+  BattleSummaryRender() : WindowedGame(1280, 720, "summary-render") {}
 
   // The pixels of the screen rectangle (in screen points, y up) `x0..x1` × `y0..y1`.
   static std::vector<uint8_t> Region(float x0, float y0, float x1, float y1) {
@@ -61,10 +31,6 @@ class BattleSummaryRender : public ::testing::Test {
     EXPECT_TRUE(engine::Graphics::ReadPixels(nullptr, px, py, w, h, rgba));
     return rgba;
   }
-
-  engine::platform::WindowBackend backend;
-  std::string dataDir;
-  bool ready = false;
 };
 
 TEST_F(BattleSummaryRender, NothingBehindTheSummaryShowsThroughItsPanel) {
