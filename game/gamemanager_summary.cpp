@@ -11,9 +11,9 @@
 #include "engine/core/utf8.h"
 #include "engine/ui/text.h"
 #include "game/gamemanager.h"
+#include "game/gameplaypanelpause.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
-#include "game/gameplaypanelpause.h"
 #include "heroes/gameplaypanelvisibilitylock.h"
 
 namespace {
