@@ -28,8 +28,8 @@
 //
 // Pause holds one count of the input lock; SetGameplayTimeScale is the only way gameplay writes the
 // time scale and keeps it at 0 while paused. A boss's death shows the battle summary: the boss
-// reward is paid once per scene (NewScene clears the mark), the panel holds the input lock while it
-// is up, and the scene result is saved.
+// reward is paid once per scene (NewScene clears the mark), the panel pauses the game and holds the
+// input lock while it is up (its text animates on real time), and the scene result is saved.
 //
 // Every missing reference ends an operation quietly; the one logged error is NewScene's.
 #pragma once
@@ -216,7 +216,8 @@ class gamemanager : public engine::Component {
   void SetCharacterIndex(int n);
   // ---------------------------------------------------------------- battle summary
   // A boss's delayed death event: the reward (once per scene, when a save-data owner exists), the
-  // summary panel with its animated text, and the scene result saved.
+  // summary panel with its animated text (the game paused until the panel is hidden), and the scene
+  // result saved.
   void ShowBattleSummary();
   engine::Routine SummaryAnimation(std::string text);
   // The summary's text for the counters as they stand and `reward`.

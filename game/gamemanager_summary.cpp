@@ -11,13 +11,14 @@
 #include "engine/core/utf8.h"
 #include "engine/ui/text.h"
 #include "game/gamemanager.h"
+#include "game/gameplaypanelpause.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
 #include "heroes/gameplaypanelvisibilitylock.h"
 
 namespace {
 
-constexpr float kSummaryDuration = 1;  // scaled seconds before the full text snaps in
+constexpr float kSummaryDuration = 1;  // real seconds before the full text snaps in
 constexpr float kLockChanceDivisor = 15;
 constexpr const char* kScramblePool =
     "Qelvor非Tamsik是帅哥ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!@#$%^&*()_+-=[]{};':,.<>?";
@@ -72,7 +73,9 @@ void gamemanager::ShowBattleSummary() {
     bossRewardGranted = true;
   }
   if (engine::GameObject* summary = BattleSummary.Get()) {
+    // The fight holds behind the summary until its "继续" button hides it.
     GameplayPanelVisibilityLock::AttachTo(summary);
+    GameplayPanelPause::AttachTo(summary);
     summary->SetActive(true);
     StopRoutine(summaryRoutine_);
     summaryRoutine_ = StartRoutine(SummaryAnimation(BattleSummaryText(reward)));
@@ -84,7 +87,7 @@ void gamemanager::ShowBattleSummary() {
 }
 
 // Characters scramble through the pool and lock one by one, more often as the second runs out; then
-// the full text snaps in. The second is scaled time, so a paused game keeps scrambling.
+// the full text snaps in. The second is real time: the summary pauses the game it sums up.
 engine::Routine gamemanager::SummaryAnimation(std::string text) {
   engine::Text* label = SummaryLabel(BattleSummary.Get());
   if (!label) co_return;
@@ -110,7 +113,7 @@ engine::Routine gamemanager::SummaryAnimation(std::string text) {
       }
     }
     if (engine::Text* l = labelRef.Get()) l->SetText(Join(shown));
-    elapsed += engine::Time::deltaTime();
+    elapsed += engine::Time::unscaledDeltaTime();
     co_await engine::NextFrame();
     if (elapsed >= kSummaryDuration) break;
   }

@@ -48,6 +48,8 @@ bool HeroInfo::IsBlank(const std::string& s) {
 
 std::string HeroInfo::HeroId() const { return IsBlank(Id) ? name : Id; }
 
+std::string HeroInfo::ShownName() const { return IsBlank(Name) ? HeroId() : Name; }
+
 HeroLevelEffect HeroInfo::GetLevelEffect(int level) const {
   for (const auto& e : levelEffects)
     if (e && e->level == level) return *e;

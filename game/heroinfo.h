@@ -1,9 +1,11 @@
 // The hero definition asset: one per playable hero, in content/data/<name>.json:
 //
-//   {"Id": "TrainingHero", "sprite": "traininghero/idle_0", "hero": "TrainingHero",
+//   {"Id": "TrainingHero", "Name": "Cadrel", "sprite": "traininghero/idle_0", "hero": "TrainingHero",
 //    "energyBarSpriteIndex": 0,
 //    "levelEffects": [{"level": 1, "cost": 40, "description": "..."}, ...]}
 //
+// The id is the hero's key (stored levels, save records) and often its template's name; `Name` is
+// what the player reads (the HUD's portrait, the shop's hero row), the id when left blank.
 // The upgrade shop reads the id, the portrait and the levels it sells (1 to 6); the team picker
 // reads the portrait and the hero template; the team frames read the energy-bar style; every
 // fighting body reaches its hero's asset through `Mainbehavier::Info`, whose id keys the bought
@@ -53,6 +55,7 @@ class HeroInfo {
 
   std::string name;  // the asset's own name (its file name)
   std::string Id;
+  std::string Name;                          // shown to the player; blank: the hero id
   engine::AssetRef<engine::Sprite> sprite;   // the portrait
   engine::AssetRef<engine::Template> hero;   // the hero body to instantiate
   int energyBarSpriteIndex = 0;              // into the HUD's energy-bar sprites
@@ -65,6 +68,8 @@ class HeroInfo {
 
   // The id the stored upgrade level is kept under: `Id`, or the asset's name when `Id` is blank.
   [[nodiscard]] std::string HeroId() const;
+  // The name the player reads: `Name`, or the hero id when `Name` is blank.
+  [[nodiscard]] std::string ShownName() const;
 
   // The stored setting that keeps a hero's bought level: "HeroUpgrade." + id + ".Level".
   [[nodiscard]] static std::string UpgradeSettingKey(const std::string& heroId) {
@@ -79,6 +84,7 @@ class HeroInfo {
 
   static void Reflect(engine::RecordBuilder<HeroInfo>& b) {
     b.Field("Id", &HeroInfo::Id)
+        .Field("Name", &HeroInfo::Name)
         .Field("sprite", &HeroInfo::sprite)
         .Field("hero", &HeroInfo::hero)
         .Field("energyBarSpriteIndex", &HeroInfo::energyBarSpriteIndex)

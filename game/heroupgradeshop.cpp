@@ -30,6 +30,7 @@ void HeroUpgradeShop::Reflect(engine::TypeBuilder<HeroUpgradeShop>& t) {
       .Field("upgradeListContent", &HeroUpgradeShop::upgradeListContent)
       .Field("skillDescriptionTemplate", &HeroUpgradeShop::skillDescriptionTemplate)
       .Field("currencyText", &HeroUpgradeShop::currencyText)
+      .Field("statusText", &HeroUpgradeShop::statusText)
       .Field("buyButton", &HeroUpgradeShop::buyButton)
       .Field("closeButton", &HeroUpgradeShop::closeButton)
       .Field("upgradeViews", &HeroUpgradeShop::upgradeViews)
@@ -155,7 +156,7 @@ void HeroUpgradeShop::ConfigureHeroButton(engine::Button* button, const engine::
 
   if (auto* label = o->GetComponentInChildren<engine::Text>(true)) {
     label->gameObject()->SetActive(true);
-    label->SetText(id);
+    label->SetText(info ? info->ShownName() : id);
     ConfigureHeroLabel(label);
   }
   auto* image = HeroUpgradeShopLayout::GetOrAdd<engine::Image>(o);
@@ -206,6 +207,7 @@ void HeroUpgradeShop::ShowHero(const engine::AssetRef<HeroInfo>& hero) {
   selectedHero = hero;
   selectedEffect.reset();
   upgradeViews.clear();
+  SetStatus("");
   const HeroInfo* info = hero.Get();
   if (engine::Image* portrait = selectedHeroPortrait.Get()) {
     portrait->SetSprite(info ? info->sprite.Shared() : nullptr);
@@ -253,13 +255,16 @@ bool HeroUpgradeShop::PurchaseSelectedUpgrade() {
   if (!hero || !selectedEffect) return false;
   const int level = selectedEffect->level;
   const int purchased = GetPurchasedLevel(hero);
-  if (purchased >= level || level != purchased + 1) return false;  // bought, or not the next one
+  if (purchased >= level) return Refuse("已购买");
+  if (level != purchased + 1) return Refuse("请先购买 " + std::to_string(purchased + 1) + " Sigilette");
   const int price = selectedEffect->Price();
   PlayerDataManager* data = PlayerDataManager::instance.Get();
-  if (!data || data->GameCurrency() < price) return false;
+  if (!data) return Refuse("没有存档，无法购买");
+  if (data->GameCurrency() < price) return Refuse(ShortOfCurrencyText(price - data->GameCurrency()));
   // Currency and level in one write of the save file; the setting follows and is flushed.
   if (data->TryPurchaseHeroLevel(GetHeroId(hero), level, price) != PlayerDataManager::PurchaseResult::Bought)
-    return false;
+    return Refuse("存档写入失败，未购买");
+  SetStatus("");
   ApplyLevelToLiveHero(hero, level);
   for (const engine::Ref<SkillDescriptionView>& card : upgradeViews)
     if (SkillDescriptionView* c = card.Get()) c->RefreshUnlockState(level);
@@ -304,7 +309,19 @@ void HeroUpgradeShop::RefreshCurrency() {
   t->SetText("Quillet  " + std::to_string(data ? data->GameCurrency() : 0));
 }
 
-void HeroUpgradeShop::SetStatus(const std::string&) {}
+void HeroUpgradeShop::SetStatus(const std::string& message) {
+  engine::Text* t = statusText.Get();
+  if (!t) return;
+  t->gameObject()->SetActive(true);
+  t->SetText(message);
+}
+
+std::string HeroUpgradeShop::ShortOfCurrencyText(int missing) { return "Quillet不足，还差 " + std::to_string(missing); }
+
+bool HeroUpgradeShop::Refuse(const std::string& why) {
+  SetStatus(why);
+  return false;
+}
 
 // ------------------------------------------------------------------ stored levels
 

@@ -7,9 +7,12 @@
 // level into the save file in one write and then the stored setting "HeroUpgrade.<id>.Level" that
 // bodies read (see game/playerdatamanager.h): a crash can neither give a level for free nor take
 // currency for nothing. A refused purchase (no save-data owner, too little currency, a level
-// already bought or not the next one, a failed write) changes nothing and says nothing: the cards
-// and the currency label are the only feedback. A bought level raises `Level` of every live body
-// of that hero, benched ones included, never lowering it.
+// already bought or not the next one, a failed write) changes nothing; the status line says why
+// (too little currency names the amount missing). A purchase that goes through, and every showing
+// of a hero, clears it. A bought level raises `Level` of every live body of that hero, benched
+// ones included, never lowering it.
+//
+// The hero row's buttons read the heroes' names (HeroInfo::ShownName); their objects keep the id.
 //
 // The hero id is HeroInfo::Id, or the asset's name when Id is blank, and "Unknown" without an asset.
 // A stored level outside 0 to 6 (a hand-edited setting) reads as the nearest end.
@@ -56,6 +59,7 @@ class HeroUpgradeShop : public ModalPanelController {
   engine::Ref<engine::Transform> upgradeListContent;
   engine::Ref<SkillDescriptionView> skillDescriptionTemplate;
   engine::Ref<engine::Text> currencyText;
+  engine::Ref<engine::Text> statusText;  // optional: why the last purchase was refused
   engine::Ref<engine::Button> buyButton;  // optional; hidden at creation
   engine::Ref<engine::Button> closeButton;
   std::vector<engine::Ref<SkillDescriptionView>> upgradeViews;  // levels 1 to 6 of the shown hero
@@ -83,7 +87,10 @@ class HeroUpgradeShop : public ModalPanelController {
   void SubscribeCurrency();
   void HandleCurrencyChanged(int newTotal);
   void RefreshCurrency();
-  void SetStatus(const std::string& message);  // the shop has no status line
+  // Writes the status line (an empty message clears it).
+  void SetStatus(const std::string& message);
+  // What the status line says for a purchase refused for too little currency.
+  [[nodiscard]] static std::string ShortOfCurrencyText(int missing);
 
   static void ApplyLevelToLiveHero(const HeroInfo* hero, int level);
   [[nodiscard]] static int GetPurchasedLevel(const HeroInfo* hero);
@@ -98,6 +105,8 @@ class HeroUpgradeShop : public ModalPanelController {
 
  private:
   void Unsubscribe();
+  // Says why a purchase did not go through; always false.
+  bool Refuse(const std::string& why);
   engine::Ref<PlayerDataManager> currencyListened_;
 };
 

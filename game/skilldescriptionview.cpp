@@ -51,6 +51,11 @@ engine::GameObject* MakeChild(engine::GameObject* parent, const char* name) {
 
 // ------------------------------------------------------------------ filling the card
 
+// "1 Sigilette  ·  40 Quillet": the level and its price, each number apart from its word.
+std::string SkillDescriptionView::TitleText(const HeroLevelEffect& effect) {
+  return std::to_string(effect.level) + " Sigilette  ·  " + std::to_string(effect.Price()) + " Quillet";
+}
+
 void SkillDescriptionView::Configure(HeroUpgradeShop* owner, const HeroLevelEffect& levelEffect, int purchasedLevel) {
   effect = levelEffect;
   shop = owner;
@@ -67,9 +72,7 @@ void SkillDescriptionView::Configure(HeroUpgradeShop* owner, const HeroLevelEffe
     collapsedHeight = rt->rect().height;
   SetExpanded(false, true);
 
-  if (engine::Text* title = sectionName.Get())
-    title->SetText(std::to_string(levelEffect.level) + "Sigilette  ·  " + std::to_string(levelEffect.Price()) +
-                   "Quillet");
+  if (engine::Text* title = sectionName.Get()) title->SetText(TitleText(levelEffect));
   if (engine::Text* text = effectDescription.Get()) text->SetText(levelEffect.ShownDescription());
   RefreshUnlockState(purchasedLevel);
   if (engine::Button* b = button.Get()) {

@@ -51,6 +51,8 @@ class SkillDescriptionView : public engine::Component {
 
   // Fills the card for one level of the shop's hero; `purchasedLevel` is the hero's stored level.
   void Configure(HeroUpgradeShop* owner, const HeroLevelEffect& levelEffect, int purchasedLevel);
+  // The card's title: the level and its price.
+  [[nodiscard]] static std::string TitleText(const HeroLevelEffect& effect);
   void RefreshUnlockState(int purchasedLevel);
   // Folds or unfolds the card; immediate sets the height at once, otherwise it is animated.
   void SetExpanded(bool expanded, bool immediate);

@@ -73,15 +73,19 @@ def call(target, component, method, argument=None, value=None):
 # ---------------------------------------------------------------------------------------- the HUD
 
 FRAME_W, FRAME_H, FRAME_GAP, FRAMES = 150, 196, 16, 4
+# Bottom left on a desktop, under the floor line of every scene; on a phone they move right of the
+# move stick (see TouchControls.json, whose canvas follows the HUD's UI size).
+FRAMES_DESKTOP, FRAMES_MOBILE = (40, 40), (320, 40)
 
 
 def team_frames():
     frames = []
     for i in range(FRAMES):
         x = i * (FRAME_W + FRAME_GAP)
+        # The portrait root clips what it shows: a portrait never reaches over the frame's border.
         frames.append(obj(f"CharFrame{i}", [rt((0, 0), (0, 0), (0, 0), (x, 0), (FRAME_W, FRAME_H)),
                                            image("hud/portrait_frame")], [
-            obj("Portrait", [rt((0, 1), (1, 1), (0.5, 1), (0, -14), (-28, 122))], [
+            obj("Portrait", [rt((0, 1), (1, 1), (0.5, 1), (0, -14), (-28, 122)), {"type": "RectMask2D"}], [
                 obj("Placeholder", [stretch(), image(None, "#2e2a46")])]),
             obj("HealthTrough", [rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-24, 16)), image(None, "#141222")], [
                 obj("HBar", [stretch(2), fill_image("#6ad050")])]),
@@ -89,8 +93,13 @@ def team_frames():
                 obj("EnergyBar", [stretch(2), fill_image("#ffffff", "hud/ebar_0")])]),
         ], active=False))
     width = FRAMES * FRAME_W + (FRAMES - 1) * FRAME_GAP
-    return obj("TeamFrames", [stretch(), {"type": "PlayerController", "HealthBar": "HUD/HeroHealthBar"}], [
-        obj("CharFrameBackground", [rt((0, 0), (0, 0), (0, 0), (40, 40), (width, FRAME_H))], frames)])
+    # Portraits fill their root at their own size: round ones sit inside the frame, not over it.
+    controller = {"type": "PlayerController", "HealthBar": "HUD/HeroHealthBar", "portraitScale": 1,
+                  "portraitYOffset": 0}
+    return obj("TeamFrames", [stretch(), controller], [
+        obj("CharFrameBackground", [rt((0, 0), (0, 0), (0, 0), FRAMES_DESKTOP, (width, FRAME_H)),
+                                    {"type": "MobilePlacement", "desktopPosition": list(FRAMES_DESKTOP),
+                                     "mobilePosition": list(FRAMES_MOBILE)}], frames)])
 
 
 def hero_health_bar():
@@ -100,15 +109,14 @@ def hero_health_bar():
 
 
 def switch_button():
-    # The input hub fills the image on "SwitchButton" with the parry meter (0 to 60); a press on it
-    # brings in the next hero, so a phone player can switch too.
-    return obj("SwitchButton", [rt((0, 0), (0, 0), (0.5, 0.5), (115, 330), (150, 150)),
-                                image(None, "#3fc4b6", True, imageType="Filled", fillMethod="Radial360", fillOrigin=2,
-                                      fillAmount=1),
-                                {"type": "MobileActionButton", "action": "SwitchNext"}], [
-        obj("Face", [stretch(12), image(None, "#141222")], [
-            obj("Label", [rt((0, 0.5), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("切换", 40, GOLD)]),
-            obj("Meter", [rt((0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0)), text("招架", 26, DIM)]),
+    # The parry meter: the input hub fills the image on "SwitchButton" (0 to 60). It sits at the end
+    # of the skill row in the HUD's top-left band, so on a desktop it covers no play; on a phone the
+    # touch layout has its own switch button (TouchControls.json).
+    return obj("SwitchButton", [rt((0, 1), (0, 1), (0, 1), (536, -236), (84, 84)),
+                                image("touch/stick_ring", "#3fc4b6", False, imageType="Filled", fillMethod="Radial360",
+                                      fillOrigin=2, fillAmount=1)], [
+        obj("Face", [stretch(10), image("touch/stick_knob", "#141222")], [
+            obj("Label", [stretch(), text("招架", 24, GOLD)]),
         ]),
     ])
 
@@ -273,7 +281,8 @@ def challenge_list():
 
 
 PICK_SLOTS = 2
-HEROES = ["TrainingHero", "TrainingHero2", "Oriselle"]
+HEROES = ["TrainingHero", "TrainingHero2", "Oriselle", "Aerolin", "Ilvane", "Traveler", "NewBehaviourScript", "Sarokh",
+          "ZhuJue", "Peloria"]
 
 
 def hero_picker():

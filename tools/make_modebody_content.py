@@ -862,7 +862,7 @@ def hud_portrait(name, slot):
                  "raycastTarget": False, "color": "#ffffff"}]},
             {"name": "Name", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 1],
-                 "anchoredPosition": [0, -8], "sizeDelta": [80, 40]},
+                 "anchoredPosition": [0, -8], "sizeDelta": [40, 40]},
                 {"type": "Text", "text": name, "fontSize": 26, "color": "#ffe08a", "alignment": "UpperCenter",
                  "raycastTarget": False}]}]}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/audiomanager.h"
+#include "combat/mainbehavier.h"
 #include "engine/core/application.h"
 #include "engine/store/settings.h"
 #include "engine/ui/button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/input/input.h"
 #include "game/gamemanager.h"
+#include "game/heroinfo.h"
 #include "game/modalpanelcontroller.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playercontroller.h"
@@ -101,6 +103,21 @@ void InGameUI::ApplyButtonSize(bool save) {
   s->referenceResolution = {ButtonSize, s->referenceResolution.y};
   engine::Settings::SetFloat(UISizePrefsKey, v);
   if (save) engine::Settings::Save();
+  ApplyUISizeToTouchControls();
+}
+
+// The touch controls have a canvas of their own (the one that carries the input hub). They take the
+// HUD's reference resolution, so the UI size makes them larger too, and the touch layout is laid out
+// against the same canvas units as the HUD parts it leaves room for (the team frames, the top band).
+void InGameUI::ApplyUISizeToTouchControls() const {
+  const engine::CanvasScaler* own = scaler.Get();
+  PlayerInput* hub = PlayerInput::instance.Get();
+  auto* touch = hub ? hub->GetComponent<engine::CanvasScaler>() : nullptr;
+  if (!own || !touch || touch == own) return;
+  if (touch->referenceResolution == own->referenceResolution && touch->matchWidthOrHeight == own->matchWidthOrHeight)
+    return;
+  touch->referenceResolution = own->referenceResolution;
+  touch->matchWidthOrHeight = own->matchWidthOrHeight;
 }
 
 void InGameUI::BindPauseMenuButtons() {
@@ -177,8 +194,24 @@ void InGameUI::SetPortrait(int index) {
     engine::GameObject* p = Portrait[i].Get();
     if (!p) continue;
     p->SetActive(false);
-    if (static_cast<int>(i) == index) p->SetActive(true);
+    if (static_cast<int>(i) == index) {
+      p->SetActive(true);
+      ShowHeroName(p);
+    }
   }
+}
+
+// The hero on the field is the one whose portrait is asked for (bodies and kits call SetPortrait as
+// they come in). Its name comes from its hero definition, so the label never shows a template's
+// name, and a portrait slot that two heroes share names whichever is on the field.
+void InGameUI::ShowHeroName(engine::GameObject* portrait) const {
+  engine::GameObject* labelObject = portrait->FindChild(PortraitNameLabel);
+  auto* label = labelObject ? labelObject->GetComponent<engine::Text>() : nullptr;
+  const gamemanager* gm = gamemanager::instance.Get();
+  engine::GameObject* hero = gm ? gm->player.Get() : nullptr;
+  const auto* body = hero ? hero->GetComponent<Mainbehavier>() : nullptr;
+  const HeroInfo* info = body ? body->Info.Get() : nullptr;
+  if (label && info) label->SetText(info->ShownName());
 }
 
 void InGameUI::SetEbar(int index) {
@@ -255,6 +288,7 @@ void InGameUI::CloseInteractButton() {
 // ------------------------------------------------------------------ the pause menu
 
 void InGameUI::Update() {
+  ApplyUISizeToTouchControls();  // a scene's touch controls may come up after the HUD
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
   engine::GameObject* panel = pausePanel.Get();

@@ -10,7 +10,9 @@
 // parent's parent is the pause panel; a larger value is a smaller reference width, 2000 − 10 × v,
 // and so larger controls), the master volume (the child "VolumeSlider", through the audio service)
 // and the character pixelation (the child "PixelationToggle"'s label). Each change is stored and
-// flushed at once; values read back are clamped into their ranges.
+// flushed at once; values read back are clamped into their ranges. The touch controls' canvas takes
+// the HUD canvas's reference resolution every frame, so the UI size scales them with the HUD and
+// the touch layout keeps clear of the HUD's parts at every size.
 //
 // Lifecycle: creation detaches the HUD object to the scene root (keeping its world pose), disables,
 // hides and destroys an older HUD (the newest wins), makes this one `instance`, keeps its object
@@ -43,6 +45,7 @@ class InGameUI : public engine::Component {
   static constexpr const char* UISizePrefsKey = "Settings.UISize";
   static constexpr const char* PixelationOnText = "像素化：开启";
   static constexpr const char* PixelationOffText = "像素化：关闭";
+  static constexpr const char* PortraitNameLabel = "Name";
 
   std::vector<engine::Ref<engine::GameObject>> UIList;  // entry 1 carries the roguelike coin label
   static inline engine::Ref<InGameUI> instance;
@@ -59,7 +62,8 @@ class InGameUI : public engine::Component {
   engine::Ref<engine::GameObject> pausePanel;
 
   // Shows the portrait of slot `index` and hides every other one (all of them for an index outside
-  // the list).
+  // the list). The shown portrait's child label "Name" reads the name of the game manager's current
+  // hero, from its hero definition.
   void SetPortrait(int index);
   // Puts energy-bar style `index` on the bar and reports it for the current hero's team frame.
   void SetEbar(int index);
@@ -85,6 +89,8 @@ class InGameUI : public engine::Component {
   // The UI-size slider's value onto the canvas scaler, stored (flushed only when `save`).
   void ApplyButtonSize(bool save);
   void SetButtonSize() { ApplyButtonSize(true); }
+  // The touch controls' canvas (the input hub's) takes the HUD canvas's reference resolution.
+  void ApplyUISizeToTouchControls() const;
   void BindPauseMenuButtons();
   void InitializeVolumeControl();
   void InitializePixelationControl();
@@ -105,6 +111,7 @@ class InGameUI : public engine::Component {
   static void Reflect(engine::TypeBuilder<InGameUI>& t);
 
  private:
+  void ShowHeroName(engine::GameObject* portrait) const;
   [[nodiscard]] engine::GameObject* FindWidget(const std::string& name) const;
   engine::Transform* CreateWidget(const engine::GameObject* original, const std::string& name);
   void TakeOverFrom(InGameUI* older);

@@ -265,8 +265,8 @@ TEST_F(Pause, TheSummaryTextShowsTheCountersAndTheClearTime) {
 }
 
 // The first boss death pays the reward for the selected difficulty, shows the panel (which holds the
-// input lock) and saves the scene as cleared; a second boss death in the same scene pays nothing,
-// shows 0 and overwrites the record with the later counters.
+// input lock and pauses the game) and saves the scene as cleared; a second boss death in the same
+// scene pays nothing, shows 0 and overwrites the record with the later counters.
 TEST_F(Pause, TheRewardIsPaidOncePerSceneAndTheResultIsSaved) {
   gamemanager* gm = LoadArena();
   ScenesManager::Instance->SetDifficulty(1);
@@ -281,13 +281,15 @@ TEST_F(Pause, TheRewardIsPaidOncePerSceneAndTheResultIsSaved) {
   gm->ShowBattleSummary();
   EXPECT_EQ(owner->GameCurrency(), 700);
   EXPECT_TRUE(gm->BattleSummary->activeSelf());
-  EXPECT_EQ(GameplayPanelInputLock::lockCount, locksBefore + 1) << "the shown summary holds the input lock";
+  EXPECT_TRUE(gamemanager::IsGameplayPaused()) << "the fight holds behind the summary";
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, locksBefore + 2) << "the panel's count and the pause's";
   EXPECT_TRUE(owner->HasClearedScene("GmPauseArena"));
   Seconds(1.1f);
   EXPECT_EQ(SummaryText(gm)->text, expected);
 
   gm->damagedeal = 800;
   gm->ShowBattleSummary();
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, locksBefore + 2) << "shown again, it takes nothing more";
   Seconds(1.1f);
   EXPECT_EQ(owner->GameCurrency(), 700) << "one reward per scene";
   EXPECT_NE(SummaryText(gm)->text.find("Quillet奖励: 0"), std::string::npos);
@@ -300,6 +302,28 @@ TEST_F(Pause, TheRewardIsPaidOncePerSceneAndTheResultIsSaved) {
   gm->NewScene();  // a new start of play in the scene may pay again
   gm->ShowBattleSummary();
   EXPECT_EQ(owner->GameCurrency(), 1400);
+}
+
+// The summary pauses only a running game: shown while something else holds the pause, hiding it
+// leaves that pause as it was.
+TEST_F(Pause, TheSummaryLeavesAPauseItDidNotTakeAlone) {
+  gamemanager* gm = LoadArena();
+  gm->PauseGame();  // the pause menu, say
+  const int locks = GameplayPanelInputLock::lockCount;
+  gm->ShowBattleSummary();
+  gm->BattleSummary->SetActive(false);
+  EXPECT_TRUE(gamemanager::IsGameplayPaused());
+  EXPECT_FLOAT_EQ(Scale(), 0);
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, locks);
+  gm->ResumeGame();
+  // Shown again in free play, it pauses; a resume from elsewhere meanwhile is not undone by hiding.
+  gm->BattleSummary->SetActive(true);
+  ASSERT_TRUE(gamemanager::IsGameplayPaused());
+  gm->ResumeGame();
+  Frame();
+  gm->PauseGame();
+  gm->BattleSummary->SetActive(false);
+  EXPECT_TRUE(gamemanager::IsGameplayPaused()) << "the later pause is someone else's";
 }
 
 TEST_F(Pause, TheSummaryCopesWithMissingServicesAndPanel) {
@@ -334,9 +358,9 @@ TEST_F(Pause, TheSummaryCopesWithMissingServicesAndPanel) {
 }
 
 // For a second the characters scramble (line breaks and spaces in place, Chinese characters whole),
-// then the full text snaps in; a fight without damage earns a remark. Scaled time: while paused the
-// second does not run out.
-TEST_F(Pause, TheSummaryScramblesForOneSecondOfGameTime) {
+// then the full text snaps in; a fight without damage earns a remark. The second is real time: the
+// summary has paused the game, and the text still settles.
+TEST_F(Pause, TheSummaryScramblesForOneSecondOfRealTimeWhileTheGameIsPaused) {
   gamemanager* gm = LoadArena();
   gm->damagedeal = 0;
   gm->ShowBattleSummary();
@@ -356,12 +380,15 @@ TEST_F(Pause, TheSummaryScramblesForOneSecondOfGameTime) {
     i += n;
   }
 
-  gm->PauseGame();
-  Seconds(2);
-  EXPECT_NE(label->text.substr(0, full.size()), full) << "still scrambling while paused";
-  gm->ResumeGame();
+  ASSERT_TRUE(gamemanager::IsGameplayPaused());
   Seconds(1);
   EXPECT_EQ(label->text, full + "\n你怎么做到的？");
+  EXPECT_TRUE(gamemanager::IsGameplayPaused()) << "until the panel is hidden";
+
+  gm->BattleSummary->SetActive(false);  // its "继续" button
+  EXPECT_FALSE(gamemanager::IsGameplayPaused());
+  EXPECT_FLOAT_EQ(Scale(), 1);
+  EXPECT_FALSE(GameplayPanelInputLock::IsLocked());
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ class ShopWorld : public GameWorld {
 
     currency = Label("Currency", panel);
     currency->gameObject()->SetActive(false);
+    status = Label("Status", panel);
     close = MakeButton("Close", panel);
     buy = MakeButton("Buy", panel);
     Label("Label", buy->gameObject());
@@ -121,6 +122,7 @@ class ShopWorld : public GameWorld {
     shop->upgradeListContent = upgradeContent->transform();
     shop->skillDescriptionTemplate = cardTemplate;
     shop->currencyText = currency;
+    shop->statusText = status;
     shop->buyButton = buy;
     shop->closeButton = close;
     owner->SetActive(true);  // creation
@@ -172,6 +174,7 @@ class ShopWorld : public GameWorld {
   engine::Button* heroTemplate = nullptr;
   SkillDescriptionView* cardTemplate = nullptr;
   engine::Text* currency = nullptr;
+  engine::Text* status = nullptr;
   engine::Button* close = nullptr;
   engine::Button* buy = nullptr;
   HeroUpgradeShop* shop = nullptr;
@@ -185,16 +188,18 @@ TEST_F(ShopWorld, LevelsAreBoughtInOrderAtTheirPriceOrRefusedWithNothingChanged)
     bool bought;
     int currencyAfter;
     const char* states;  // after the attempt
+    const char* status;  // what the status line says then
   };
   // Level costs: 1 → 10, 2 → 40, 3 → -5 (shown and paid as 0), 4..6 → 30.
   const Case cases[] = {
-      {"the next level with enough", 100, 1, 2, true, 60, "BBN---"},
-      {"a level beyond the next", 100, 1, 3, false, 100, "BN----"},
-      {"a level already bought", 100, 2, 1, false, 100, "BBN---"},
-      {"one short", 39, 1, 2, false, 39, "BN----"},
-      {"a negative cost is free", 0, 2, 3, true, 0, "BBBN--"},
-      {"the first level from nothing", 10, 0, 1, true, 0, "BN----"},
-      {"the last level", 30, 5, 6, true, 0, "BBBBBB"},
+      {"the next level with enough", 100, 1, 2, true, 60, "BBN---", ""},
+      {"a level beyond the next", 100, 1, 3, false, 100, "BN----", "请先购买 2 Sigilette"},
+      {"a level already bought", 100, 2, 1, false, 100, "BBN---", "已购买"},
+      {"one short", 39, 1, 2, false, 39, "BN----", "Quillet不足，还差 1"},
+      {"nothing at all", 0, 0, 1, false, 0, "N-----", "Quillet不足，还差 10"},
+      {"a negative cost is free", 0, 2, 3, true, 0, "BBBN--", ""},
+      {"the first level from nothing", 10, 0, 1, true, 0, "BN----", ""},
+      {"the last level", 30, 5, 6, true, 0, "BBBBBB", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +216,10 @@ TEST_F(ShopWorld, LevelsAreBoughtInOrderAtTheirPriceOrRefusedWithNothingChanged)
     SkillDescriptionView* card = Card(c.buy);
     ASSERT_NE(card, nullptr);
     card->Select();
+    status->SetText("an earlier message");
     EXPECT_EQ(shop->PurchaseSelectedUpgrade(), c.bought);
+    EXPECT_EQ(status->text, c.status) << "a refusal says why, a purchase clears the line";
+    EXPECT_TRUE(status->gameObject()->activeInHierarchy());
     EXPECT_EQ(wallet->GameCurrency(), c.currencyAfter);
     EXPECT_EQ(Stored("Vale"), c.bought ? c.buy : c.stored);
     EXPECT_EQ(States(), c.states);
@@ -238,6 +246,9 @@ TEST_F(ShopWorld, WithoutASaveDataOwnerTheLabelShowsZeroAndEvenAFreeLevelIsRefus
   Card(1)->Upgrade();
   EXPECT_EQ(Stored("Free"), 0);
   EXPECT_EQ(States(), "N-----");
+  EXPECT_EQ(status->text, "没有存档，无法购买");
+  shop->ShowHero(hero);
+  EXPECT_EQ(status->text, "") << "showing a hero starts with a clear line";
 }
 
 TEST_F(ShopWorld, ClickingTheCardsUpgradeButtonBuysAndTheBuyButtonFollowsTheSelection) {
@@ -281,7 +292,7 @@ TEST_F(ShopWorld, ABoughtLevelRaisesEveryLiveBodyOfThatHeroAndLowersNone) {
 
 TEST_F(ShopWorld, TheHeroRowSkipsEmptyEntriesKeysABlankIdByItsAssetNameAndShowsTheChosenHero) {
   Wallet(0);
-  auto a = Hero("AshInfo", {{"Id", "Ash"}, {"levelEffects", Levels({{1, 7}})}});
+  auto a = Hero("AshInfo", {{"Id", "Ash"}, {"Name", "Ashen Vale"}, {"levelEffects", Levels({{1, 7}})}});
   auto blank = Hero("BlankInfo", {{"Id", " \u3000 "}});
   engine::Settings::SetInt("HeroUpgrade.BlankInfo.Level", 3);
   MakeShop({a, engine::AssetRef<HeroInfo>(), blank});
@@ -290,6 +301,8 @@ TEST_F(ShopWorld, TheHeroRowSkipsEmptyEntriesKeysABlankIdByItsAssetNameAndShowsT
   std::vector<std::string> names;
   for (const auto& child : heroContent->children()) names.push_back(child->name());
   EXPECT_EQ(names, (std::vector<std::string>{"角色_Ash", "角色_BlankInfo"})) << "the template is the first button";
+  EXPECT_EQ(heroContent->FindChild("角色_Ash")->GetComponentInChildren<engine::Text>(true)->text, "Ashen Vale")
+      << "a button reads the hero's name; its object keeps the id";
   GameObject* second = heroContent->FindChild("角色_BlankInfo");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetComponentInChildren<engine::Text>(true)->text, "BlankInfo");
@@ -300,7 +313,7 @@ TEST_F(ShopWorld, TheHeroRowSkipsEmptyEntriesKeysABlankIdByItsAssetNameAndShowsT
   EXPECT_FALSE(portrait->GetComponent<engine::Image>()->raycastTarget);
 
   EXPECT_EQ(shop->selectedHero.Get(), a.Get()) << "the first hero is shown at creation";
-  EXPECT_EQ(Card(1)->sectionName->text, "1Sigilette  ·  7Quillet");
+  EXPECT_EQ(Card(1)->sectionName->text, "1 Sigilette  ·  7 Quillet");
   second->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(shop->selectedHero.Get(), blank.Get());
   Frame();  // the previous hero's cards go at the end of the frame
@@ -413,7 +426,7 @@ TEST_F(ShopWorld, APanelOutsideScrollViewsIsLeftUnstyledAndHasNoLargePortrait) {
   MakeShop({Hero("BareInfo", {{"Id", "Bare"}})}, /*withLayoutTree=*/false);
   EXPECT_EQ(heroScroll->parent(), panel);
   EXPECT_EQ(shop->selectedHeroPortrait.Get(), nullptr);
-  EXPECT_EQ(Card(1)->sectionName->text, "1Sigilette  ·  1Quillet") << "the cards still work";
+  EXPECT_EQ(Card(1)->sectionName->text, "1 Sigilette  ·  1 Quillet") << "the cards still work";
 }
 
 // ------------------------------------------------------------------ the level cards
@@ -431,9 +444,9 @@ TEST_F(ShopWorld, EachCardShowsItsLevelPriceAndDescriptionWithThePlaceholderWhen
     const char* title;
     const char* description;
   };
-  const Want want[] = {{"1Sigilette  ·  40Quillet", "挥砍伤害提升"}, {"2Sigilette  ·  0Quillet", "升级效果待配置"},
-                       {"3Sigilette  ·  1Quillet", "first"},          {"4Sigilette  ·  1Quillet", "升级效果待配置"},
-                       {"5Sigilette  ·  1Quillet", "升级效果待配置"}, {"6Sigilette  ·  1Quillet", "升级效果待配置"}};
+  const Want want[] = {{"1 Sigilette  ·  40 Quillet", "挥砍伤害提升"}, {"2 Sigilette  ·  0 Quillet", "升级效果待配置"},
+                       {"3 Sigilette  ·  1 Quillet", "first"},          {"4 Sigilette  ·  1 Quillet", "升级效果待配置"},
+                       {"5 Sigilette  ·  1 Quillet", "升级效果待配置"}, {"6 Sigilette  ·  1 Quillet", "升级效果待配置"}};
   for (int level = 1; level <= 6; ++level) {
     const SkillDescriptionView* c = Card(level);
     ASSERT_NE(c, nullptr);

@@ -3,49 +3,21 @@
 // over the view. Runs under a display only (CI runs it under Xvfb).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
 
 #include "engine/core/random.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/platform/window_backend.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/render/tile.h"
-#include "engine/store/data_folder.h"
-#include "engine/store/settings.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
-#include "tests/support/hidden_window.h"
+#include "tests/support/windowed_game.h"
 
 namespace {
 
-class WorldRender : public ::testing::Test {
+class WorldRender : public testsupport::WindowedGame {
  protected:
-  void SetUp() override {
-    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
-    engine::ProjectSettings::Load("project.json");
-    engine::World::Get().Reset();
-    ready = true;
-    ASSERT_EQ(testsupport::OpenHiddenWindow(backend, 640, 360), "");
-    engine::EnsureInputSystem();
-    dataDir = (std::filesystem::temp_directory_path() / ("vellorin-world-render-" + std::to_string(::getpid()))).string();
-    ASSERT_EQ(engine::Settings::ResetForTests(dataDir), "");
-    PlayerKeyBindings::Load();
-  }
-  void TearDown() override {
-    if (!ready) return;
-    engine::World::Get().Reset();
-    GameplayPanelInputLock::ResetPlayModeState();
-    testsupport::CloseHiddenWindow(backend);
-    engine::DataFolder::ClearPath();
-    std::filesystem::remove_all(dataDir);
-  }
+  WorldRender() : WindowedGame(640, 360, "world-render") {}
   // The average colour of a tile's sprite: what a cell of it looks like from afar.
   static std::array<int, 3> TileColour(const std::string& tile) {
     auto t = engine::Tile::LoadAsset(tile);
@@ -85,9 +57,6 @@ class WorldRender : public ::testing::Test {
     EXPECT_TRUE(engine::Graphics::ReadPixels(nullptr, 0, 0, w, h, px));
     return px;
   }
-  engine::platform::WindowBackend backend;
-  std::string dataDir;
-  bool ready = false;
 };
 
 TEST_F(WorldRender, TheTownStreetAndTheLevelsRockShowInTheirTileColours) {

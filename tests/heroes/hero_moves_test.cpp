@@ -16,6 +16,7 @@
 #include "engine/input/input_script.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/ui/rect_transform.h"
 #include "heroes/controlable.h"
 #include "heroes/joystick.h"
 #include "heroes/mobileactionbutton.h"
@@ -256,6 +257,13 @@ TEST_F(HeroMovesTest, AttackingWithAChargeParriesTheGoblinAndWithoutOneTheBlowHu
   EXPECT_FALSE(hero->attacking);
 }
 
+// Where a finger lands on the centre of a touch control (pointer positions are y down).
+engine::Vec2 PointerAtCentreOf(const engine::GameObject* control) {
+  const auto corners = control->GetComponent<engine::RectTransform>()->GetWorldCorners();
+  const engine::Vec2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  return {centre.x, engine::Input::kReferenceHeight - centre.y};
+}
+
 TEST_F(HeroMovesTest, OnAPhoneTheTouchControlsShowAndMoveTheHero) {
   Begin();
   engine::GameObject* controls = engine::FindObjectByName("TouchControls");
@@ -273,8 +281,8 @@ TEST_F(HeroMovesTest, OnAPhoneTheTouchControlsShowAndMoveTheHero) {
   EXPECT_EQ(attack->GetComponent<MobileActionButton>()->action, PlayerKeyBindings::Action::Attack);
   ASSERT_EQ(Joystick::instance.Get(), stick->GetComponent<Joystick>());
 
-  // A finger on the stick, pushed right (the stick sits 240 px from the bottom-left corner).
-  const engine::Vec2 centre{240, engine::Input::kReferenceHeight - 240};
+  // A finger on the stick's centre, pushed right.
+  const engine::Vec2 centre = PointerAtCentreOf(stick);
   const float x0 = X().x;
   engine::Input::QueueTouch(1, engine::TouchPhase::Began, centre);
   Frames(1);
@@ -286,8 +294,8 @@ TEST_F(HeroMovesTest, OnAPhoneTheTouchControlsShowAndMoveTheHero) {
   Frames(10);
   EXPECT_FLOAT_EQ(hero->HM2, 0);
 
-  // A tap on the attack button (200 px wide, centred 200 px from the bottom-right corner).
-  const engine::Vec2 button{engine::Input::kReferenceWidth - 200, engine::Input::kReferenceHeight - 200};
+  // A tap on the attack button.
+  const engine::Vec2 button = PointerAtCentreOf(attack);
   engine::Input::QueueTouch(2, engine::TouchPhase::Began, button);
   Frames(1);
   EXPECT_EQ(State(), "Attack");

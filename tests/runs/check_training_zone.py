@@ -4,9 +4,10 @@
     python3 tests/runs/check_training_zone.py bought shop.jsonl DIR/playerdata.json
         the purchase of shop-buy.json: one `currency` line with delta -40 (level 1 of TrainingHero,
         40 Quillet) followed by a successful `save`; the save holds 60 Quillet and the level.
-    python3 tests/runs/check_training_zone.py refused shop.jsonl DIR/playerdata.json CURRENCY
+    python3 tests/runs/check_training_zone.py refused shop.jsonl DIR/playerdata.json CURRENCY [poor.json]
         the same clicks with too little currency: no `currency` and no `save` line, and the save
-        still holds CURRENCY and no level.
+        still holds CURRENCY and no level; with the run's state dump, the shop's status line says
+        how much is missing (the level costs 40).
     python3 tests/runs/check_training_zone.py level later.json LEVEL
         a later run on the same data folder: the fielded hero "TrainingHero(Clone)" has `Level` LEVEL.
     python3 tests/runs/check_training_zone.py spawned spawn.json
@@ -61,7 +62,7 @@ def bought(log_path, save_path):
         fail(f"the save's hero levels are {data.get('heroLevels')}")
 
 
-def refused(log_path, save_path, currency):
+def refused(log_path, save_path, currency, dump_path=None):
     lines = events(log_path)
     touched = [e for e in lines if e["event"] in ("currency", "save")]
     if touched:
@@ -69,6 +70,14 @@ def refused(log_path, save_path, currency):
     data = save_file(save_path)
     if data.get("gameCurrency") != int(currency) or data.get("heroLevels"):
         fail(f"the save changed: {data}")
+    if dump_path:
+        with open(dump_path, encoding="utf-8") as f:
+            dump = json.load(f)
+        status = [o["components"]["Text"]["text"] for o in dump["objects"]
+                  if o["name"] == "Status" and o["parent"] == "Body" and "Text" in o["components"]]
+        want = f"Quillet不足，还差 {40 - int(currency)}"
+        if status != [want]:
+            fail(f"the shop's status line reads {status}, not [{want!r}]")
 
 
 def level(dump_path, want):

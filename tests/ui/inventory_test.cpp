@@ -122,11 +122,13 @@ TEST_F(InventoryTest, MOpensTheArenasPanelWithItsClipsWhileTheGameIsPausedAndHid
   EXPECT_FLOAT_EQ(group->alpha, 1);
   EXPECT_EQ(WeaponIn("MainSlot"), "WeaponQingfeng");
   ExpectPicturesHome();
-  // Raised into the "UI" sorting layer, the panel lies over the HUD: a press on the HUD's switch
-  // button under it reaches the panel's backdrop, not the button.
+  // Raised into the "UI" sorting layer, the panel lies over the HUD and the touch controls: a press
+  // on a phone's switch button under it reaches the panel's backdrop, not the button.
   auto* canvas = panel->parent()->GetComponent<engine::Canvas>();
   EXPECT_EQ(canvas->sortingLayerName, UIbasic::SortingLayerName);
-  GameObject* switchButton = engine::FindObjectByName("SwitchButton");
+  engine::Input::SetPlatform(engine::PlatformKind::Mobile);
+  Frames(1);
+  GameObject* switchButton = engine::FindObjectByName("HeroSwitchButton");
   ASSERT_NE(switchButton, nullptr);
   engine::PointerEventData probe;
   probe.position = {switchButton->transform()->position().x, switchButton->transform()->position().y};
@@ -135,8 +137,9 @@ TEST_F(InventoryTest, MOpensTheArenasPanelWithItsClipsWhileTheGameIsPausedAndHid
   ASSERT_FALSE(hits.empty());
   EXPECT_EQ(hits.front().gameObject.Get(), panel);
   bool buttonBelow = false;
-  for (const auto& hit : hits) buttonBelow = buttonBelow || hit.gameObject->name() == "SwitchButton";
+  for (const auto& hit : hits) buttonBelow = buttonBelow || hit.gameObject->name() == "HeroSwitchButton";
   EXPECT_TRUE(buttonBelow) << "the probe does stand on the switch button";
+  engine::Input::SetPlatform(engine::PlatformKind::Desktop);
 
   // A picture lifted when the panel closes goes home when the panel hides.
   engine::Input::QueueMouseMove(ScreenPointOf("Slot1"));
