@@ -189,6 +189,52 @@ TEST_F(ModeHeroTest, IlvaneThrowsTheStilettoAndTeleportsOntoIt) {
   EXPECT_EQ(ilvane->currentElement, Mainbehavier::Element::无);
 }
 
+// Thrown from a jump at a foe close by, as in the arena: the whole fight inside a scene-wide bounds
+// trigger, the foe pressed against a wall. The stiletto strikes the foe it flies to (at its body,
+// not at its feet) and the teleport takes Ilvane to that foe, not up the wall.
+TEST_F(ModeHeroTest, TheStilettoStrikesTheFoeItIsThrownAtAndTheTeleportGoesThere) {
+  struct Case {
+    float distance;
+    bool wallBehind;
+  };
+  for (const Case c : {Case{3, true}, Case{5, true}, Case{3, false}, Case{5, false}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + (c.wallBehind ? " units, a wall behind the foe" : " units, open floor"));
+    TearDown();
+    SetUp();
+    GameObject* bounds = scene->CreateObject("Bounds");
+    bounds->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ignore Raycast"));
+    auto* box = bounds->AddComponent<engine::BoxCollider2D>();
+    box->SetSize({68, 22});
+    box->SetIsTrigger(true);
+    constexpr float kFoeX = 0.9f;
+    if (c.wallBehind) {
+      GameObject* wall = scene->CreateObject("Wall");
+      wall->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ground"));
+      wall->transform()->SetPosition({kFoeX + 1.3f, kFloorTop + 1.75f, 0});
+      wall->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+      wall->AddComponent<engine::BoxCollider2D>()->SetSize({1, 3.5f});
+    }
+    Dummy("Foe", kFoeX);
+    Play({"Ilvane"}, kFoeX - c.distance);
+    Frames(40);
+    auto* ilvane = Body<Ilvane>();
+    ASSERT_NE(ilvane, nullptr);
+    Tap(KeyCode::W);
+    Frames(6);
+    Tap(KeyCode::E);
+    ASSERT_NE(ilvane->lq.Get(), nullptr) << "thrown";
+    Frames(20);
+    const auto strikes = HitsOn(HitsBy("IlvaneStiletto(Clone)"), "Foe");
+    EXPECT_EQ(strikes.size(), 1u) << "the stiletto strikes the foe once";
+    if (!strikes.empty()) EXPECT_EQ(strikes[0]["element"], "雷");
+    Tap(KeyCode::E);
+    Frames(40);
+    EXPECT_EQ(ilvane->lq.Get(), nullptr) << "the teleport took place";
+    EXPECT_NEAR(ilvane->transform()->position().x, kFoeX, 1.2f) << "Ilvane is at the foe";
+    EXPECT_LT(FeetY(ilvane), kFloorTop + 1) << "and on the floor, not up the wall";
+  }
+}
+
 // On the ground the first cast keeps the skill ready; the second plays the teleport clip with no
 // stiletto out (a ground series throws none): the hero stays where it is, and the blade is
 // enchanted all the same. While the weapon is enchanted otherwise the element stays at the end.
