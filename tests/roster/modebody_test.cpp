@@ -420,6 +420,34 @@ TEST_F(ModeHeroTest, TheClaymoresFirebirdDoesNotShrinkTheNextOne) {
   EXPECT_EQ(nbs->currentElement, Mainbehavier::Element::无) << "the fire is out";
 }
 
+// The firebird flies the way the hero faces, strikes the enemy on that side and pushes it onward,
+// and is drawn upright, looking where it flies.
+TEST_F(ModeHeroTest, TheClaymoresFirebirdFliesTheWayTheHeroFaces) {
+  for (const float facing : {1.0f, -1.0f}) {
+    SCOPED_TRACE(facing > 0 ? "facing right" : "facing left");
+    TearDown();
+    SetUp();
+    auto* nbs = Field<NewBehaviourScript>("NewBehaviourScript", 0, 5 * facing);
+    Dummy("Behind", -5 * facing);
+    nbs->direction = facing;
+    nbs->FaceDirection();
+    ASSERT_EQ(nbs->transform()->localScale().x < 0, facing < 0) << "the hero is mirrored to its facing";
+    nbs->releasfirebird();
+    auto birds = engine::FindObjectsOfType<火鸟>();
+    ASSERT_EQ(birds.size(), 1u);
+    engine::Transform* t = birds[0]->transform();
+    const float startX = t->position().x;
+    const engine::Vec3 origin = t->TransformPoint({0, 0, 0});
+    EXPECT_GT((t->TransformPoint({1, 0, 0}) - origin).x * facing, 0) << "it looks the way it flies";
+    EXPECT_GT((t->TransformPoint({0, 1, 0}) - origin).y, 0) << "upright";
+    Frames(20);
+    EXPECT_GT((t->position().x - startX) * facing, 3) << "it flew ahead";
+    EXPECT_FLOAT_EQ(birds[0]->data.selfdirection, facing) << "its hits push onward";
+    EXPECT_FALSE(HitsOn(HitsBy("NewBehaviourScriptFirebird(Clone)"), "Dummy").empty()) << "the enemy ahead";
+    EXPECT_TRUE(HitsOn(HitsBy("NewBehaviourScriptFirebird(Clone)"), "Behind").empty()) << "not the one behind";
+  }
+}
+
 // The claymore's clips play its own sounds by index through the sound service: the ultimate its
 // heavy swing, then the crash of fire with the firebird. An index the list does not have plays nothing.
 TEST_F(ModeHeroTest, TheClaymoresClipsPlayItsOwnSoundsByIndex) {
