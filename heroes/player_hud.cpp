@@ -10,6 +10,7 @@
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
 #include "heroes/controlable_services.h"
+#include "heroes/hud_energy.h"
 #include "heroes/player.h"
 #include "ui/ingameui.h"
 #include "ui/uimanagercommon.h"
@@ -109,6 +110,7 @@ void Player::RefreshHud() {
     if (bar) bar->SetFillAmount(1);
     energy = kEnergyMax;
   }
+  ShowHeroEnergyOnHud(gameObject(), energy / kEnergyMax);
   RefreshSkillIcon();
 }
 

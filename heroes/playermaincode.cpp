@@ -26,6 +26,7 @@
 #include "game/itemdata.h"
 #include "game/onewayplatform.h"
 #include "heroes/controlable_services.h"
+#include "heroes/hud_energy.h"
 #include "heroes/joystick.h"
 #include "heroes/playerinput.h"
 #include "heroes/playerkeybindings.h"
@@ -173,6 +174,7 @@ void 玩家主要代码::Update() {
     if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
   RequestDropThrough();
   KeepPressesForNextStep();
+  ShowHeroEnergyOnHud(gameObject(), TeamEnergyRatio());
 }
 
 void 玩家主要代码::ApplyHorizontalVelocity() {
