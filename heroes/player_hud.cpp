@@ -43,6 +43,14 @@ void Player::PlaySkillUIAnimation(engine::Image* image, const std::string& state
 
 void Player::ShowUltimateReady(bool ready) { PlaySkillUIAnimation(cdimage.Get(), ready ? "Activate" : "Default"); }
 
+// The icon is the HUD's, shared by the whole team: a hero the agent drives, or one benched while
+// its last blow plays out, must not tell it that the fielded hero's ultimate is ready or spent.
+void Player::ShowUltimateReachedOrSpent(bool reached) {
+  if (!CanUpdateCombatUI()) return;
+  BindCombatUIIfNeeded();
+  ShowUltimateReady(reached);
+}
+
 void Player::RefreshSkillIcon() {
   PlaySkillUIAnimation(abilitycdimage.Get(), CanUseSkillEnergy() ? "Activate" : "Default");
 }
