@@ -22,7 +22,22 @@ namespace {
 const std::vector<std::string> kEveryCallingOrder = {"Aerolin", "Ilvane", "Traveler", "NewBehaviourScript",
                                                      "Sarokh", "Peloria"};
 
-class PlayerMainCodeTest : public ModeBodyTest {};
+class PlayerMainCodeTest : public ModeBodyTest {
+ protected:
+  // The content's one-way ledge, its top at `at` (its underside 0.4 lower).
+  static GameObject* Ledge(engine::Vec3 at) {
+    engine::InstantiateParams p;
+    p.position = at;
+    return engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+  }
+  // A jump, the air jump near its top, and time to come down (on a ledge 5 up, if one is there).
+  static void DoubleJumpAndLand() {
+    Tap(KeyCode::W);
+    Frames(16);
+    Tap(KeyCode::W);
+    Frames(70);
+  }
+};
 
 engine::Routine WaitForever() {
   while (true) co_await engine::NextFrame();
@@ -229,17 +244,12 @@ TEST_F(PlayerMainCodeTest, SwitchingInWithoutTheTeamFramesDoesNotFail) {
 // drop through and landing on the floor below; the ledge holds again afterwards.
 TEST_F(PlayerMainCodeTest, DownDropsTheHeroThroughAOneWayLedge) {
   Play({"Aerolin"});
-  engine::InstantiateParams p;
-  p.position = engine::Vec3{0.5f, 5, 0};
-  GameObject* ledge = engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+  GameObject* ledge = Ledge({0.5f, 5, 0});
   ASSERT_NE(ledge, nullptr);
   auto* platform = ledge->GetComponent<OneWayPlatform>();
   Frames(40);
   玩家主要代码* body = Body();
-  Tap(KeyCode::W);
-  Frames(16);
-  Tap(KeyCode::W);
-  Frames(70);
+  DoubleJumpAndLand();
   ASSERT_NEAR(FeetY(body), 5, 0.1f) << "standing on the ledge";
   EXPECT_TRUE(Standing(body));
   EXPECT_EQ(body->OneWayPlatform.Get(), ledge);
@@ -265,9 +275,7 @@ TEST_F(PlayerMainCodeTest, JumpingUpIntoALedgeIsNoLandingAndTheHeroLandsOnItFrom
     TearDown();
     SetUp();
     Play({hero});
-    engine::InstantiateParams p;
-    p.position = engine::Vec3{0, 5, 0};  // the top at 5, its underside at 4.6: within a head's reach
-    GameObject* ledge = engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+    GameObject* ledge = Ledge({0, 5, 0});  // its underside at 4.6: within a head's reach
     ASSERT_NE(ledge, nullptr);
     Frames(40);
     玩家主要代码* body = Body();
@@ -288,10 +296,7 @@ TEST_F(PlayerMainCodeTest, JumpingUpIntoALedgeIsNoLandingAndTheHeroLandsOnItFrom
     EXPECT_TRUE(Standing(body));
     EXPECT_EQ(body->OneWayPlatform.Get(), nullptr) << "it never stood on the ledge";
 
-    Tap(KeyCode::W);
-    Frames(16);
-    Tap(KeyCode::W);
-    Frames(70);
+    DoubleJumpAndLand();
     EXPECT_NEAR(FeetY(body), 5, 0.1f) << "standing on the ledge";
     EXPECT_TRUE(Standing(body));
     EXPECT_EQ(body->jumpcount, 1);
