@@ -88,14 +88,16 @@ void leiqi::StrikeIfThere() {
 
 // Something stops the stiletto: an opponent, or anything solid (a wall, the ground). Triggers do
 // not: a zone or the scene's bounds holds everything, and would stop it wherever it arrives.
-bool leiqi::SomethingToStrike() const {
+bool leiqi::SomethingToStrike() {
   const engine::Collider2D* mine = bulletCollider.Get();
   for (const auto& ref : TouchinhEnemy) {
     engine::GameObject* o = ref.Get();
     if (!o) continue;
     if (o->CompareTag(enemytag)) return true;
     if (!mine) continue;
-    for (engine::Collider2D* c : o->GetComponents<engine::Collider2D>())
+    colliders_.clear();
+    o->GetComponents(colliders_);
+    for (engine::Collider2D* c : colliders_)
       if (!c->isTrigger() && mine->IsTouching(c)) return true;
   }
   return false;

@@ -39,7 +39,9 @@ class leiqi : public BulletCode {
   void PickTarget();
   void Fly();
   void StrikeIfThere();
-  [[nodiscard]] bool SomethingToStrike() const;
+  [[nodiscard]] bool SomethingToStrike();
   void MoveOn(engine::Vec2 from);
   void KeepAboveGround();
+
+  std::vector<engine::Collider2D*> colliders_;  // reused by SomethingToStrike: a wait allocates nothing
 };

@@ -287,6 +287,31 @@ TEST_F(ModeHeroTest, TheStilettoPicksAnEnemyAheadAndNotFarBelow) {
   }
 }
 
+// With nobody ahead the stiletto flies 20 on and waits there, inside the scene's bounds trigger,
+// which does not stop it: it strikes the first foe that comes to it.
+TEST_F(ModeHeroTest, AWaitingStilettoIsNotStoppedByTheBoundsAndStrikesTheFoeThatComes) {
+  GameObject* bounds = scene->CreateObject("Bounds");
+  bounds->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ignore Raycast"));
+  auto* box = bounds->AddComponent<engine::BoxCollider2D>();
+  box->SetSize({68, 22});
+  box->SetIsTrigger(true);
+  GameObject* o = engine::Instantiate(engine::AssetRef<engine::Template>("IlvaneStiletto"));
+  o->transform()->SetPosition({0, 1, 0});
+  auto* s = o->GetComponent<leiqi>();
+  s->direction = {1, 0};
+  s->setattribute(kATK, "enemy", " ", nullptr);
+  Frames(60);
+  EXPECT_NEAR(o->transform()->position().x, 20, 0.01f) << "it waits 20 ahead";
+  EXPECT_FALSE(s->istouching) << "the bounds trigger does not stop it";
+
+  Dummy("Late", 20);
+  Frames(5);
+  EXPECT_TRUE(s->istouching);
+  const auto strikes = HitsOn(HitsBy("IlvaneStiletto(Clone)"), "Late");
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0]["element"], "雷");
+}
+
 // ------------------------------------------------------------------ Traveler
 
 // The held wind sword: blades swirl at the area while the clip plays, its blows are wind hits, the
