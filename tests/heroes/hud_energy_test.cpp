@@ -15,7 +15,13 @@
 
 namespace {
 
-using HudEnergyBar = content_run::ContentRun;
+class HudEnergyBar : public content_run::ContentRun {
+ protected:
+  void TearDown() override {
+    HeroTeamSelection::Clear();  // a team left committed would replace the next test's heroes
+    ContentRun::TearDown();
+  }
+};
 
 // The hero's energy as a share of its full energy, as its own body counts it.
 float EnergyRatio(engine::GameObject* hero) {
