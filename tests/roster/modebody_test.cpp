@@ -225,8 +225,8 @@ TEST_F(ModeHeroTest, TheStilettoStrikesTheFoeItIsThrownAtAndTheTeleportGoesThere
     ASSERT_NE(ilvane->lq.Get(), nullptr) << "thrown";
     Frames(20);
     const auto strikes = HitsOn(HitsBy("IlvaneStiletto(Clone)"), "Foe");
-    EXPECT_EQ(strikes.size(), 1u) << "the stiletto strikes the foe once";
-    if (!strikes.empty()) EXPECT_EQ(strikes[0]["element"], "雷");
+    ASSERT_EQ(strikes.size(), 1u) << "the stiletto strikes the foe once";
+    EXPECT_EQ(strikes[0]["element"], "雷");
     Tap(KeyCode::E);
     Frames(40);
     EXPECT_EQ(ilvane->lq.Get(), nullptr) << "the teleport took place";
