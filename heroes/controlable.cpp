@@ -14,6 +14,7 @@
 #include "game/gamemanager.h"
 #include "heroes/hero_body_setup.h"
 #include "heroes/controlable_services.h"
+#include "heroes/hud_energy.h"
 
 VEL_REGISTER_COMPONENT(Controlable);
 
@@ -109,6 +110,7 @@ void Controlable::Update() {
   UpdateHoldTimers();
   TurnToInput();
   RequestDropThrough();
+  ShowHeroEnergyOnHud(gameObject(), TeamEnergyRatio());
 }
 
 void Controlable::FixedUpdate() { Mainbehavier::FixedUpdate(); }

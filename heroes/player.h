@@ -191,8 +191,12 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
   [[nodiscard]] PlayerState* CurrentState() const;
   // The ultimate icon shows ready (or not); the skill icon follows the skill's affordability.
   void ShowUltimateReady(bool ready);
+  // The same when the ultimate energy reaches 3000 or the ultimate is spent, and only while this
+  // hero may update the combat HUD.
+  void ShowUltimateReachedOrSpent(bool reached);
   void RefreshSkillIcon();
-  // Adds to the ultimate energy, capped at 3000; the icon shows ready when it is full.
+  // Adds to the ultimate energy, capped at 3000; the icon shows ready when it is full (see
+  // ShowUltimateReachedOrSpent).
   void AddUltimateEnergy(float amount);
   // Plays the name table's animation for a short move name ("ATTACK1") from its start, logged as
   // the hero's move unless told otherwise.

@@ -152,7 +152,7 @@ void Player::AddUltimateEnergy(float amount) {
   ult_energy += amount;
   if (ult_energy >= kUltimateEnergyMax) {
     ult_energy = kUltimateEnergyMax;
-    ShowUltimateReady(true);
+    ShowUltimateReachedOrSpent(true);
   }
 }
 
@@ -217,7 +217,7 @@ void Player::StartAbility(float type) {
     PlayNamed("ULT");
     Add_Resource(HasUpgrade(5) ? 6 : 3);
     ult_energy -= kUltimateEnergyMax;
-    ShowUltimateReady(false);
+    ShowUltimateReachedOrSpent(false);
     if (PlayerInput* hub = PlayerInput::instance.Get()) hub->ChangeParryValue(kUltimateParryGain);
   } else if (type == 4) {
     PlayNamed("JA1");

@@ -10,6 +10,7 @@
 #include "game/gamemanager.h"
 #include "heroes/controlable.h"
 #include "heroes/controlable_services.h"
+#include "heroes/hud_energy.h"
 #include "heroes/player.h"
 #include "ui/ingameui.h"
 #include "ui/uimanagercommon.h"
@@ -41,6 +42,14 @@ void Player::PlaySkillUIAnimation(engine::Image* image, const std::string& state
 }
 
 void Player::ShowUltimateReady(bool ready) { PlaySkillUIAnimation(cdimage.Get(), ready ? "Activate" : "Default"); }
+
+// The icon is the HUD's, shared by the whole team: a hero the agent drives, or one benched while
+// its last blow plays out, must not tell it that the fielded hero's ultimate is ready or spent.
+void Player::ShowUltimateReachedOrSpent(bool reached) {
+  if (!CanUpdateCombatUI()) return;
+  BindCombatUIIfNeeded();
+  ShowUltimateReady(reached);
+}
 
 void Player::RefreshSkillIcon() {
   PlaySkillUIAnimation(abilitycdimage.Get(), CanUseSkillEnergy() ? "Activate" : "Default");
@@ -109,6 +118,7 @@ void Player::RefreshHud() {
     if (bar) bar->SetFillAmount(1);
     energy = kEnergyMax;
   }
+  ShowHeroEnergyOnHud(gameObject(), energy / kEnergyMax);
   RefreshSkillIcon();
 }
 

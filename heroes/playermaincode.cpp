@@ -26,6 +26,7 @@
 #include "game/itemdata.h"
 #include "game/onewayplatform.h"
 #include "heroes/controlable_services.h"
+#include "heroes/hud_energy.h"
 #include "heroes/joystick.h"
 #include "heroes/playerinput.h"
 #include "heroes/playerkeybindings.h"
@@ -39,6 +40,11 @@ namespace {
 using Action = PlayerKeyBindings::Action;
 
 constexpr int kRunningDustEffect = 5;
+
+// The actions some hero reads in a physics step (the attack input has its own test).
+constexpr std::array<Action, 4> kStepReadActions{Action::Jump, Action::Skill, Action::Ultimate, Action::Dash};
+
+size_t Index(Action a) { return static_cast<size_t>(a); }
 constexpr float kUltEnergyMaximum = 3000;
 
 const Joystick* PressedStick() {
@@ -167,6 +173,8 @@ void 玩家主要代码::Update() {
   if (CType == CreatureType::Normal)
     if (HealthBar* bar = healthbar.Get()) bar->setHealth(health);
   RequestDropThrough();
+  KeepPressesForNextStep();
+  ShowHeroEnergyOnHud(gameObject(), TeamEnergyRatio());
 }
 
 void 玩家主要代码::ApplyHorizontalVelocity() {
@@ -192,6 +200,36 @@ bool 玩家主要代码::AttackHeld() {
 
 void 玩家主要代码::UpdateAttackLatch() {
   if (!AttackHeld()) mousedown = false;
+}
+
+// ------------------------------------------------------------------ input for the modes
+
+void 玩家主要代码::KeepPressesForNextStep() {
+  if (lastStepFrame_ == engine::Time::frameCount()) return;  // this frame's steps have seen it all
+  const int64_t next = engine::Time::fixedStepCount() + 1;
+  for (Action a : kStepReadActions) {
+    if (PlayerKeyBindings::GetKeyDown(a)) downForStep_[Index(a)] = next;
+    if (PlayerKeyBindings::GetKey(a)) heldForStep_[Index(a)] = next;
+  }
+  if (AttackHeld()) heldForStep_[Index(Action::Attack)] = next;
+}
+
+bool 玩家主要代码::DueThisStep(int64_t step) {
+  return engine::Time::inFixedTimeStep() && step == engine::Time::fixedStepCount();
+}
+
+bool 玩家主要代码::ModeKeyDown(Action action) const {
+  if (PlayerKeyBindings::GetKeyDown(action)) return true;
+  return PlayerKeyBindings::IsAction(action) && DueThisStep(downForStep_[Index(action)]);
+}
+
+bool 玩家主要代码::ModeKey(Action action) const {
+  if (PlayerKeyBindings::GetKey(action)) return true;
+  return PlayerKeyBindings::IsAction(action) && DueThisStep(heldForStep_[Index(action)]);
+}
+
+bool 玩家主要代码::ModeAttackHeld() const {
+  return AttackHeld() || DueThisStep(heldForStep_[Index(Action::Attack)]);
 }
 
 void 玩家主要代码::cdcount() {
@@ -220,6 +258,7 @@ void 玩家主要代码::LateUpdate() {
 
 void 玩家主要代码::FixedUpdate() {
   Mainbehavier::FixedUpdate();
+  lastStepFrame_ = engine::Time::frameCount();
   const float step = engine::Time::fixedDeltaTime();
   if (JAcd > 0) {
     JAcd -= step;

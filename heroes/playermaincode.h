@@ -8,8 +8,9 @@
 // buttons, the attack latch, the health bar, drop-through platforms); they never run a mode. Each
 // hero derived from it, or a controller beside it on the same object, calls the modes it has, in
 // its own order, from its own frame or physics step (playermaincode_modes.cpp). A mode run in a
-// physics step counts its timers by the step's length, and "went down this frame" holds in every
-// physics step of the frame.
+// physics step counts its timers by the step's length, and reads its input through ModeKeyDown,
+// ModeKey and ModeAttackHeld, which carry a press from a frame without a physics step to the next
+// step (see there).
 //
 // Naming inside this body: "Skill" (`SkillMode`, `Skillcooldown`, trigger "Skill") is the ultimate,
 // the Ultimate action and the Q button; "ability" (`AbilityMode`, `abilitycooldown`, trigger
@@ -34,7 +35,11 @@
 // hide their classes as well.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "combat/mainbehavier.h"
+#include "heroes/playerkeybindings.h"
 #include "heroes/playerscript.h"
 
 namespace engine {
@@ -164,6 +169,18 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   // The attack input of this body: the touch attack flag, or on a desktop the Attack action held
   // while the stick is not pressed and the pointer is not over the UI.
   [[nodiscard]] static bool AttackHeld();
+
+  // Input as the modes read it: the action went down, is held, or the attack input is given.
+  // Frames (60 a second) outnumber physics steps (50), so one frame in six runs no physics step;
+  // a mode read only in physics steps would never see a press that came in such a frame, nor a
+  // tap let go before the next step. So every frame step that followed no physics step of this
+  // body keeps what went down and what was held for the body's next physics step, and these
+  // queries, asked inside that step, answer as if it had come in the step's own frame. The next
+  // step has it once; the step after does not. Asked in a frame step they are the plain queries,
+  // so the heroes that run their modes per frame read exactly what they always read.
+  [[nodiscard]] bool ModeKeyDown(PlayerKeyBindings::Action action) const;
+  [[nodiscard]] bool ModeKey(PlayerKeyBindings::Action action) const;
+  [[nodiscard]] bool ModeAttackHeld() const;
   // The body touches the ground or building layers.
   [[nodiscard]] bool OnGroundOrBuilding() const;
   // The body's centre in the world (depth 0), and the move that puts it at `p`.
@@ -209,6 +226,15 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   void Mirror(float d);  // local scale (d × scale, scale, scale)
 
  private:
+  // Keeps this frame's presses for the next physics step when no step of this body ran in it.
+  void KeepPressesForNextStep();
+  [[nodiscard]] static bool DueThisStep(int64_t step);
+
   engine::Ref<engine::GameObject> lockedTarget_;  // what the target-lock marker shows
   bool upUsedForJump_ = false;  // the up input has jumped since it last went down (JumpRequested)
+  int64_t lastStepFrame_ = -1;  // the frame of this body's last physics step
+  // Per action, the number of the physics step that is still to see it go down / held (0: none;
+  // the first step is number 1). The Attack entry of heldForStep_ keeps the attack input.
+  std::array<int64_t, PlayerKeyBindings::kActionCount> downForStep_{};
+  std::array<int64_t, PlayerKeyBindings::kActionCount> heldForStep_{};
 };

@@ -2,7 +2,8 @@
 // jumping, the jump attack, the attack combo, the ultimate (SkillMode) and the skill (AbilityMode).
 // The body's own steps never call them; its heroes and controllers call them in their own order,
 // some in the frame step and some in the physics step. Every counter here runs by
-// engine::Time::deltaTime(), which is the step's length inside a physics step.
+// engine::Time::deltaTime(), which is the step's length inside a physics step, and every input is
+// read through the body's Mode* queries, which do not lose a press to a frame without a step.
 #include <algorithm>
 #include <cmath>
 
@@ -88,7 +89,7 @@ void 玩家主要代码::movementControl() {
 }
 
 void 玩家主要代码::DashMode() {
-  if (PlayerKeyBindings::GetKeyDown(Action::Dash) && DashAble && DashCD <= 0) Dash();
+  if (ModeKeyDown(Action::Dash) && DashAble && DashCD <= 0) Dash();
 }
 
 void 玩家主要代码::Dash() {
@@ -166,7 +167,7 @@ void 玩家主要代码::WalkMode() {
 // the up input has not jumped yet since it last went down; a fresh press of Jump always asks.
 bool 玩家主要代码::JumpRequested() const {
   if (!(jumpable || istouchingwater) || !iscontrolable) return false;
-  if (PlayerKeyBindings::GetKeyDown(Action::Jump)) return true;
+  if (ModeKeyDown(Action::Jump)) return true;
   return vmJustWentAboveThreshold && !upUsedForJump_;
 }
 
@@ -248,7 +249,7 @@ void 玩家主要代码::JumpAttackMode() {
       resetGravity();  // gravity comes back after the hang
     }
   }
-  if (!jumping || !JumpAttackable || !AttackHeld() || jumpattacking || mousedown || JAcd > 0) return;
+  if (!jumping || !JumpAttackable || !ModeAttackHeld() || jumpattacking || mousedown || JAcd > 0) return;
   turnaroundable = false;
   if (engine::Rigidbody2D* body = rb.Get()) {
     body->SetVelocity({body->velocity().x, 0});
@@ -265,7 +266,7 @@ void 玩家主要代码::JumpAttackMode() {
 // ------------------------------------------------------------------ the attack combo
 
 bool 玩家主要代码::AttackMode() {
-  if (!attackable || !AttackHeld()) return false;
+  if (!attackable || !ModeAttackHeld()) return false;
   if (turnaroundable && HM2 != 0) direction = HM2;
   if (defaultsound && soundcount <= 0) {
     PlaySound(DeterminSound(Audio::Type::attack));
@@ -297,7 +298,7 @@ bool 玩家主要代码::AttackMode() {
 // ------------------------------------------------------------------ the ultimate and the skill
 
 void 玩家主要代码::SkillMode() {
-  if (!PlayerKeyBindings::GetKey(Action::Ultimate) || !abilityable || Skillcooldownnow > 0) return;
+  if (!ModeKey(Action::Ultimate) || !abilityable || Skillcooldownnow > 0) return;
   if (defaultsound) PlaySound(DeterminSound(Audio::Type::skill));
   SetBool("falling", false);
   DisableEverything();
@@ -314,7 +315,7 @@ void 玩家主要代码::StartSkill() {
 }
 
 void 玩家主要代码::AbilityMode() {
-  if (!PlayerKeyBindings::GetKey(Action::Skill) || !abilityable || abilitycooldownnow > 0) return;
+  if (!ModeKey(Action::Skill) || !abilityable || abilitycooldownnow > 0) return;
   attackable = false;
   resetattackcount();
   StartAbility();

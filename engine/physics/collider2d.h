@@ -64,7 +64,8 @@ class Collider2D : public Component {
   // How many Box2D fixtures the shape became (0 while disabled or too small).
   [[nodiscard]] int shapeCount() const;
 
-  // From the contacts of the last step, trigger contacts included.
+  // From the contacts of the last step, trigger contacts included; a contact that a one-way
+  // platform lets through is no touch.
   [[nodiscard]] bool IsTouching(Collider2D* other) const;
   [[nodiscard]] bool IsTouchingLayers(QueryMask mask = kAllLayers) const;
   [[nodiscard]] bool OverlapPoint(Vec2 point) const;

@@ -222,18 +222,41 @@ void PhysicsScene::RemoveTouch(ColliderBinding& b, int32_t i) {
   freeTouch_ = i;
 }
 
+// A contact that a one-way platform lets through is no touch: a body jumping up through a ledge
+// does not stand on it, and a body dropping through one has left it. Such a pair still raises its
+// callbacks (Reported). Effectors exist only while the world listens, so the tests that read
+// Box2D's own list need no such care.
 bool PhysicsScene::IsTouching(const Collider2D* a, const Collider2D* b) const {
   if (!a || !b || a == b) return false;
   if (!listening_) return TouchingInWorld(a, b);
   const ContactPair* p = FindPair(a, b);
-  return p && p->reported;
+  return p && p->reported && Holds(*p);
 }
 
 bool PhysicsScene::IsTouchingLayers(const Collider2D* c, int mask) const {
   if (!listening_) return TouchingLayersInWorld(c, mask);
-  for (int32_t i = c->binding_->firstTouch; i >= 0; i = touchLinks_[static_cast<size_t>(i)].next)
-    if (QueryMask(mask).Contains(touchLinks_[static_cast<size_t>(i)].partner->gameObject()->layer())) return true;
+  for (int32_t i = c->binding_->firstTouch; i >= 0; i = touchLinks_[static_cast<size_t>(i)].next) {
+    const Collider2D* partner = touchLinks_[static_cast<size_t>(i)].partner;
+    if (!QueryMask(mask).Contains(partner->gameObject()->layer())) continue;
+    if (passing_.empty()) return true;
+    const ContactPair* p = FindPair(c, partner);
+    if (p && Holds(*p)) return true;
+  }
   return false;
+}
+
+bool PhysicsScene::Holds(const ContactPair& p) const {
+  if (passing_.empty()) return true;
+  int through = 0;
+  for (int k = 0; k < p.contactCount; ++k)
+    if (IsPassing(p.contacts[static_cast<size_t>(k)])) ++through;
+  return p.touching > through;
+}
+
+bool PhysicsScene::Reported(const Collider2D* a, const Collider2D* b) const {
+  if (!listening_) return TouchingInWorld(a, b);
+  const ContactPair* p = FindPair(a, b);
+  return p && p->reported;
 }
 
 // Settles the pairs of a collider whose fixtures are gone: exits now for those reported touching.
@@ -502,7 +525,7 @@ void PhysicsScene::Deliver(const PendingContact& e) {
   if (!a || !b) return;
   // A pair ended by an earlier callback of this round (a collider or body switched off) has had
   // its exit already.
-  if (e.phase != ContactPhase::Exit && !e.transient && !IsTouching(a, b)) return;
+  if (e.phase != ContactPhase::Exit && !e.transient && !Reported(a, b)) return;
   if (e.trigger) {
     DeliverTo(a, b, e.phase, true, nullptr);
     DeliverTo(b, a, e.phase, true, nullptr);

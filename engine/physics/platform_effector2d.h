@@ -5,8 +5,9 @@
 // pass through as well; rewriting the mask at run time lets a standing body drop through.
 //
 // The fields are read at every contact, so game code writes them directly; a change wakes the
-// bodies resting on the platform at the next step. Contacts that pass through still count as
-// touching for callbacks and IsTouching.
+// bodies resting on the platform at the next step. Contacts that pass through still raise their
+// callbacks (enter, stay, exit), but they are no touch for IsTouching and IsTouchingLayers: a body
+// on its way up through the platform, or dropping through it, does not stand on it.
 #pragma once
 
 #include "engine/core/component.h"

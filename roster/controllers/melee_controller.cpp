@@ -71,7 +71,7 @@ void Melee_Controller::ReboundAbility() {
 
 void Melee_Controller::MutiAbility() {
   玩家主要代码* body = Body();
-  if (!body || !PlayerKeyBindings::GetKey(PlayerKeyBindings::Action::Skill) || !body->abilityable ||
+  if (!body || !body->ModeKey(PlayerKeyBindings::Action::Skill) || !body->abilityable ||
       body->abilitycooldownnow > 0)
     return;
   body->DisableEverything();

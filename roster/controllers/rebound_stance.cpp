@@ -23,7 +23,7 @@ void SetStanceClip(玩家主要代码& body, int value) {
 }  // namespace
 
 void Step(玩家主要代码& body, int& abilitycount, float& count, bool disableFirst) {
-  const bool held = PlayerKeyBindings::GetKey(PlayerKeyBindings::Action::Skill);
+  const bool held = body.ModeKey(PlayerKeyBindings::Action::Skill);
   if (held && body.abilityable && body.abilitycooldownnow <= 0) {
     if (abilitycount != 0) return;
     if (disableFirst) body.DisableEverything();

@@ -27,7 +27,7 @@ void Sarokh::MutiAbility() { Melee_Controller::MutiAbility(); }
 
 void Sarokh::SkillMode() {
   玩家主要代码* body = Body();
-  if (!body || !PlayerKeyBindings::GetKey(PlayerKeyBindings::Action::Ultimate) || !body->abilityable ||
+  if (!body || !body->ModeKey(PlayerKeyBindings::Action::Ultimate) || !body->abilityable ||
       body->Skillcooldownnow > 0)
     return;
   body->PlaySound(body->DeterminSound(Audio::Type::skill));

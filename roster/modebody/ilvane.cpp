@@ -49,7 +49,7 @@ void Ilvane::StopAttacking() {
 // ------------------------------------------------------------------ the skill
 
 void Ilvane::AbilityMode() {
-  if (abilitycooldownnow > 0 || !PlayerKeyBindings::GetKeyDown(PlayerKeyBindings::Action::Skill)) return;
+  if (abilitycooldownnow > 0 || !ModeKeyDown(PlayerKeyBindings::Action::Skill)) return;
   if (jumping) {
     if (abilitycount == 1) {
       summonleiqi();

@@ -1,9 +1,9 @@
 // leiqi: Ilvane's thrown stiletto. When it starts it picks its target: the nearest body tagged
-// "enemy" within 50 that lies on its facing side and no more than 5 below it, else the point 20
-// ahead. Each physics step it flies at most 1.5 toward the target (hovering above the ground by a
-// fan of downward rays); once there (or after 80 steps), when something touches its trigger, it
-// strikes every touching opponent once with lightning, moves 1 on and waits there for the teleport
-// that destroys it.
+// "enemy" within 50 that lies on its facing side and no more than 5 below it (it flies at the
+// middle of that body), else the point 20 ahead. Each physics step it flies at most 1.5 toward the
+// target (hovering above the ground by a fan of downward rays); once there (or after 80 steps),
+// when an opponent or something solid touches its trigger, it strikes every touching opponent once
+// with lightning, moves 1 on (short of any wall) and waits there for the teleport that destroys it.
 #pragma once
 
 #include <vector>
@@ -29,7 +29,8 @@ class leiqi : public BulletCode {
 
   void Start() override;
   void FixedUpdate() override;
-  // Ten rays of `distance` over the lower half circle against the ground layers: any hit.
+  // Ten rays of `distance` over the lower half circle against the ground layers: any of them meets
+  // ground (a surface facing up, not a wall's face).
   [[nodiscard]] bool raycastdown(float distance) const;
 
   static void Reflect(engine::TypeBuilder<leiqi>& t);
@@ -38,5 +39,9 @@ class leiqi : public BulletCode {
   void PickTarget();
   void Fly();
   void StrikeIfThere();
+  [[nodiscard]] bool SomethingToStrike();
+  void MoveOn(engine::Vec2 from);
   void KeepAboveGround();
+
+  std::vector<engine::Collider2D*> colliders_;  // reused by SomethingToStrike: a wait allocates nothing
 };

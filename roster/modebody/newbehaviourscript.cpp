@@ -222,6 +222,11 @@ void NewBehaviourScript::ShowFlame(bool shown) {
 
 // ------------------------------------------------------------------ events
 
+// The firebird flies along its own heading (its rotation) and takes its facing from the sign of
+// its y scale. Mirroring it by the hero's x scale, as the hero itself is mirrored, would leave its
+// heading to the right: a hero facing left would send it backwards, pushing the wrong way. So a
+// bird for the left is turned half round and given a negative y scale, which draws it upright,
+// looking left.
 void NewBehaviourScript::releasfirebird() {
   const engine::Vec3 c = BodyCentre();
   engine::InstantiateParams p;
@@ -230,8 +235,11 @@ void NewBehaviourScript::releasfirebird() {
   engine::GameObject* o = firebird.Empty() ? nullptr : engine::Instantiate(firebird, p);
   if (!o) return;
   if (auto* bird = o->GetComponent<火鸟>()) bird->damage = ATK * ATKpercent * kFirebirdFactor / 100;
-  const engine::Vec3 s = o->transform()->localScale();
-  o->transform()->SetLocalScale({transform()->localScale().x, s.y, s.z});
+  if (!(transform()->localScale().x < 0)) return;
+  engine::Transform* t = o->transform();
+  t->Rotate(180);
+  const engine::Vec3 s = t->localScale();
+  t->SetLocalScale({std::fabs(s.x), -std::fabs(s.y), s.z});
 }
 
 void NewBehaviourScript::Floating() { isInvincible = true; }

@@ -52,7 +52,7 @@ void Traveler::FixedUpdate() {
 
 void Traveler::AbilityMode() {
   using Action = PlayerKeyBindings::Action;
-  if (PlayerKeyBindings::GetKey(Action::Skill) && abilityable && abilitycooldownnow <= 0) {
+  if (ModeKey(Action::Skill) && abilityable && abilitycooldownnow <= 0) {
     touchelement = false;
     attackable = false;
     abilityenergy = 0;
@@ -61,7 +61,7 @@ void Traveler::AbilityMode() {
     SetBool("attacking", true);
   }
   if (!GetBool("attacking")) return;
-  if (PlayerKeyBindings::GetKey(Action::Skill) && abilityenergy <= kMaxHold) {
+  if (ModeKey(Action::Skill) && abilityenergy <= kMaxHold) {
     abilityenergy += engine::Time::deltaTime();
     return;
   }

@@ -622,6 +622,55 @@ TEST_F(OneWayTest, MaskChangedAtRunTimeLetsAStandingBodyDrop) {
   EXPECT_LT(Pos(hero).y, -2) << "a body let through is not caught halfway";
 }
 
+// A body the platform lets through, on its way up from below or dropping through it, overlaps the
+// platform without standing on it: it hears the contact, but touch tests (what ground checks ask)
+// say no until it rests on top.
+TEST_F(OneWayTest, ABodyLetThroughHearsThePlatformButDoesNotTouchIt) {
+  struct Case {
+    const char* name;
+    Vec2 start, velocity;
+    bool dropThrough;  // stand on it first, then take the hero's layer out of the mask
+  };
+  const Case cases[] = {
+      {"up through from below", {0, -1.5f}, {0, 12}, false},
+      {"dropping through", {0, 1}, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GameObject* hero = Hero(c.start);
+    Probe(hero);
+    Collider2D* box = hero->GetComponent<Collider2D>();
+    if (c.dropThrough) {
+      Steps(60);
+      ASSERT_TRUE(box->IsTouching(platform)) << "it stands on the platform";
+      effector->colliderMask = LayerMask{~(1 << kHero)};
+    }
+    Rb(hero)->SetVelocity(c.velocity);
+    int overlapping = 0;
+    for (int i = 0; i < 40; ++i) {
+      Steps(1);
+      const float y = Pos(hero).y;
+      if (y - 0.25f > 0.1f || y + 0.25f < -0.1f) continue;  // clear of the platform's box
+      ++overlapping;
+      EXPECT_FALSE(box->IsTouching(platform)) << "at y " << y;
+      EXPECT_FALSE(platform->IsTouching(box)) << "at y " << y;
+      EXPECT_FALSE(box->IsTouchingLayers(LayerMask{1 << 12})) << "at y " << y;
+      EXPECT_FALSE(Rb(hero)->IsTouchingLayers(LayerMask{1 << 12})) << "at y " << y;
+    }
+    EXPECT_GT(overlapping, 0) << "it went through the platform";
+    EXPECT_GE(Count("hero", "CollisionEnter"), 1) << "the contact is still heard";
+  }
+  // And one that comes down on top stands on it and touches it.
+  TearDown();
+  SetUp();
+  GameObject* hero = Hero({0, 2});
+  Steps(80);
+  EXPECT_NEAR(Pos(hero).y, kStandY, 0.03f);
+  EXPECT_TRUE(hero->GetComponent<Collider2D>()->IsTouchingLayers(LayerMask{1 << 12}));
+}
+
 TEST_F(OneWayTest, BodyOutsideTheMaskFallsThrough) {
   effector->colliderMask = LayerMask{1 << 9};
   GameObject* hero = Hero({0, 1});

@@ -16,7 +16,30 @@
 namespace player_test {
 namespace {
 
-class PlayerBody : public PlayerTest {};
+class PlayerBody : public PlayerTest {
+ protected:
+  // An icon of the HUD tagged `tag` whose parent carries an animator with the states "Default"
+  // and "Activate", as the body finds and plays them.
+  std::pair<engine::Image*, engine::Animator*> Icon(engine::GameObject* hudObject, const char* name, const char* tag) {
+    engine::GameObject* frame = scene->CreateObject(name, hudObject);
+    frame->AddComponent<engine::RectTransform>();
+    auto* a = frame->AddComponent<engine::Animator>();
+    a->SetController(engine::AnimatorController::FromJson(
+        "icon", engine::Json::parse(R"({"layers": [{"name": "Base", "defaultState": "Default",
+          "states": [{"name": "Default"}, {"name": "Activate"}]}]})"), "icon"));
+    engine::GameObject* image = scene->CreateObject("Icon", frame);
+    image->SetTag(tag);
+    image->AddComponent<engine::RectTransform>();
+    return std::pair{image->AddComponent<engine::Image>(), a};
+  }
+  engine::GameObject* Hud() {
+    engine::GameObject* hudObject = scene->CreateObject("HUD");
+    hudObject->AddComponent<engine::RectTransform>();
+    hudObject->AddComponent<engine::Canvas>();
+    hudObject->AddComponent<InGameUI>();
+    return hudObject;
+  }
+};
 
 // ------------------------------------------------------------------ lifecycle
 
@@ -247,30 +270,14 @@ TEST_F(PlayerBody, HoldingJumpJumpsAgainAsSoonAsTheHeroHasLanded) {
 // ------------------------------------------------------------------ the HUD
 
 TEST_F(PlayerBody, TheHudShowsIconsPipsEnergyAndTheUltimateText) {
-  engine::GameObject* hudObject = scene->CreateObject("HUD");
-  hudObject->AddComponent<engine::RectTransform>();
-  hudObject->AddComponent<engine::Canvas>();
-  auto* hud = hudObject->AddComponent<InGameUI>();
-  auto icon = [&](const char* name, const char* tag) {
-    engine::GameObject* frame = scene->CreateObject(name, hudObject);
-    frame->AddComponent<engine::RectTransform>();
-    auto* a = frame->AddComponent<engine::Animator>();
-    a->SetController(engine::AnimatorController::FromJson(
-        "icon", engine::Json::parse(R"({"layers": [{"name": "Base", "defaultState": "Default",
-          "states": [{"name": "Default"}, {"name": "Activate"}]}]})"), "icon"));
-    engine::GameObject* image = scene->CreateObject("Icon", frame);
-    image->SetTag(tag);
-    image->AddComponent<engine::RectTransform>();
-    return std::pair{image->AddComponent<engine::Image>(), a};
-  };
-  auto [skill, skillAnim] = icon("SkillIcon", "E");
-  auto [ult, ultAnim] = icon("UltIcon", "Q");
+  engine::GameObject* hudObject = Hud();
+  auto [skill, skillAnim] = Icon(hudObject, "SkillIcon", "E");
+  auto [ult, ultAnim] = Icon(hudObject, "UltIcon", "Q");
   engine::GameObject* uiObject = scene->CreateObject("BossHealthUI");
   auto* ui = uiObject->AddComponent<UIManagerCommon>();
   engine::GameObject* textObject = scene->CreateObject("UltimateEnergy", uiObject);
   textObject->AddComponent<engine::RectTransform>();
   ui->InventoryText = textObject->AddComponent<engine::Text>();
-  (void)hud;
 
   Player* hero = HeroInIdle(0, [](Player& p, Oriselle&) {
     p.ResourceTemplate = engine::AssetRef<engine::Template>("OriselleResource");
@@ -307,6 +314,49 @@ TEST_F(PlayerBody, TheHudShowsIconsPipsEnergyAndTheUltimateText) {
 
   hero->returntoIdle();
   EXPECT_FALSE(hero->Resource->gameObject()->activeSelf()) << "hidden when she leaves";
+}
+
+// The ultimate icon is the HUD's, shared by the team. Her ultimate filling up (an attack start at
+// 2990) or being spent lights it or puts it out only while she may update the HUD: not while the
+// agent drives her as the current hero, nor while she is benched and her last blow plays out. What
+// the icon shows then is the fielded hero's.
+TEST_F(PlayerBody, OnlyAHeroThatMayUpdateTheHudLightsOrPutsOutTheUltimateIcon) {
+  struct Case {
+    const char* name;
+    bool agentDriven;  // the current hero, not player-controlled
+    bool benched;      // switched out, another hero on the field
+    bool mayUpdate;
+  };
+  const Case cases[] = {{"player-controlled on the field", false, false, true},
+                        {"driven by the agent", true, false, false},
+                        {"benched, finishing her combo", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    engine::GameObject* hudObject = Hud();
+    auto [ult, ultAnim] = Icon(hudObject, "UltIcon", "Q");
+    Icon(hudObject, "SkillIcon", "E");
+    Player* hero = HeroInIdle();
+    ASSERT_EQ(hero->cdimage.Get(), ult);
+    if (c.agentDriven) hero->Controlable = false;
+    if (c.benched) {
+      hero->returntoIdle();
+      gm->player = scene->CreateObject("FieldedHero");
+    }
+
+    // Reached: the icon showed the fielded hero's ultimate as not ready.
+    ultAnim->Play("Default");
+    hero->ult_energy = 2990;
+    hero->StartAttacking();
+    EXPECT_FLOAT_EQ(hero->ult_energy, 3000);
+    EXPECT_EQ(ultAnim->GetCurrentStateName(0), c.mayUpdate ? "Activate" : "Default") << "reaching 3000";
+
+    // Spent: the icon showed the fielded hero's ultimate as ready.
+    ultAnim->Play("Activate");
+    hero->StartAbility(3);
+    EXPECT_EQ(ultAnim->GetCurrentStateName(0), c.mayUpdate ? "Default" : "Activate") << "spending it";
+  }
 }
 
 TEST_F(PlayerBody, TheUltimateTextIsAWholeNumberOfAtLeastFourDigits) {

@@ -22,7 +22,22 @@ namespace {
 const std::vector<std::string> kEveryCallingOrder = {"Aerolin", "Ilvane", "Traveler", "NewBehaviourScript",
                                                      "Sarokh", "Peloria"};
 
-class PlayerMainCodeTest : public ModeBodyTest {};
+class PlayerMainCodeTest : public ModeBodyTest {
+ protected:
+  // The content's one-way ledge, its top at `at` (its underside 0.4 lower).
+  static GameObject* Ledge(engine::Vec3 at) {
+    engine::InstantiateParams p;
+    p.position = at;
+    return engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+  }
+  // A jump, the air jump near its top, and time to come down (on a ledge 5 up, if one is there).
+  static void DoubleJumpAndLand() {
+    Tap(KeyCode::W);
+    Frames(16);
+    Tap(KeyCode::W);
+    Frames(70);
+  }
+};
 
 engine::Routine WaitForever() {
   while (true) co_await engine::NextFrame();
@@ -229,17 +244,12 @@ TEST_F(PlayerMainCodeTest, SwitchingInWithoutTheTeamFramesDoesNotFail) {
 // drop through and landing on the floor below; the ledge holds again afterwards.
 TEST_F(PlayerMainCodeTest, DownDropsTheHeroThroughAOneWayLedge) {
   Play({"Aerolin"});
-  engine::InstantiateParams p;
-  p.position = engine::Vec3{0.5f, 5, 0};
-  GameObject* ledge = engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p);
+  GameObject* ledge = Ledge({0.5f, 5, 0});
   ASSERT_NE(ledge, nullptr);
   auto* platform = ledge->GetComponent<OneWayPlatform>();
   Frames(40);
   玩家主要代码* body = Body();
-  Tap(KeyCode::W);
-  Frames(16);
-  Tap(KeyCode::W);
-  Frames(70);
+  DoubleJumpAndLand();
   ASSERT_NEAR(FeetY(body), 5, 0.1f) << "standing on the ledge";
   EXPECT_TRUE(Standing(body));
   EXPECT_EQ(body->OneWayPlatform.Get(), ledge);
@@ -254,6 +264,44 @@ TEST_F(PlayerMainCodeTest, DownDropsTheHeroThroughAOneWayLedge) {
   EXPECT_EQ(ledge->GetComponent<engine::PlatformEffector2D>()->colliderMask, platform->layerI);
   ASSERT_EQ(Events("drop_through").size(), 1u);
   EXPECT_EQ(Events("drop_through")[0]["hero"], body->gameObject()->name());
+}
+
+// A ground jump under a one-way ledge takes the hero's head up into it and the hero falls back
+// through it: that is no landing (the jump used to end at the apex, with the jump count back and a
+// third jump free). A double jump takes the hero above the ledge, and it lands on it from above.
+TEST_F(PlayerMainCodeTest, JumpingUpIntoALedgeIsNoLandingAndTheHeroLandsOnItFromAbove) {
+  for (const std::string& hero : kEveryCallingOrder) {
+    SCOPED_TRACE(hero);
+    TearDown();
+    SetUp();
+    Play({hero});
+    GameObject* ledge = Ledge({0, 5, 0});  // its underside at 4.6: within a head's reach
+    ASSERT_NE(ledge, nullptr);
+    Frames(40);
+    玩家主要代码* body = Body();
+    ASSERT_TRUE(Standing(body));
+
+    Tap(KeyCode::W);
+    float highest = FeetY(body);
+    bool landedInTheAir = false;
+    for (int f = 0; f < 100; ++f) {
+      Frame();
+      highest = std::max(highest, FeetY(body));
+      if (!body->jumping && FeetY(body) > kFloorTop + 0.3f) landedInTheAir = true;
+    }
+    ASSERT_GT(highest + 2.4f, 4.6f) << "the head went up into the ledge";
+    ASSERT_LT(highest, 4.6f) << "but the feet stayed below it";
+    EXPECT_FALSE(landedInTheAir);
+    EXPECT_NEAR(FeetY(body), kFloorTop, 0.1f) << "it fell back to the floor";
+    EXPECT_TRUE(Standing(body));
+    EXPECT_EQ(body->OneWayPlatform.Get(), nullptr) << "it never stood on the ledge";
+
+    DoubleJumpAndLand();
+    EXPECT_NEAR(FeetY(body), 5, 0.1f) << "standing on the ledge";
+    EXPECT_TRUE(Standing(body));
+    EXPECT_EQ(body->jumpcount, 1);
+    EXPECT_EQ(body->OneWayPlatform.Get(), ledge);
+  }
 }
 
 // Holding Attack in the air gives one jump attack; the next needs Attack let go and the 0.55 s

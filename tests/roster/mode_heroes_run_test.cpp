@@ -1,7 +1,7 @@
 // The committed run tests/runs/mode-heroes.json in the arena "实战演练" with the seven heroes on the
 // mode-driven body as the team (the command line's --team): each comes in by its number key in
 // turn, and each lands hits with its own blows or its projectiles and is heard; the first drops
-// through the arena's east ledge.
+// through the arena's east ledge, and Ilvane's stiletto strikes the dummy it is thrown at.
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +38,11 @@ TEST_F(ModeHeroesRunTest, EachHeroComesInAndLandsItsHitsAndTheFirstDropsThroughA
       if (attacker.rfind(hero, 0) == 0) struck.insert(hero);
   }
   EXPECT_EQ(struck, std::set<std::string>(kTeam.begin(), kTeam.end()));
+  // Ilvane's stiletto, thrown from a jump at the dummy, strikes what it flies to.
+  std::set<std::string> stabbed;
+  for (const auto& hit : Events("hit"))
+    if (hit["attacker"] == "IlvaneStiletto(Clone)" && hit["element"] == "雷") stabbed.insert(hit["target"]);
+  EXPECT_TRUE(stabbed.contains("TrainingDummy"));
 
   // And every hero is heard: its voices play on its own audio source from the arena's shared records.
   std::set<std::string> heard;

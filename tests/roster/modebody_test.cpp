@@ -189,6 +189,52 @@ TEST_F(ModeHeroTest, IlvaneThrowsTheStilettoAndTeleportsOntoIt) {
   EXPECT_EQ(ilvane->currentElement, Mainbehavier::Element::无);
 }
 
+// Thrown from a jump at a foe close by, as in the arena: the whole fight inside a scene-wide bounds
+// trigger, the foe pressed against a wall. The stiletto strikes the foe it flies to (at its body,
+// not at its feet) and the teleport takes Ilvane to that foe, not up the wall.
+TEST_F(ModeHeroTest, TheStilettoStrikesTheFoeItIsThrownAtAndTheTeleportGoesThere) {
+  struct Case {
+    float distance;
+    bool wallBehind;
+  };
+  for (const Case c : {Case{3, true}, Case{5, true}, Case{3, false}, Case{5, false}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + (c.wallBehind ? " units, a wall behind the foe" : " units, open floor"));
+    TearDown();
+    SetUp();
+    GameObject* bounds = scene->CreateObject("Bounds");
+    bounds->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ignore Raycast"));
+    auto* box = bounds->AddComponent<engine::BoxCollider2D>();
+    box->SetSize({68, 22});
+    box->SetIsTrigger(true);
+    constexpr float kFoeX = 0.9f;
+    if (c.wallBehind) {
+      GameObject* wall = scene->CreateObject("Wall");
+      wall->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ground"));
+      wall->transform()->SetPosition({kFoeX + 1.3f, kFloorTop + 1.75f, 0});
+      wall->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+      wall->AddComponent<engine::BoxCollider2D>()->SetSize({1, 3.5f});
+    }
+    Dummy("Foe", kFoeX);
+    Play({"Ilvane"}, kFoeX - c.distance);
+    Frames(40);
+    auto* ilvane = Body<Ilvane>();
+    ASSERT_NE(ilvane, nullptr);
+    Tap(KeyCode::W);
+    Frames(6);
+    Tap(KeyCode::E);
+    ASSERT_NE(ilvane->lq.Get(), nullptr) << "thrown";
+    Frames(20);
+    const auto strikes = HitsOn(HitsBy("IlvaneStiletto(Clone)"), "Foe");
+    ASSERT_EQ(strikes.size(), 1u) << "the stiletto strikes the foe once";
+    EXPECT_EQ(strikes[0]["element"], "雷");
+    Tap(KeyCode::E);
+    Frames(40);
+    EXPECT_EQ(ilvane->lq.Get(), nullptr) << "the teleport took place";
+    EXPECT_NEAR(ilvane->transform()->position().x, kFoeX, 1.2f) << "Ilvane is at the foe";
+    EXPECT_LT(FeetY(ilvane), kFloorTop + 1) << "and on the floor, not up the wall";
+  }
+}
+
 // On the ground the first cast keeps the skill ready; the second plays the teleport clip with no
 // stiletto out (a ground series throws none): the hero stays where it is, and the blade is
 // enchanted all the same. While the weapon is enchanted otherwise the element stays at the end.
@@ -239,6 +285,31 @@ TEST_F(ModeHeroTest, TheStilettoPicksAnEnemyAheadAndNotFarBelow) {
     Frame();
     EXPECT_NEAR(s->target.x, c.expectX, 0.01f);
   }
+}
+
+// With nobody ahead the stiletto flies 20 on and waits there, inside the scene's bounds trigger,
+// which does not stop it: it strikes the first foe that comes to it.
+TEST_F(ModeHeroTest, AWaitingStilettoIsNotStoppedByTheBoundsAndStrikesTheFoeThatComes) {
+  GameObject* bounds = scene->CreateObject("Bounds");
+  bounds->SetLayer(engine::ProjectSettings::Get().NameToLayer("Ignore Raycast"));
+  auto* box = bounds->AddComponent<engine::BoxCollider2D>();
+  box->SetSize({68, 22});
+  box->SetIsTrigger(true);
+  GameObject* o = engine::Instantiate(engine::AssetRef<engine::Template>("IlvaneStiletto"));
+  o->transform()->SetPosition({0, 1, 0});
+  auto* s = o->GetComponent<leiqi>();
+  s->direction = {1, 0};
+  s->setattribute(kATK, "enemy", " ", nullptr);
+  Frames(60);
+  EXPECT_NEAR(o->transform()->position().x, 20, 0.01f) << "it waits 20 ahead";
+  EXPECT_FALSE(s->istouching) << "the bounds trigger does not stop it";
+
+  Dummy("Late", 20);
+  Frames(5);
+  EXPECT_TRUE(s->istouching);
+  const auto strikes = HitsOn(HitsBy("IlvaneStiletto(Clone)"), "Late");
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0]["element"], "雷");
 }
 
 // ------------------------------------------------------------------ Traveler
@@ -372,6 +443,34 @@ TEST_F(ModeHeroTest, TheClaymoresFirebirdDoesNotShrinkTheNextOne) {
   EXPECT_FLOAT_EQ(nbs->ATKpercent, 100);
   Seconds(13);
   EXPECT_EQ(nbs->currentElement, Mainbehavier::Element::无) << "the fire is out";
+}
+
+// The firebird flies the way the hero faces, strikes the enemy on that side and pushes it onward,
+// and is drawn upright, looking where it flies.
+TEST_F(ModeHeroTest, TheClaymoresFirebirdFliesTheWayTheHeroFaces) {
+  for (const float facing : {1.0f, -1.0f}) {
+    SCOPED_TRACE(facing > 0 ? "facing right" : "facing left");
+    TearDown();
+    SetUp();
+    auto* nbs = Field<NewBehaviourScript>("NewBehaviourScript", 0, 5 * facing);
+    Dummy("Behind", -5 * facing);
+    nbs->direction = facing;
+    nbs->FaceDirection();
+    ASSERT_EQ(nbs->transform()->localScale().x < 0, facing < 0) << "the hero is mirrored to its facing";
+    nbs->releasfirebird();
+    auto birds = engine::FindObjectsOfType<火鸟>();
+    ASSERT_EQ(birds.size(), 1u);
+    engine::Transform* t = birds[0]->transform();
+    const float startX = t->position().x;
+    const engine::Vec3 origin = t->TransformPoint({0, 0, 0});
+    EXPECT_GT((t->TransformPoint({1, 0, 0}) - origin).x * facing, 0) << "it looks the way it flies";
+    EXPECT_GT((t->TransformPoint({0, 1, 0}) - origin).y, 0) << "upright";
+    Frames(20);
+    EXPECT_GT((t->position().x - startX) * facing, 3) << "it flew ahead";
+    EXPECT_FLOAT_EQ(birds[0]->data.selfdirection, facing) << "its hits push onward";
+    EXPECT_FALSE(HitsOn(HitsBy("NewBehaviourScriptFirebird(Clone)"), "Dummy").empty()) << "the enemy ahead";
+    EXPECT_TRUE(HitsOn(HitsBy("NewBehaviourScriptFirebird(Clone)"), "Behind").empty()) << "not the one behind";
+  }
 }
 
 // The claymore's clips play its own sounds by index through the sound service: the ultimate its

@@ -377,6 +377,10 @@ class PhysicsScene final : public SceneExtension {
   void DeliverTo(Collider2D* self, Collider2D* other, ContactPhase phase, bool trigger, const Collision2D* col);
   [[nodiscard]] PlatformEffector2D* EffectorOf(const Collider2D* c) const;
   [[nodiscard]] bool IsPassing(const b2Contact* c) const;
+  // The pair touches through at least one contact that an effector does not let through.
+  [[nodiscard]] bool Holds(const ContactPair& p) const;
+  // The pair's enter was raised and its exit not yet, let through or not (who hears callbacks).
+  [[nodiscard]] bool Reported(const Collider2D* a, const Collider2D* b) const;
 
   Scene* scene_;
   std::unique_ptr<b2World> world_;
