@@ -727,6 +727,7 @@ def town_scene():
         prop("Barrel3", "barrel", [53.5, 1], 2),
         door("WineryDoor", "door_winery", [66, 0], "酒庄", "酒庄", spawn=(-9, 0.05)),
         door("TrainingGate", "door_town", [84, 0], "实战演练", "训练场", by_name=True),
+        door("TrainingZoneGate", "door_town", [75, 0], "实战模拟区", "实战模拟区", by_name=True),
         door("DungeonGate", "door_town", [-27, 0], "RougelikeRoom", "地下城"),
         prop("Torch1", "torch_0", [-12, 2.5], 2, "WorldTorch"),
         prop("Torch2", "torch_0", [26, 2.5], 2, "WorldTorch"),
