@@ -228,7 +228,7 @@ CARD_W, CARD_H, CARD_GAP = 460, 300, 40
 ROW = "ChallengeList/ChallengePanel/Cards/Viewport/Row"
 
 
-def card(name, path, scene, boss, subtitle, desc, description=None, badge=None):
+def card(name, path, scene, boss, subtitle, desc, description=None, badge=None, cleared_mark=True):
     setting = {"type": "Setting", "BossName": boss, "BossDescription": desc, "SceneName": scene,
                "SectionName": path + "/Title"}
     if description:
@@ -238,15 +238,17 @@ def card(name, path, scene, boss, subtitle, desc, description=None, badge=None):
         image("hud/panel", "#ffffff", True), {"type": "Button"}, setting], [
         obj("Title", [rt((0, 1), (1, 1), (0.5, 1), (0, -30), (-40, 70)), text(boss, 44, GOLD)]),
         obj("Subtitle", [rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-40, 50)), text(subtitle, 28, DIM)]),
-        obj("Completed", [rt((1, 1), (1, 1), (1, 1), (-16, -16), (120, 48)), image(None, "#3fc4b6"),
-                          ], [obj("Label", [stretch(), text("已通关", 28, "#0c0b16")])], active=False),
-    ] + ([obj("Badge", [rt((0, 1), (0, 1), (0, 1), (22, -18), (60, 60)), text(badge, 44, GOLD)])] if badge else []))
+    ] + ([obj("Completed", [rt((1, 1), (1, 1), (1, 1), (-16, -16), (120, 48)), image(None, "#3fc4b6"),
+                            ], [obj("Label", [stretch(), text("已通关", 28, "#0c0b16")])], active=False)]
+         if cleared_mark else []) + ([obj("Badge", [rt((0, 1), (0, 1), (0, 1), (22, -18), (60, 60)), text(badge, 44, GOLD)])] if badge else []))
 
 
 def secret_card_template():
     scene, boss, subtitle, desc = SECRET_CARD
     # The card finds the list's description label and start button by itself (it is made at run time).
-    write_template("SecretCard", card("SecretCard", "SecretCard", scene, boss, subtitle, desc, badge="★"))
+    # Its stage is cleared whenever it shows, so it carries no cleared mark.
+    write_template("SecretCard", card("SecretCard", "SecretCard", scene, boss, subtitle, desc, badge="★",
+                                      cleared_mark=False))
 
 
 def challenge_list():
