@@ -7,7 +7,6 @@
 #include "game/textsign.h"
 #include "game/worldhero.h"
 #include "heroes/gameplaypanelinputlock.h"
-#include "heroes/gameplaypanelvisibilitylock.h"
 #include "heroes/playerkeybindings.h"
 #include "ui/buttonselector.h"
 
@@ -95,13 +94,10 @@ void DialogueController::Say(engine::GameObject* speaker, const std::string& nam
   world::LogDialogue(speaker->name(), text);
 }
 
-// The challenge list holds the input lock while it is shown; a scene without one opens nothing.
+// The list opens as the main menu opens it: holding the input lock while it is shown, with the
+// card in the middle of its carousel chosen. A scene without one opens nothing.
 void DialogueController::OpenChallengeList() {
-  ButtonSelector* list = ButtonSelector::instance.Get();
-  engine::GameObject* panel = list ? list->Panel() : nullptr;
-  if (!panel) return;
-  GameplayPanelVisibilityLock::AttachTo(panel);
-  panel->SetActive(true);
+  if (ButtonSelector* list = ButtonSelector::instance.Get()) list->OpenPanel();
 }
 
 void DialogueController::EndDialogue() {

@@ -14,6 +14,7 @@
 #include "engine/render/text_renderer.h"
 #include "engine/store/settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/chest.h"
@@ -123,6 +124,8 @@ TEST_F(TownInteraction, TheEldersHashLineOpensTheMenusChallengeListOverTheTownAn
   for (int press = 0; press < 4; ++press) PressKey(KeyCode::F);
   ASSERT_TRUE(list->Panel()->activeInHierarchy());
   Frames(5);
+  EXPECT_EQ(engine::EventSystem::current()->currentSelectedGameObject(), list->Buttons[0].Get())
+      << "it opens with the middle card chosen";
   Click({1160, 940});  // 开始挑战
   Click({1160, 900});  // 出战
   Frames(30);
