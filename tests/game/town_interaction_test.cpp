@@ -42,14 +42,6 @@ constexpr float kHeroHalfWidth = 0.4f;  // the town hero's body is 0.8 wide
 
 class TownInteraction : public content_run::ContentRun {
  protected:
-  void SetUp() override {
-    ContentRun::SetUp();
-    HeroManager::ResetSelectionState();
-  }
-  void TearDown() override {
-    HeroManager::ResetSelectionState();
-    ContentRun::TearDown();
-  }
   static GameObject* Hero() { return engine::FindObjectByName("Hero"); }
   // The hero stands at `x` on the street (its body too) and the world runs on long enough for the
   // zones to hear of it.
@@ -64,13 +56,6 @@ class TownInteraction : public content_run::ContentRun {
     engine::Input::QueueKey(k, true);
     Frames(1);
     engine::Input::QueueKey(k, false);
-    Frames(1);
-  }
-  static void Click(Vec2 at) {
-    engine::Input::QueueMouseMove(at);
-    engine::Input::QueueMouseButton(0, true);
-    Frames(1);
-    engine::Input::QueueMouseButton(0, false);
     Frames(1);
   }
   static TextSign* Bubble() { return TextSign::instance.Get(); }

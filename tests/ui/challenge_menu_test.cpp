@@ -34,23 +34,8 @@ constexpr Vec2 kBack{760, 940};
 
 class ChallengeMenu : public content_run::ContentRun {
  protected:
-  void SetUp() override {
-    ContentRun::SetUp();
-    HeroManager::ResetSelectionState();
-  }
-  void TearDown() override {
-    HeroManager::ResetSelectionState();
-    ContentRun::TearDown();
-  }
   static void MoveMouse(Vec2 at) {
     engine::Input::QueueMouseMove(at);
-    Frames(1);
-  }
-  static void Click(Vec2 at) {
-    engine::Input::QueueMouseMove(at);
-    engine::Input::QueueMouseButton(0, true);
-    Frames(1);
-    engine::Input::QueueMouseButton(0, false);
     Frames(1);
   }
   // Presses at `from`, moves to `to` in `steps` frames and lets go there.
