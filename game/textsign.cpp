@@ -82,12 +82,23 @@ void TextSign::FitTo(const std::string& line) {
   bubble->SetSizeDelta(baseSize_);
   label->SetText(line);
   const engine::Vec2 one = label->PreferredSize();  // the text on one line per line feed
-  const float width = std::clamp(one.x + padding.x, baseSize_.x, std::max(baseSize_.x, maxWidth));
+  const float widest = std::max(baseSize_.x, maxWidth);
+  float width = std::clamp(one.x + padding.x, baseSize_.x, widest);
   bubble->SetSizeDelta({width, baseSize_.y});
   size_t feeds = 1;
   for (char c : line) feeds += c == '\n';
+  size_t lines = std::max(feeds, label->LaidOutLines().size());
+  if (lines > feeds) {
+    // A wrapped line: as narrow as still gives that many lines (narrower than a one-line bubble,
+    // if need be), so they come out even rather than a full line over a few lone characters; a
+    // character's width of slack for where the breaks fall.
+    const float even = one.x / static_cast<float>(lines) + static_cast<float>(label->fontSize) + padding.x;
+    bubble->SetSizeDelta({std::min(even, widest), baseSize_.y});
+    if (label->LaidOutLines().size() > lines) bubble->SetSizeDelta({width, baseSize_.y});
+    width = bubble->sizeDelta().x;
+    lines = std::max(feeds, label->LaidOutLines().size());
+  }
   const float lineHeight = one.y / static_cast<float>(feeds);
-  const size_t lines = std::max(feeds, label->LaidOutLines().size());
   bubble->SetSizeDelta({width, std::max(baseSize_.y, lineHeight * static_cast<float>(lines) + padding.y)});
 }
 

@@ -5,8 +5,9 @@
 // SetDialogue; a later claim simply takes the bubble over.
 //
 // The bubble fits its line before typing it: at least its content size, wider for a longer line up
-// to `maxWidth` canvas units, then the label wraps and the bubble grows upward (its pivot is its
-// bottom edge, so it never covers the speaker) by as many lines as the text needs. A line with a
+// to `maxWidth` canvas units; past that the label wraps into even lines (the bubble as narrow as
+// keeps their number) and the bubble grows upward (its pivot is its bottom edge, so it never covers
+// the speaker) by as many lines as the text needs. A line with a
 // speaker shows the speaker's name on the name plate at the bubble's top edge; a line without one
 // (a sign, a prompt) hides the plate.
 //

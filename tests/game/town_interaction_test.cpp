@@ -3,6 +3,7 @@
 // bubble fits its line and names who speaks, a talk file's closing line feed shows no empty bubble,
 // a chest pays once, says what it gave and stays open, and every zone answers F wherever its prompt
 // shows, across its whole width.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -168,8 +169,13 @@ TEST_F(TownInteraction, TheBubbleFitsItsLineAndNamesWhoSpeaks) {
     if (c.fitsTheSmallBubble) {
       EXPECT_EQ(frame->sizeDelta(), base) << "a short line keeps the bubble's own size";
     } else {
-      EXPECT_GE(laidOut.size(), 2u) << "a long line wraps";
-      EXPECT_FLOAT_EQ(frame->sizeDelta().x, bubble->maxWidth) << "at the widest the bubble gets";
+      ASSERT_GE(laidOut.size(), 2u) << "a long line wraps";
+      float shortest = 1e9f, longest = 0;
+      for (const std::string& l : laidOut) {
+        shortest = std::min(shortest, widthOf(l));
+        longest = std::max(longest, widthOf(l));
+      }
+      EXPECT_GE(shortest, longest / 2) << "into even lines, not a full one over a lone character";
     }
   }
 }
