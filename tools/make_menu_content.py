@@ -287,7 +287,7 @@ def challenge_list():
         obj("Currency", [rt((0.5, 0.5), (0.5, 0.5), (0, 0.5), (120, 0), (480, 50)), text("", 28, DIM, "MiddleLeft")]),
         obj("Status", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -50), (1100, 44)), text("", 28, "#f08080")]),
     ])
-    panel = obj("ChallengePanel", [stretch(), image(None, "#0c0b16e8", True)], [
+    panel = obj("ChallengePanel", [stretch(), image(None, "#0c0b16", True)], [
         obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (1200, 90)), text("挑战列表", 64, GOLD)]),
         cards_view,
         obj("Description", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -60), (1400, 110)),
@@ -318,7 +318,7 @@ def hero_picker():
             # The picked hero's name, written by the picker whenever the slot changes hero.
             obj(HERO_NAME, [rt((0.5, 0), (0.5, 0), (0.5, 1), (0, -10), (300, 50)), text("", 36, GOLD)]),
         ]))
-    panel = obj("PickerPanel", [stretch(), image(None, "#0c0b16e8", True)], [
+    panel = obj("PickerPanel", [stretch(), image(None, "#0c0b16", True)], [
         obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -60), (1200, 90)), text("选择出战队伍", 64, GOLD)]),
         obj("Hint", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -150), (1400, 60)),
                      text("点击头像更换英雄；当前的英雄最后上场", 32, DIM)]),
