@@ -40,7 +40,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::string HeroDisplayName(const engine::GameObject* hero) {
   const Mainbehavier* body = hero ? hero->GetComponentInParent<Mainbehavier>() : nullptr;
   const HeroInfo* info = body ? body->Info.Get() : nullptr;
-  return info ? info->DisplayName() : std::string();
+  return info ? info->ShownName() : std::string();
 }
 
 std::string WithoutCarriageReturn(std::string line) {

@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/chest.h"
 #include "game/dialoguecontroller.h"
+#include "game/heroinfo.h"
 #include "game/interaction.h"
 #include "game/interactiveeditor.h"
 #include "game/playerdatamanager.h"
@@ -141,7 +142,9 @@ TEST_F(TownInteraction, TheBubbleFitsItsLineAndNamesWhoSpeaks) {
     bool fitsTheSmallBubble;
   };
   // The elder's three lines, then a line far longer than any of the town's, said over him.
-  const Case lines[] = {{"村长", true}, {"赤羽", true}, {"村长", false}, {"村长", false}};
+  const std::string hero = HeroInfo::LoadAsset("TrainingHero")->ShownName();  // the town's hero
+  ASSERT_NE(hero, "TrainingHero");
+  const Case lines[] = {{"村长", true}, {hero.c_str(), true}, {"村长", false}, {"村长", false}};
   for (const Case& c : lines) {
     if (&c == &lines[3]) {
       bubble->SetDialogue("等你从地下城平安回来，我请你喝最好的那桶。酒窖里还有去年的陈酿，配上镇上面包房的黑麦面包，"
