@@ -7,7 +7,6 @@
 #include "game/textsign.h"
 #include "game/worldhero.h"
 #include "heroes/gameplaypanelinputlock.h"
-#include "heroes/gameplaypanelvisibilitylock.h"
 #include "heroes/playerkeybindings.h"
 #include "ui/buttonselector.h"
 
@@ -67,38 +66,38 @@ void DialogueController::ShowNext() {
     line = world::WithoutCarriageReturn(lines[static_cast<size_t>(idx)]);
   }
   engine::GameObject* speaker = nullptr;
+  std::string name;
   std::string text;
   if (!line.empty() && line[0] == '/') {
     gamemanager* gm = gamemanager::instance.Get();
     speaker = gm ? gm->player.Get() : nullptr;
+    name = world::HeroDisplayName(speaker);
     size_t from = 1;
     while (from < line.size() && std::isspace(static_cast<unsigned char>(line[from]))) ++from;
     text = line.substr(from);
   } else {
     speaker = current ? current->gameObject() : nullptr;
+    name = current ? current->speakerName : std::string();
     text = line;
   }
-  Say(speaker, text);
+  Say(speaker, name, text);
   ++idx;
 }
 
 // Without a speaker (the hero gone, the object gone) the line still counts but nothing shows.
-void DialogueController::Say(engine::GameObject* speaker, const std::string& text) {
+void DialogueController::Say(engine::GameObject* speaker, const std::string& name, const std::string& text) {
   TextSign* bubble = ui.Get();
   if (!bubble || !speaker) return;
   bubble->Target = speaker;
   const int size = current ? current->fontSize : 0;
-  bubble->SetDialogue(text, size);
+  bubble->SetDialogue(text, size, name);
   world::LogDialogue(speaker->name(), text);
 }
 
-// The challenge list holds the input lock while it is shown; a scene without one opens nothing.
+// The list opens as the main menu opens it: holding the input lock while it is shown, with the
+// card in the middle of its carousel chosen. A scene without one opens nothing.
 void DialogueController::OpenChallengeList() {
-  ButtonSelector* list = ButtonSelector::instance.Get();
-  engine::GameObject* panel = list ? list->Panel() : nullptr;
-  if (!panel) return;
-  GameplayPanelVisibilityLock::AttachTo(panel);
-  panel->SetActive(true);
+  if (ButtonSelector* list = ButtonSelector::instance.Get()) list->OpenPanel();
 }
 
 void DialogueController::EndDialogue() {

@@ -2,7 +2,8 @@
 // that object), each Interact press shows the next line of its text in the speech bubble. A line
 // starting with "/" is the hero's own (the bubble goes over the hero, the slash and the blanks after
 // it dropped); a line starting with "#" is not shown but opens the challenge list, and the line
-// after it shows in the same press. A press after the last line ends the dialogue, as does leaving
+// after it shows in the same press. The bubble names the speaker: the hero by its display name,
+// the object by its `speakerName`. A file's closing line feed ends its last line (no empty bubble). A press after the last line ends the dialogue, as does leaving
 // the object; the next press starts it over.
 //
 // While a dialogue runs the controller holds one count of the gameplay input lock (the hero stands
@@ -51,5 +52,6 @@ class DialogueController : public engine::Component {
 
  private:
   void OpenChallengeList();
-  void Say(engine::GameObject* speaker, const std::string& text);
+  // The bubble over `speaker` types `text` under the name `name`.
+  void Say(engine::GameObject* speaker, const std::string& name, const std::string& text);
 };

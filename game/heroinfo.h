@@ -5,7 +5,8 @@
 //    "levelEffects": [{"level": 1, "cost": 40, "description": "..."}, ...]}
 //
 // The id is the hero's key (stored levels, save records) and often its template's name; `Name` is
-// what the player reads (the HUD's portrait, the shop's hero row), the id when left blank.
+// what the player reads (the HUD's portrait, the shop's hero row, the team picker's slots, the
+// speech bubble over the hero's own lines), the id when left blank.
 // The upgrade shop reads the id, the portrait and the levels it sells (1 to 6); the team picker
 // reads the portrait and the hero template; the team frames read the energy-bar style; every
 // fighting body reaches its hero's asset through `Mainbehavier::Info`, whose id keys the bought

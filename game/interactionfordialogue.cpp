@@ -10,6 +10,7 @@ void InteractionForDialogue::Reflect(engine::TypeBuilder<InteractionForDialogue>
   t.Field("interactionType", &InteractionForDialogue::type)  // "type" names the component in content
       .Field("dialogueFile", &InteractionForDialogue::dialogueFile)
       .Field("fontSize", &InteractionForDialogue::fontSize)
+      .Field("speakerName", &InteractionForDialogue::speakerName)
       .Field("indicator", &InteractionForDialogue::indicator);
 }
 

@@ -20,15 +20,17 @@ void InteractiveEditor::Reflect(engine::TypeBuilder<InteractiveEditor>& t) {
   t.Method("OpenInteractionPanel", &InteractiveEditor::OpenInteractionPanel);
 }
 
+// A contact only says that something came or went: whether the current hero is in reach is asked
+// again (a disabled zone still hears contacts and stays out of reach).
 void InteractiveEditor::OnTriggerEnter2D(engine::Collider2D* other) {
-  if (other && world::IsPlayerOrChild(other->gameObject())) SetInRange(true);
+  if (enabled() && other && world::IsPlayerOrChild(other->gameObject())) RefreshRangeFromCurrentPlayer();
 }
 
 void InteractiveEditor::OnTriggerStay2D(engine::Collider2D* other) { OnTriggerEnter2D(other); }
 
-void InteractiveEditor::OnTriggerExit2D(engine::Collider2D* other) {
-  if (other && world::IsPlayerOrChild(other->gameObject())) RefreshRangeFromCurrentPlayer();
-}
+void InteractiveEditor::OnTriggerExit2D(engine::Collider2D* other) { OnTriggerEnter2D(other); }
+
+void InteractiveEditor::OnDisable() { SetInRange(false); }
 
 void InteractiveEditor::Update() {
   if (gamemanager::IsGameplayPaused()) return;
@@ -42,13 +44,19 @@ void InteractiveEditor::Update() {
   OpenInteractionPanel();
 }
 
+bool InteractiveEditor::ZoneTouchedBy(engine::GameObject* hero) const {
+  auto* zone = GetComponent<engine::Collider2D>();
+  auto* body = hero->GetComponent<engine::Collider2D>();
+  return zone && body && zone->IsTouching(body);
+}
+
 void InteractiveEditor::RefreshRangeFromCurrentPlayer() {
   gamemanager* gm = gamemanager::instance.Get();
   engine::GameObject* hero = gm ? gm->player.Get() : nullptr;
   bool inReach = false;
   if (hero && world::IsPlayerOrChild(hero)) {
     const engine::Vec2 d = hero->transform()->position().xy() - transform()->position().xy();
-    inReach = d.Length() <= interactionDistance;
+    inReach = d.Length() <= interactionDistance || ZoneTouchedBy(hero);
   }
   SetInRange(inReach);
 }

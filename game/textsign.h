@@ -4,8 +4,15 @@
 // whole line at once. Whoever uses the bubble sets `Target` and shows its object first, then calls
 // SetDialogue; a later claim simply takes the bubble over.
 //
+// The bubble fits its line before typing it: at least its content size, wider for a longer line up
+// to `maxWidth` canvas units; past that the label wraps into even lines (the bubble as narrow as
+// keeps their number) and the bubble grows upward (its pivot is its bottom edge, so it never covers
+// the speaker) by as many lines as the text needs. A line with a
+// speaker shows the speaker's name on the name plate at the bubble's top edge; a line without one
+// (a sign, a prompt) hides the plate.
+//
 // Lifecycle: the first bubble is `instance`; a later one destroys its own object. At creation the
-// background and the label are hidden; they show while there is a target.
+// background, the label and the name plate are hidden; the first two show while there is a target.
 #pragma once
 
 #include <string>
@@ -33,9 +40,13 @@ class TextSign : public engine::Component {
   float charInterval = 0.03f;
   engine::RoutineHandle typing;
   std::string fullLine;
+  engine::Ref<engine::GameObject> namePlate;  // shown over a line that has a speaker
+  engine::Ref<engine::Text> nameText;         // the speaker's name on it
+  float maxWidth = 420;                       // canvas units the bubble may grow to before the line wraps
 
   // Types `t`; a size above 0 becomes the label's font size, 0 or less keeps the current one.
-  void SetDialogue(std::string t, int s);
+  // `speaker` is the name shown on the name plate ("" hides it).
+  void SetDialogue(std::string t, int s, const std::string& speaker = "");
   engine::Routine TypeLine();
 
   void Awake() override;
@@ -43,4 +54,12 @@ class TextSign : public engine::Component {
   void Update() override;
 
   static void Reflect(engine::TypeBuilder<TextSign>& t);
+
+ private:
+  // Sizes the bubble for `line` at the label's current font size.
+  void FitTo(const std::string& line);
+  void ShowSpeaker(const std::string& speaker);
+
+  engine::Vec2 baseSize_{};  // the bubble's size in content: the smallest it gets
+  bool sized_ = false;
 };

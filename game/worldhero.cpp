@@ -1,6 +1,7 @@
 #include "game/worldhero.h"
 
 #include "combat/mainbehavier.h"
+#include "game/heroinfo.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 
@@ -22,15 +23,24 @@ void LogDialogue(const std::string& speaker, const std::string& line) {
   engine::GameEvents::Emit("dialogue", {{"speaker", speaker}, {"line", line}});
 }
 
+// A text file's last line usually ends with a line feed too; that feed closes the line rather than
+// opening an empty one (which would show as a last, empty bubble).
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i)
     if (i == text.size() || text[i] == '\n') {
+      if (i == text.size() && start == text.size() && !lines.empty()) break;
       lines.push_back(text.substr(start, i - start));
       start = i + 1;
     }
   return lines;
+}
+
+std::string HeroDisplayName(const engine::GameObject* hero) {
+  const Mainbehavier* body = hero ? hero->GetComponentInParent<Mainbehavier>() : nullptr;
+  const HeroInfo* info = body ? body->Info.Get() : nullptr;
+  return info ? info->ShownName() : std::string();
 }
 
 std::string WithoutCarriageReturn(std::string line) {

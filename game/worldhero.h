@@ -22,8 +22,11 @@ namespace world {
 // The `dialogue` event of the game's log: who speaks (an object's or a character's name) and the line.
 void LogDialogue(const std::string& speaker, const std::string& line);
 
-// The text split at every line feed, empty pieces kept ("a\nb\n" is "a", "b", "").
+// The text split at every line feed, empty pieces between lines kept; the line feed that ends the
+// last line ends it and starts no empty line after it ("a\n\nb\n" is "a", "", "b").
 [[nodiscard]] std::vector<std::string> SplitLines(const std::string& text);
+// The name a hero goes by in the game (its definition's display name), "" when it has none.
+[[nodiscard]] std::string HeroDisplayName(const engine::GameObject* hero);
 // `line` without a trailing carriage return.
 [[nodiscard]] std::string WithoutCarriageReturn(std::string line);
 

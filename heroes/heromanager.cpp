@@ -97,10 +97,13 @@ int HeroManager::InfoIndexOf(const engine::AssetRef<engine::Template>& hero) con
 
 void HeroManager::ShowSlot(int slot) {
   if (slot < 0 || slot >= static_cast<int>(UIFrames.size())) return;
-  engine::Image* image = SlotImage(UIFrames[slot].Get());
-  if (!image) return;
+  engine::GameObject* frame = UIFrames[slot].Get();
   const int at = InfoIndexOf(Team[slot]);
   const HeroInfo* info = at >= 0 ? heroInfos[at].Get() : nullptr;
+  if (engine::GameObject* label = frame ? frame->FindChild(SlotNameLabelName) : nullptr)
+    if (auto* name = label->GetComponent<engine::Text>()) name->SetText(info ? info->ShownName() : std::string());
+  engine::Image* image = SlotImage(frame);
+  if (!image) return;
   image->gameObject()->SetActive(info != nullptr);
   if (info) image->SetSprite(info->sprite);
 }

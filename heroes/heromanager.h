@@ -5,6 +5,9 @@
 // of the loaded scene adopts the committed team as its roster; the team frames look up each hero's
 // definition through it.
 //
+// Each slot shows its hero's portrait (the frame's child 1 → child 0) and, on the frame's child
+// named "HeroName", the hero's name as the player knows it (its definition's display name).
+//
 // A pick with an empty slot (fewer heroes than slots) or with one hero twice is refused: nothing is
 // committed, nothing loads, and the picker's message label says why. A challenge the scenes service
 // refuses (not enough currency) shows that service's message there too.
@@ -32,6 +35,7 @@ class HeroManager : public engine::Component {
 
  public:
   static constexpr const char* MessageLabelName = "PickerMessage";
+  static constexpr const char* SlotNameLabelName = "HeroName";
   static constexpr const char* IncompleteTeamMessage = "队伍未满：每个位置都需要一名英雄";
   static constexpr const char* DuplicateHeroMessage = "同一名英雄不能重复上阵";
 

@@ -5,8 +5,10 @@ main-menu scenes with the challenge list and the team picker.
     python3 tools/make_menu_content.py     # rewrites the parts below; running it again changes nothing
 
 It edits content/templates/HUD.json in place (only the children it owns, by name) and writes
-content/scenes/登录界面.json and content/scenes/MainManu.json. UI is laid out on the 1920x1080
-reference canvas. Standard library only.
+content/scenes/登录界面.json, content/scenes/MainManu.json and the templates ChallengeMenu (the
+challenge list with the team picker, opened from the main menu and, through the elder's dialogue,
+over the town) and SecretCard (the card the list reveals once every challenge is cleared). UI is
+laid out on the 1920x1080 reference canvas. Standard library only.
 """
 import json
 import os
@@ -212,30 +214,50 @@ def title_scene():
     ])
 
 
+# scene, title (the card's BossName), the line under the title, description
 CARDS = [
-    ("实战演练", "训练场", "陪练剑士、木人与元素史莱姆，最西边守着试炼岩像。适合熟悉切换、招架与元素反应。"),
-    ("RougelikeRoom", "迷宫探索", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
-    ("ProjectileRange", "射弹靶场", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
-    ("实战模拟区", "模拟训练", "购买英雄升级，召唤训练用的敌人，随时试手。"),
+    ("实战演练", "训练场", "陪练 · 试炼岩像 · 元素试炼", "陪练剑士、木人与元素史莱姆，最西边守着试炼岩像。适合熟悉切换、招架与元素反应。"),
+    ("RougelikeRoom", "迷宫探索", "地下城 · 每次都不一样", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
+    ("ProjectileRange", "射弹靶场", "飞剑 · 激光 · 追踪弹", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
+    ("实战模拟区", "模拟训练", "英雄升级 · 召唤敌人", "购买英雄升级，召唤训练用的敌人，随时试手。"),
 ]
+# The reward card: revealed in the carousel once every card above is cleared in the save file.
+SECRET_CARD = ("实战演练", "霜岩守卫", "隐藏挑战 · 全部通关的奖励",
+               "所有挑战均已通关！训练场东边的元素试炼尽头，霜岩守卫在等真正的强者：带上最强的队伍去击败它。")
 CARD_W, CARD_H, CARD_GAP = 460, 300, 40
+ROW = "ChallengeList/ChallengePanel/Cards/Viewport/Row"
+
+
+def card(name, path, scene, boss, subtitle, desc, description=None, badge=None, cleared_mark=True):
+    setting = {"type": "Setting", "BossName": boss, "BossDescription": desc, "SceneName": scene,
+               "SectionName": path + "/Title"}
+    if description:
+        setting["Description"] = description
+    return obj(name, [
+        rt((0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (CARD_W, CARD_H)),
+        image("hud/panel", "#ffffff", True), {"type": "Button"}, setting], [
+        obj("Title", [rt((0, 1), (1, 1), (0.5, 1), (0, -30), (-40, 70)), text(boss, 44, GOLD)]),
+        obj("Subtitle", [rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-40, 50)), text(subtitle, 28, DIM)]),
+    ] + ([obj("Completed", [rt((1, 1), (1, 1), (1, 1), (-16, -16), (120, 48)), image(None, "#3fc4b6"),
+                            ], [obj("Label", [stretch(), text("已通关", 28, "#0c0b16")])], active=False)]
+         if cleared_mark else []) + ([obj("Badge", [rt((0, 1), (0, 1), (0, 1), (22, -18), (60, 60)), text(badge, 44, GOLD)])] if badge else []))
+
+
+def secret_card_template():
+    scene, boss, subtitle, desc = SECRET_CARD
+    # The card finds the list's description label and start button by itself (it is made at run time).
+    # Its stage is cleared whenever it shows, so it carries no cleared mark.
+    write_template("SecretCard", card("SecretCard", "SecretCard", scene, boss, subtitle, desc, badge="★",
+                                      cleared_mark=False))
 
 
 def challenge_list():
     cards = []
-    for i, (scene, boss, desc) in enumerate(CARDS):
-        path = f"ChallengeList/ChallengePanel/Cards/Viewport/Row/Card{i}"
-        cards.append(obj(f"Card{i}", [
-            rt((0, 0.5), (0, 0.5), (0.5, 0.5), (CARD_W / 2 + i * (CARD_W + CARD_GAP), 0), (CARD_W, CARD_H)),
-            image("hud/panel", "#ffffff", True), {"type": "Button"},
-            {"type": "Setting", "BossName": boss, "BossDescription": desc, "SceneName": scene,
-             "SectionName": path + "/Title",
-             "Description": "ChallengeList/ChallengePanel/Description"}], [
-            obj("Title", [rt((0, 1), (1, 1), (0.5, 1), (0, -30), (-40, 70)), text(boss, 44, GOLD)]),
-            obj("Scene", [rt((0, 0), (1, 0), (0.5, 0), (0, 40), (-40, 50)), text(scene, 28, DIM)]),
-            obj("Completed", [rt((1, 1), (1, 1), (1, 1), (-16, -16), (120, 48)), image(None, "#3fc4b6"),
-                              ], [obj("Label", [stretch(), text("已通关", 28, "#0c0b16")])], active=False),
-        ]))
+    for i, (scene, boss, subtitle, desc) in enumerate(CARDS):
+        c = card(f"Card{i}", f"{ROW}/Card{i}", scene, boss, subtitle, desc,
+                 description="ChallengeList/ChallengePanel/Description")
+        c["components"][0]["anchoredPosition"] = [CARD_W / 2 + i * (CARD_W + CARD_GAP), 0]
+        cards.append(c)
     row_w = len(CARDS) * CARD_W + (len(CARDS) - 1) * CARD_GAP
     cards_view = obj("Cards", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 170), (1500, 340)),
                                {"type": "ScrollRect", "content": "ChallengeList/ChallengePanel/Cards/Viewport/Row",
@@ -277,7 +299,7 @@ def challenge_list():
     return obj("ChallengeList", [stretch(), {"type": "ButtonSelector", "Buttons": [
         f"ChallengeList/ChallengePanel/Cards/Viewport/Row/Card{i}" for i in range(len(CARDS))],
         "startButton": "ChallengeList/ChallengePanel/StartChallenge",
-        "container": "ChallengeList/ChallengePanel"}], [panel])
+        "container": ROW, "SecretButtons": ["SecretCard"]}], [panel])
 
 
 PICK_SLOTS = 2
@@ -291,8 +313,10 @@ def hero_picker():
         x = (i - (PICK_SLOTS - 1) / 2) * 320
         slots.append(obj(f"Slot{i}", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (x, 60), (260, 320)),
                                       image("hud/portrait_frame", "#ffffff", True), {"type": "Button"}], [
-            obj("Caption", [rt((0.5, 0), (0.5, 0), (0.5, 1), (0, -10), (300, 50)), text(f"第 {i + 1} 位", 32, PALE)]),
+            obj("Caption", [rt((0.5, 1), (0.5, 1), (0.5, 0), (0, 10), (300, 50)), text(f"第 {i + 1} 位", 32, PALE)]),
             obj("Holder", [stretch(24)], [obj("Face", [stretch(), image(None, "#ffffff", preserveAspect=True)])]),
+            # The picked hero's name, written by the picker whenever the slot changes hero.
+            obj(HERO_NAME, [rt((0.5, 0), (0.5, 0), (0.5, 1), (0, -10), (300, 50)), text("", 36, GOLD)]),
         ]))
     panel = obj("PickerPanel", [stretch(), image(None, "#0c0b16", True)], [
         obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -60), (1200, 90)), text("选择出战队伍", 64, GOLD)]),
@@ -309,6 +333,7 @@ def hero_picker():
 
 
 HERO_MESSAGE = "PickerMessage"
+HERO_NAME = "HeroName"
 
 
 def under(parent, o):
@@ -322,8 +347,21 @@ def under(parent, o):
     return o
 
 
+def write_template(name, tree):
+    path = os.path.join(ROOT, "templates", name + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(tree, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def challenge_menu_template():
+    """The challenge list and the team picker on a canvas of their own, above the HUD (order 40):
+    the main menu carries one, and so does the town, whose elder's "#" line opens it."""
+    write_template("ChallengeMenu", under("ChallengeMenu", canvas("ChallengeMenu", [challenge_list(), hero_picker()], 40)))
+
+
 def main_menu_scene():
-    write_scene("MainManu", under("MenuCanvas", [
+    write_scene("MainManu", [
         camera("#15131f"),
         obj("ScenesManager", [{"type": "ScenesManager"}]),
         {"template": "PlayerData", "name": "PlayerData"},
@@ -331,18 +369,20 @@ def main_menu_scene():
         canvas("MenuCanvas", [
             obj("Backdrop", [stretch(), image(None, "#1a1828")]),
             obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -90), (1200, 120)), text("主菜单", 88, GOLD)]),
-            button("Challenges", "挑战", (0, 120), calls=[call("ChallengeList", "ButtonSelector", "OpenPanel")]),
+            button("Challenges", "挑战", (0, 120),
+                   calls=[call("ChallengeMenu/ChallengeList", "ButtonSelector", "OpenPanel")]),
             button("Town", "前往城镇", (0, -20), calls=[call("Menu", "Manu", "startgame")]),
             button("Quit", "退出游戏", (0, -160), calls=[call("Menu", "Manu", "quitgame")]),
             obj("Currency", [rt((1, 1), (1, 1), (1, 1), (-40, -40), (400, 50)), text("", 32, GOLD, "UpperRight"),
                              {"type": "GameCurrencyDisplay", "currencyText": "MenuCanvas/Currency"}]),
-            challenge_list(),
-            hero_picker(),
         ]),
-    ]))
+        {"template": "ChallengeMenu", "name": "ChallengeMenu"},
+    ])
 
 
 if __name__ == "__main__":
     patch_hud()
     title_scene()
+    challenge_menu_template()
+    secret_card_template()
     main_menu_scene()

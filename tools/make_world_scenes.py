@@ -515,16 +515,34 @@ def roguelike_scene():
 def ui_templates():
     rect = lambda **k: dict({"type": "RectTransform"}, **k)
     stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    # The bubble fits its line (TextSign): the label wraps inside it, and the name plate sits on its
+    # top edge, left, over lines that have a speaker.
     write("templates/SpeechBubble.json", {
         "name": "SpeechBubble", "scale": [0.032, 0.032, 1],
         "components": [rect(sizeDelta=[362, 82], pivot=[0.5, 0]),
                        {"type": "Canvas", "renderMode": "WorldSpace", "sortingLayerName": "UI", "sortingOrder": 10},
-                       {"type": "TextSign", "Image": "Image", "text": "Text"}],
+                       {"type": "TextSign", "Image": "Image", "text": "Text", "namePlate": "NamePlate",
+                        "nameText": "NamePlate/Name", "maxWidth": 420}],
         "children": [
             {"name": "Image", "components": [rect(**stretch), {"type": "Image", "sprite": "world/bubble", "raycastTarget": False}]},
-            {"name": "Text", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[-22, -15]),
+            # The label keeps clear of the frame, which widens as the bubble's picture stretches.
+            {"name": "Text", "components": [rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[-60, -34]),
                                              {"type": "Text", "text": "", "fontSize": 15, "color": "#2a1c10", "alignment": "MiddleCenter",
-                                              "raycastTarget": False}]}]})
+                                              "horizontalOverflow": "Wrap", "raycastTarget": False}]},
+            {"name": "NamePlate", "active": False, "components": [
+                rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 0], anchoredPosition=[12, -8], sizeDelta=[120, 26]),
+                {"type": "Image", "color": "#2a1c10", "raycastTarget": False}],
+             "children": [{"name": "Name", "components": [rect(**stretch),
+                                                          {"type": "Text", "text": "", "fontSize": 14, "color": "#ffd36b",
+                                                           "alignment": "MiddleCenter", "raycastTarget": False}]}]}]})
+    # What a chest gave, floating up over it for a moment (Chest).
+    write("templates/LootText.json", {
+        "name": "LootText",
+        "components": [{"type": "TextRenderer", "text": "", "fontSize": 36, "characterSize": 0.32, "color": "#ffd36b",
+                        "sortingLayerName": "UI", "sortingOrder": 21}],
+        "children": [{"name": "Shadow", "position": [0.04, -0.04, 0], "components": [
+            {"type": "TextRenderer", "text": "", "fontSize": 36, "characterSize": 0.32, "sortingLayerName": "UI", "sortingOrder": 20},
+            {"type": "TextShadow"}]}]})
     write("templates/CutsceneBox.json", {
         "name": "CutsceneBox",
         "components": [rect(**stretch),
@@ -549,7 +567,12 @@ def ui_templates():
 
 
 def world_services(manager_at, spawn=True):
-    objs = services(manager_at, {"startposition": "PlayerSpawn"} if spawn else None)
+    # The save-data owner comes with the manager: the chests pay into the currency and the
+    # challenge list reads the cleared stages.
+    fields = {"PlayerDataTemplate": "PlayerData"}
+    if spawn:
+        fields["startposition"] = "PlayerSpawn"
+    objs = services(manager_at, fields)
     objs[0]["components"][0]["UI"] = [None, None, None, None, "HUD", None, None, None, "CutsceneBox"]
     objs += [
         {"name": "ScenesManager", "components": [{"type": "ScenesManager"}]},
@@ -585,10 +608,12 @@ def zone(size, offset=(0, 1.5)):
     return {"type": "BoxCollider2D", "isTrigger": True, "size": list(size), "offset": list(offset)}
 
 
-def talker(name, sprite, animator, at, text, font=16):
-    """A townsperson the hero talks to: a dialogue object with the hint marker "w" over its head."""
+def talker(name, sprite, animator, at, text, speaker, font=16):
+    """A townsperson the hero talks to: a dialogue object with the hint marker "w" over its head;
+    `speaker` is the name the speech bubble shows over its lines."""
     o = prop(name, sprite, at, 1, animator, layer="Trigger", sorting="Entity")
-    o["components"] += [zone((3, 3)), {"type": "InteractionForDialogue", "dialogueFile": text, "fontSize": font}]
+    o["components"] += [zone((3, 3)), {"type": "InteractionForDialogue", "dialogueFile": text, "fontSize": font,
+                                       "speakerName": speaker}]
     o["children"] = [{"name": "w", "position": [0, 2.3], "components": [
         {"type": "SpriteRenderer", "sprite": "world/hint_0", "sortingLayerName": "UI", "sortingOrder": 1},
         {"type": "Animator", "controller": "WorldHint"}]}]
@@ -617,14 +642,15 @@ def door(name, sprite, at, target, label, spawn=None, by_name=False):
     return o
 
 
-def chest(name, at):
+def chest(name, at, reward):
+    """A chest that opens once (for good: the game remembers it) and pays `reward` Quillet."""
     o = prop(name, "chest_closed", at, 1, "WorldChest", layer="Trigger")
     o["components"] += [
-        {"type": "Chest"},
+        {"type": "Chest", "reward": reward, "lootText": "LootText"},
         {"type": "PlayableDirector", "playableAsset": "ChestOpen", "playOnAwake": False, "extrapolationMode": "Hold",
          "bindings": [{"track": "Lid", "target": name}]},
         zone((1.5, 1.5), (0, 0.75)),
-        {"type": "InteractiveEditor", "interactionDistance": 2.5, "interactionMethods": [{"methodName": "Play", "targetObject": name}]}]
+        {"type": "InteractiveEditor", "interactionDistance": 2.5, "interactionMethods": [{"methodName": "Open", "targetObject": name}]}]
     return o
 
 
@@ -710,29 +736,34 @@ def town_scene():
         tilemap_object("Houses", "Default", "Background", 0,
                        back.blocks({"p": "town_plaster", "t": "town_timber", "w": "town_window", "r": "town_roof", "d": "town_door"})),
         sign("Signpost", [3, 0], "布雷夫霍姆\n西：地下城   东：酒庄与训练场"),
-        talker("Elder", "elder_0", "WorldElder", [9, 0], "ElderTalk"),
+        talker("Elder", "elder_0", "WorldElder", [9, 0], "ElderTalk", "村长"),
         {"name": "GuardPost", "layer": "Trigger", "position": [17, 0], "components": [
             zone((1.5, 4), (0, 2)), {"type": "Trigger", "playabledirector": "GuardWelcome"}]},
         prop("Guard", "guard_0", [21, 0], 1, "WorldGuard", sorting="Entity"),
         {"name": "GuardWelcome", "components": [
             {"type": "PlayableDirector", "playableAsset": "GuardWelcome", "playOnAwake": False,
              "bindings": [{"track": "Signals", "target": "GameManager"}]}]},
-        talker("Merchant", "merchant_0", "WorldMerchant", [30, 0], "MerchantTalk"),
+        talker("Merchant", "merchant_0", "WorldMerchant", [30, 0], "MerchantTalk", "商人"),
+        # The board's sign says that F reads it, wherever in its zone F works.
         {"name": "Noticeboard", "layer": "Trigger", "position": [40, 0], "components": [
             {"type": "SpriteRenderer", "sprite": "world/sign", "sortingLayerName": "Default", "sortingOrder": 1},
+            {"type": "Sign", "dialogueLine": "告示板  [F] 查看", "Fontsize": 15},
             zone((3, 3)), {"type": "Interaction", "interactionType": "Text", "dialogueFile": "NoticeBoard", "fontSize": 15}]},
-        chest("Chest", [46, 0]),
+        chest("Chest", [46, 0], 50),
         prop("Barrel1", "barrel", [53, 0], 1),
         prop("Barrel2", "barrel", [54.1, 0], 1),
         prop("Barrel3", "barrel", [53.5, 1], 2),
         door("WineryDoor", "door_winery", [66, 0], "酒庄", "酒庄", spawn=(-9, 0.05)),
         door("TrainingGate", "door_town", [84, 0], "实战演练", "训练场", by_name=True),
+        door("TrainingZoneGate", "door_town", [75, 0], "实战模拟区", "实战模拟区", by_name=True),
         door("DungeonGate", "door_town", [-27, 0], "RougelikeRoom", "地下城"),
         prop("Torch1", "torch_0", [-12, 2.5], 2, "WorldTorch"),
         prop("Torch2", "torch_0", [26, 2.5], 2, "WorldTorch"),
         prop("Torch3", "torch_0", [62, 2.5], 2, "WorldTorch"),
         prop("Torch4", "torch_0", [-24.5, 2], 2, "WorldTorch"),
         hero(hero_at),
+        # The challenge list the elder's "#" line opens over the town (the main menu's own).
+        {"template": "ChallengeMenu", "name": "ChallengeMenu"},
     ]
     write("scenes/Brevholm.json", {"settings": {}, "objects": objects})
     write("timelines/GuardWelcome.json", {"duration": 6, "tracks": [
@@ -783,8 +814,8 @@ def winery_scene():
         tilemap_object("Walls", "Default", "Background", 0, back.blocks({"p": "winery_panel", "k": "winery_rack", "s": "winery_stone_bg"})),
         door("TownDoor", "door_winery", [-13, 0], "Brevholm", "回到布雷夫霍姆", spawn=(66, 0.05)),
         sign("CellarSign", [-5, 0], "酒窖 · 未开封的酒桶请勿品尝"),
-        talker("Vintner", "vintner_0", "WorldVintner", [4, 0], "VintnerTalk"),
-        chest("WineChest", [20, 5]),
+        talker("Vintner", "vintner_0", "WorldVintner", [4, 0], "VintnerTalk", "酒庄主人"),
+        chest("WineChest", [20, 5], 80),
         prop("Cask1", "barrel", [15, 5], 1), prop("Cask2", "barrel", [23, 5], 1),
         prop("Cask3", "barrel", [27, 0], 1), prop("Cask4", "barrel", [28.1, 0], 1), prop("Cask5", "barrel", [27.5, 1], 2),
         prop("Lamp1", "torch_0", [-2, 3], 2, "WorldTorch"), prop("Lamp2", "torch_0", [13, 3], 2, "WorldTorch"),

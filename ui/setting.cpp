@@ -2,12 +2,14 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/difficultyselectionui.h"
 #include "game/playerdatamanager.h"
 #include "heroes/gameplaypanelvisibilitylock.h"
 #include "heroes/heromanager.h"
 #include "ui/buttonselector.h"
+#include "ui/snapscroll.h"
 
 VEL_REGISTER_COMPONENT(Setting);
 
@@ -40,16 +42,24 @@ void Setting::Start() {
     if (ButtonSelector* list = ButtonSelector::instance.Get()) startButton = list->startButton.Get();
 }
 
+// With nothing selected (the list just opened, a click on the background) the card the carousel
+// shows in its centre takes the selection, so the start button always starts what the player sees
+// in the middle; a card outside any carousel takes it when it is the first to run.
 void Setting::Update() {
   engine::EventSystem* events = engine::EventSystem::current();
   if (!events) return;
   engine::GameObject* selected = events->currentSelectedGameObject();
   engine::Button* own = button.Get();
   if (!selected) {
-    if (own) events->SetSelectedGameObject(own->gameObject());
+    if (own && IsCentred()) events->SetSelectedGameObject(own->gameObject());
     return;
   }
   if (own && selected == own->gameObject()) WhileSelected();
+}
+
+bool Setting::IsCentred() const {
+  const SnapScroll* carousel = SnapScroll::Holding(gameObject());
+  return !carousel || carousel->CentredItem() == GetComponent<engine::RectTransform>();
 }
 
 void Setting::WhileSelected() {

@@ -6,9 +6,9 @@
 // gameplay input lock while shown).
 //
 // Lifecycle: enabling reads the cleared mark (so reopening the list after a clear shows it); Start
-// writes the title and takes the card's button and the list's start button; each frame the first
-// card to run while nothing is selected takes the selection, and the selected card repeats
-// WhileSelected.
+// writes the title and takes the card's button and the list's start button; each frame, while
+// nothing is selected, the card in the centre of its carousel (or, outside a carousel, the first
+// card to run) takes the selection, and the selected card repeats WhileSelected.
 #pragma once
 
 #include <string>
@@ -57,4 +57,6 @@ class Setting : public engine::Component, public ISelectable {
 
  private:
   void TakeStartButton();
+  // The card stands in the centre of its carousel, or in none.
+  [[nodiscard]] bool IsCentred() const;
 };

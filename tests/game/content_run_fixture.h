@@ -7,7 +7,7 @@
 //
 // Every test starts from nothing another test left: the data folder carries the test's name, and the
 // tear-down resets the world, the gameplay panel lock, the time scale and the data folder even when
-// the test stopped at a failed assertion.
+// the test stopped at a failed assertion; the team a picker committed is forgotten before and after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "heroes/gameplaypanelinputlock.h"
+#include "heroes/heromanager.h"
 #include "heroes/playerkeybindings.h"
 
 namespace content_run {
@@ -49,9 +50,11 @@ class ContentRun : public ::testing::Test {
     PlayerKeyBindings::Load();
     engine::Input::SetPlatform(engine::PlatformKind::Desktop);
     engine::GameEvents::ClearRecent();
+    HeroManager::ResetSelectionState();
   }
   void TearDown() override {
     engine::World::Get().Reset();
+    HeroManager::ResetSelectionState();
     GameplayPanelInputLock::ResetPlayModeState();
     engine::Time::SetTimeScale(1);
     engine::DataFolder::ClearPath();
@@ -65,6 +68,15 @@ class ContentRun : public ::testing::Test {
   }
   static engine::Scene* Load(const std::string& scene) { return engine::World::Get().LoadSceneNow(scene); }
   static void Frames(int n) { engine::World::Get().RunFrames(n, kFrame); }
+  // A left click at `at` (reference-resolution screen points, y down): pressed in one frame,
+  // released in the next.
+  static void Click(engine::Vec2 at) {
+    engine::Input::QueueMouseMove(at);
+    engine::Input::QueueMouseButton(0, true);
+    Frames(1);
+    engine::Input::QueueMouseButton(0, false);
+    Frames(1);
+  }
   // The committed run tests/runs/<script> from the next frame on.
   static void PlayRun(const std::string& script) {
     engine::Input::PlayScript(engine::InputScript::Load(VELLORIN_SOURCE_DIR "/tests/runs/" + script));

@@ -1,7 +1,8 @@
 // The scripted walk through the town "Brevholm" (tests/runs/town-walk.json), played headless as the
-// game plays it: the signpost speaks, the elder's dialogue with the hero's own lines, the guard's
-// cutscene that waits on every line until Space, the chest, the winery door into "酒庄" (where the
-// hero appears at the door's spawn point), the vintner, and the way back. Also the doors between
+// game plays it: the signpost speaks, the elder's dialogue with the hero's own lines (its "#" line
+// opens the challenge list over the town, which 返回 closes), the guard's cutscene that waits on
+// every line until Space, the chest and what it pays, the winery door into "酒庄" (where the hero
+// appears at the door's spawn point), the vintner without an empty last bubble, and the way back. Also the doors between
 // the town, the roguelike level and the training arena, each landing the hero where it should.
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ TEST_F(TownWalk, TheHeroReadsTalksOpensAndWalksIntoTheWineryAndBack) {
   const auto opened = Lines("interact");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]["object"], "Chest");
+  ASSERT_EQ(Lines("currency").size(), 1u) << "the chest pays";
+  EXPECT_EQ(Lines("currency")[0]["delta"], 50);
   engine::GameObject* chest = engine::FindObjectByName("Chest");
   ASSERT_NE(chest, nullptr);
   EXPECT_NE(chest->GetComponent<engine::SpriteRenderer>()->sprite()->name.find("chest_open"), std::string::npos);
@@ -57,9 +60,12 @@ TEST_F(TownWalk, TheHeroReadsTalksOpensAndWalksIntoTheWineryAndBack) {
   ASSERT_EQ(loads.size(), 3u);
   EXPECT_EQ(loads[1]["scene"], "酒庄");
   EXPECT_EQ(loads[2]["scene"], "Brevholm");
-  bool vintner = false;
-  for (const json& e : Lines("dialogue")) vintner |= e["speaker"] == "Vintner";
-  EXPECT_TRUE(vintner);
+  int vintner = 0;
+  for (const json& e : Lines("dialogue")) {
+    vintner += e["speaker"] == "Vintner";
+    EXPECT_NE(e["line"], "") << "no empty bubble (" << e["speaker"] << ")";
+  }
+  EXPECT_EQ(vintner, 2) << "his two lines; the hero says the one between";
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Brevholm");
   EXPECT_NEAR(HeroAt().x, 66, 0.01f) << "back in town at the winery door, where its spawn point says";
 }

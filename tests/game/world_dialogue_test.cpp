@@ -1,7 +1,8 @@
 // World dialogue and interaction, played with the F key: a talking object's lines ("/" lines over
-// the hero, "#" opening the challenge list, an empty last line), the input lock a dialogue holds and
-// always gives back, the typewriter of the speech bubble, signs, text objects, the invoker's reach
-// and its one call per press, and the touch interact button that every zone shows and hides.
+// the hero, "#" opening the challenge list, no empty bubble for a closing line feed), the input
+// lock a dialogue holds and always gives back, the typewriter of the speech bubble, signs, text
+// objects, the invoker's reach and its one call per press, and the touch interact button that every
+// zone shows and hides.
 #include "game/interaction.h"
 #include "game/interactionfordialogue.h"
 #include "game/interactiveeditor.h"
@@ -88,16 +89,27 @@ TEST_F(DialogueTest, LinesGoOverTheObjectOrTheHeroAndAHashOpensTheChallengeList)
   EXPECT_EQ(Typed(), "Welcome, traveller.");
 }
 
-TEST_F(DialogueTest, ATrailingLineFeedShowsAnEmptyBubbleAndAClosingHashEndsTheDialogue) {
+TEST_F(DialogueTest, ATrailingLineFeedEndsTheLastLineAndAClosingHashEndsTheDialogue) {
   ChallengeList();
   Talker("Only this.\r\n");
   PutHero({10, 0, 0});
   Press(KeyCode::F);
   EXPECT_EQ(Typed(), "Only this.") << "the carriage return is dropped";
   Press(KeyCode::F);
-  EXPECT_TRUE(runner->active);
-  EXPECT_TRUE(bubble->gameObject()->activeSelf());
-  EXPECT_EQ(Typed(), "");
+  EXPECT_FALSE(runner->active) << "the file's closing line feed opens no last, empty bubble";
+  EXPECT_FALSE(bubble->gameObject()->activeSelf());
+
+  // A blank line between two lines is still a line of the file.
+  runner->current.Reset();
+  PutHero({0, 0, 0});
+  Talker("A.\n\nB.\n", 24, false, 20);
+  PutHero({20, 0, 0});
+  std::vector<std::string> shown;
+  for (int press = 0; press < 3; ++press) {
+    Press(KeyCode::F);
+    shown.push_back(Typed());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"A.", "", "B."}));
   Press(KeyCode::F);
   EXPECT_FALSE(runner->active);
 

@@ -1,4 +1,4 @@
-// The team picker: the slots it opens with, cycling a slot past heroes already picked, what a
+// The team picker: the slots it opens with (portrait and name), cycling a slot past heroes already picked, what a
 // commit leaves for the next scene's game manager and the team frames, and a team that cannot start
 // (an empty slot, a hero twice) refused with its reason on screen.
 #include <memory>
@@ -29,9 +29,11 @@ class PickerTest : public GameWorld {
     HeroManager::ResetSelectionState();
     GameWorld::TearDown();
   }
+  // Every hero but "GmHeroD" has a display name, "勇者" and its letter.
   static engine::AssetRef<HeroInfo> Info(const std::string& hero) {
     auto info = std::make_shared<HeroInfo>();
     info->name = "Info" + hero;
+    if (hero != "GmHeroD") info->Name = "勇者" + hero.substr(hero.size() - 1);
     info->hero = engine::AssetRef<engine::Template>(hero);
     info->sprite = engine::AssetRef<engine::Sprite>("portrait/" + hero);
     return engine::AssetRef<HeroInfo>(info, info->name);
@@ -48,6 +50,7 @@ class PickerTest : public GameWorld {
       scene->CreateObject("Back", frame);
       GameObject* holder = scene->CreateObject("Holder", frame);
       scene->CreateObject("Face", holder)->AddComponent<engine::Image>();
+      scene->CreateObject(HeroManager::SlotNameLabelName, frame)->AddComponent<engine::Text>();
       hm->UIFrames.push_back(frame);
     }
     for (const auto& h : heroes) hm->heroInfos.push_back(Info(h));
@@ -65,6 +68,9 @@ class PickerTest : public GameWorld {
   static std::string Face(const HeroManager& hm, int slot) {
     return hm.UIFrames[slot]->children()[1]->children()[0]->GetComponent<engine::Image>()->spriteName();
   }
+  static std::string NameShown(const HeroManager& hm, int slot) {
+    return hm.UIFrames[slot]->FindChild(HeroManager::SlotNameLabelName)->GetComponent<engine::Text>()->text;
+  }
   static void Click(const HeroManager& hm, int slot) { hm.UIFrames[slot]->GetComponent<engine::Button>()->Press(); }
 
   engine::Text* label = nullptr;
@@ -74,11 +80,15 @@ TEST_F(PickerTest, ASlotCyclesToTheNextHeroNobodyElseHolds) {
   HeroManager* hm = MakePicker(3, {"GmHeroA", "GmHeroB", "GmHeroC", "GmHeroD"});
   EXPECT_EQ(Picked(*hm), (std::vector<std::string>{"GmHeroA", "GmHeroB", "GmHeroC"}));
   EXPECT_EQ(Face(*hm, 2), "portrait/GmHeroC");
+  EXPECT_EQ(NameShown(*hm, 0), "勇者A") << "each slot names its hero as the player knows it";
+  EXPECT_EQ(NameShown(*hm, 2), "勇者C");
   Click(*hm, 0);
   EXPECT_EQ(Picked(*hm)[0], "GmHeroD");
   EXPECT_EQ(Face(*hm, 0), "portrait/GmHeroD");
+  EXPECT_EQ(NameShown(*hm, 0), "InfoGmHeroD") << "a definition without a name shows its id, never a stale name";
   Click(*hm, 0);
   EXPECT_EQ(Picked(*hm)[0], "GmHeroA") << "B and C are taken, so D wraps round to A";
+  EXPECT_EQ(NameShown(*hm, 0), "勇者A");
 
   // Exactly as many heroes as slots: no click changes anything.
   engine::Destroy(hm->gameObject());

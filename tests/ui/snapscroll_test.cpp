@@ -178,3 +178,42 @@ TEST_F(CarouselDragTest, DraggedPastTheLastCardTheRowGoesOnWithTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glide after a release, with the scroll view's own inertia on (as the challenge list has it):
+// the card left nearest the centre lands on it within half a second and never goes past it, at a
+// steady 60 frames a second and at a slow 20.
+class CarouselSettleTest : public CarouselDragTest {
+ protected:
+  void SetUp() override {
+    CarouselDragTest::SetUp();
+    items[0]->GetComponentInParent<engine::ScrollRect>()->inertia = true;
+  }
+};
+
+TEST_F(CarouselSettleTest, ARowFlungAndReleasedLandsOnTheNearestCardWithinHalfASecondWithoutOvershoot) {
+  for (float fps : {60.0f, 20.0f}) {
+    SCOPED_TRACE(fps);
+    // A quick fling: 340 points in four frames, released while still moving fast.
+    Press({0, 0});
+    for (int i = 1; i <= 4; ++i) MoveTo({-85.0f * float(i), 0});
+    Release({-340, 0});
+    const int target = Nearest();
+    const float startSide = CardX(target) > 0 ? 1.0f : -1.0f;
+    float elapsed = 0;
+    while (snap->isSnapping && elapsed < 2) {
+      engine::World::Get().Frame(1 / fps);
+      elapsed += 1 / fps;
+      if (std::fabs(CardX(target)) > 1e-3f) {
+        EXPECT_EQ(CardX(target) > 0 ? 1.0f : -1.0f, startSide) << "went past the centre at " << elapsed << " s";
+      }
+    }
+    EXPECT_LE(elapsed, 0.5f) << "the snap settled";
+    EXPECT_NEAR(CardX(target), 0, 0.1f);
+    Frames(60);
+    EXPECT_NEAR(CardX(target), 0, 0.1f) << "and stays: nothing glides on after the landing";
+  }
+}
+
+}  // namespace
