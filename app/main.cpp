@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "app/options.h"
@@ -179,13 +180,13 @@ int main(int argc, char** argv) {
   // instead, whether a trainer plays or not.
   const bool headlessLimit = opt.headless && !opt.agentPort;
   const bool waitsForTrainer = opt.headless && opt.agentPort && !opt.frames;
-  const std::optional<int64_t> frames =
-      opt.frames ? opt.frames : (headlessLimit ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
+  const int64_t frames =
+      opt.frames.value_or(headlessLimit ? kDefaultHeadlessFrames : std::numeric_limits<int64_t>::max());
   int64_t ran = 0;
   // Content is also read during the run (a template or clip first used late): a broken file
   // found then ends the run like one found at the start, with its message and status 2.
   try {
-    while (!frames || ran < *frames) {
+    while (ran < frames) {
       if (waitsForTrainer && !engine::agent::AgentPlatform::TrainerPlaying() &&
           engine::agent::AgentPlatform::WaitForTrainer() != engine::agent::TrainerWait::Playing)
         break;

@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/store/data_folder.h"
 
 namespace vellorin {
 
@@ -145,8 +146,7 @@ std::string CheckOutputPath(const std::string& option, const std::string& path) 
   } else if (errno != ENOENT && errno != ENOTDIR) {
     return option + ": " + quoted + " cannot be used: " + std::strerror(errno);
   }
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = engine::DataFolder::FolderOf(path);
   const std::string quotedFolder = "\"" + folder + "\"";
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT) return option + ": the folder " + quotedFolder + " of " + quoted + " does not exist";
