@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
   try {
     engine::Content::Root();
     engine::ProjectSettings::Load("project.json");
+    engine::SceneManager::CheckBuildOrder();
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string scene = opt.scene.empty() ? FirstScene() : opt.scene;
-  if (!engine::SceneManager::SceneExists(scene)) return Fail("there is no scene named \"" + scene + "\"");
+  if (!engine::SceneManager::SceneExists(scene))
+    return Fail(vellorin::UnknownSceneMessage(scene, engine::SceneManager::SceneNames()));
 
   // A training instance listens before its scene loads, so the scene's agents know they train.
   if (opt.agentPort) {
