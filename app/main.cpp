@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/options.h"
+#include "app/snapshot.h"
 #include "engine/agent/agent_platform.h"
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
@@ -83,11 +84,6 @@ int Abandon(engine::platform::Backend& backend, const std::string& message) {
   return Fail(message);
 }
 
-bool WriteDump(const std::string& path, std::string* error) {
-  const std::string text = engine::DumpJson(engine::World::Get().DumpState(), 2) + "\n";
-  return engine::DataFolder::WriteFileAtomic(path, text, error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +103,7 @@ int main(int argc, char** argv) {
   if (std::string err = vellorin::CheckOutputPaths(opt); !err.empty()) return Fail(err);
   if (!opt.screenshot.empty() && opt.headless)
     return Fail("--screenshot needs a window: the headless run draws nothing");
+  if (std::string err = vellorin::Snapshots::Configure(); !err.empty()) return Fail(err);
 
   engine::Content::SetExecutablePath(argv[0]);
   try {
@@ -196,6 +193,8 @@ int main(int argc, char** argv) {
       if (backend->QuitRequested() || engine::agent::AgentPlatform::QuitRequested()) break;
       engine::World::Get().Frame(backend->FrameDelta() * static_cast<float>(opt.timeScale));
       backend->Present();
+      if (std::string err = vellorin::Snapshots::TakeIfAsked(*backend); !err.empty())
+        return Abandon(*backend, "VELLORIN_SNAPSHOT_DIR: " + err);
       ++ran;
       if (engine::Application::QuitRequested()) break;
     }
@@ -214,7 +213,7 @@ int main(int argc, char** argv) {
   }
   if (!opt.dumpState.empty()) {
     std::string err;
-    if (!WriteDump(opt.dumpState, &err)) {
+    if (!vellorin::WriteStateDump(opt.dumpState, &err)) {
       std::cerr << "vellorin: --dump-state: " << err << "\n";
       status = kUsageError;
     }
