@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "app/options.h"
+#include "app/snapshot.h"
 #include "engine/agent/agent_platform.h"
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
@@ -82,11 +84,6 @@ int Abandon(engine::platform::Backend& backend, const std::string& message) {
   return Fail(message);
 }
 
-bool WriteDump(const std::string& path, std::string* error) {
-  const std::string text = engine::DumpJson(engine::World::Get().DumpState(), 2) + "\n";
-  return engine::DataFolder::WriteFileAtomic(path, text, error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,11 +103,13 @@ int main(int argc, char** argv) {
   if (std::string err = vellorin::CheckOutputPaths(opt); !err.empty()) return Fail(err);
   if (!opt.screenshot.empty() && opt.headless)
     return Fail("--screenshot needs a window: the headless run draws nothing");
+  if (std::string err = vellorin::Snapshots::Configure(); !err.empty()) return Fail(err);
 
   engine::Content::SetExecutablePath(argv[0]);
   try {
     engine::Content::Root();
     engine::ProjectSettings::Load("project.json");
+    engine::SceneManager::CheckBuildOrder();
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -145,7 +144,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string scene = opt.scene.empty() ? FirstScene() : opt.scene;
-  if (!engine::SceneManager::SceneExists(scene)) return Fail("there is no scene named \"" + scene + "\"");
+  if (!engine::SceneManager::SceneExists(scene))
+    return Fail(vellorin::UnknownSceneMessage(scene, engine::SceneManager::SceneNames()));
 
   // A training instance listens before its scene loads, so the scene's agents know they train.
   if (opt.agentPort) {
@@ -179,13 +179,13 @@ int main(int argc, char** argv) {
   // instead, whether a trainer plays or not.
   const bool headlessLimit = opt.headless && !opt.agentPort;
   const bool waitsForTrainer = opt.headless && opt.agentPort && !opt.frames;
-  const std::optional<int64_t> frames =
-      opt.frames ? opt.frames : (headlessLimit ? std::optional<int64_t>(kDefaultHeadlessFrames) : std::nullopt);
+  const int64_t frames =
+      opt.frames.value_or(headlessLimit ? kDefaultHeadlessFrames : std::numeric_limits<int64_t>::max());
   int64_t ran = 0;
   // Content is also read during the run (a template or clip first used late): a broken file
   // found then ends the run like one found at the start, with its message and status 2.
   try {
-    while (!frames || ran < *frames) {
+    while (ran < frames) {
       if (waitsForTrainer && !engine::agent::AgentPlatform::TrainerPlaying() &&
           engine::agent::AgentPlatform::WaitForTrainer() != engine::agent::TrainerWait::Playing)
         break;
@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
       if (backend->QuitRequested() || engine::agent::AgentPlatform::QuitRequested()) break;
       engine::World::Get().Frame(backend->FrameDelta() * static_cast<float>(opt.timeScale));
       backend->Present();
+      if (std::string err = vellorin::Snapshots::TakeIfAsked(*backend); !err.empty())
+        return Abandon(*backend, "VELLORIN_SNAPSHOT_DIR: " + err);
       ++ran;
       if (engine::Application::QuitRequested()) break;
     }
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
   }
   if (!opt.dumpState.empty()) {
     std::string err;
-    if (!WriteDump(opt.dumpState, &err)) {
+    if (!vellorin::WriteStateDump(opt.dumpState, &err)) {
       std::cerr << "vellorin: --dump-state: " << err << "\n";
       status = kUsageError;
     }

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/core/utf8.h"
+#include "engine/store/data_folder.h"
 
 namespace vellorin {
 
@@ -145,8 +147,7 @@ std::string CheckOutputPath(const std::string& option, const std::string& path) 
   } else if (errno != ENOENT && errno != ENOTDIR) {
     return option + ": " + quoted + " cannot be used: " + std::strerror(errno);
   }
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = engine::DataFolder::FolderOf(path);
   const std::string quotedFolder = "\"" + folder + "\"";
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT) return option + ": the folder " + quotedFolder + " of " + quoted + " does not exist";
@@ -156,6 +157,21 @@ std::string CheckOutputPath(const std::string& option, const std::string& path) 
   if (::access(folder.c_str(), W_OK) != 0)
     return option + ": the folder " + quotedFolder + " of " + quoted + " is not writable: " + std::strerror(errno);
   return "";
+}
+
+std::string UnknownSceneMessage(const std::string& name, const std::vector<std::string>& scenes) {
+  std::string message = "there is no scene named \"" + name + "\"";
+  if (scenes.empty()) return message + ", and the content folder has no scenes";
+  const std::string* nearest = &scenes.front();
+  size_t best = engine::utf8::EditDistance(name, *nearest);
+  for (const std::string& s : scenes)
+    if (const size_t d = engine::utf8::EditDistance(name, s); d < best) {
+      best = d;
+      nearest = &s;
+    }
+  message += "; the nearest is \"" + *nearest + "\". The scenes: ";
+  for (const std::string& s : scenes) message += (&s == &scenes.front() ? "" : ", ") + s;
+  return message;
 }
 
 std::string CheckOutputPaths(const Options& o) {

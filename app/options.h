@@ -44,6 +44,9 @@ std::string ParseOptions(int argc, char** argv, Options& out);
 std::string CheckOutputPath(const std::string& option, const std::string& path);
 // Every output option of `o`, in command-line order; the first problem, or "".
 std::string CheckOutputPaths(const Options& o);
+// What a --scene that names no scene is told: the scene nearest to `name` by edit distance (the
+// first of equals) and every scene there is, so a typo is one look away from its fix.
+std::string UnknownSceneMessage(const std::string& name, const std::vector<std::string>& scenes);
 extern const char* const kUsage;
 
 }  // namespace vellorin

@@ -49,8 +49,11 @@ void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
       .Field("team", &Mainbehavier::team)
       .Field("sounds", &Mainbehavier::sounds)
       .Field("ImmuneElement", &Mainbehavier::ImmuneElement)
+      // Health counts down to 0, the body's death: a negative value in content is a slip, refused at load.
       .Field("health", &Mainbehavier::health)
+      .Range(0)
       .Field("MaxHealth", &Mainbehavier::MaxHealth)
+      .Range(0)
       .Field("cameraeffect", &Mainbehavier::cameraeffect)
       .Field("building", &Mainbehavier::building)
       .Field("height", &Mainbehavier::height)

@@ -2,6 +2,7 @@
 // that keeps a paused game at time scale 0 after all frame work, and the cutscene mode hooks.
 #include "combat/attacksense.h"
 #include "engine/anim/playable_director.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/gamemanager.h"
@@ -48,9 +49,11 @@ void gamemanager::HoldPausedTimeScale() {
   if (IsGameplayPaused() && engine::Time::timeScale() != 0) engine::Time::SetTimeScale(0);
 }
 
+// Logged only when the paused flag changes, so a check outside sees each pause and each resume once.
 void gamemanager::PauseGame() {
   if (gameStatus) return;
   gameStatus = true;
+  engine::GameEvents::Emit("pause", {{"paused", true}});
   GameplayPanelInputLock::Acquire();
   PlayerInput::ClearPressedInput();
   if (AttackSense* sense = AttackSense::Instance()) sense->CancelTimeEffectsForPause();
@@ -63,7 +66,10 @@ void gamemanager::PauseGame() {
 void gamemanager::ResumeGame() {
   const bool wasPaused = gameStatus;
   gameStatus = false;
-  if (wasPaused) GameplayPanelInputLock::Release();
+  if (wasPaused) {
+    GameplayPanelInputLock::Release();
+    engine::GameEvents::Emit("pause", {{"paused", false}});
+  }
   PlayerInput::ClearPressedInput();
   engine::Time::SetTimeScale(GameplayTimeScaleRequest::Composed());
   GameplayPanelInputLock::RefreshCursorState();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,6 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
-std::string TwoDigits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
 engine::Text* SummaryLabel(engine::GameObject* summary) {
   if (!summary || summary->transform()->childCount() == 0) return nullptr;
   engine::Transform* panel = summary->transform()->GetChild(0);
@@ -54,7 +53,9 @@ std::string gamemanager::CounterText(float value) {
 std::string gamemanager::ClearTimeText(float seconds) {
   const long long ms = std::llround(std::max(0.0f, seconds) * 1000.0);
   const long long s = ms / 1000;
-  return TwoDigits(s / 3600 % 24) + ":" + TwoDigits(s / 60 % 60) + ":" + TwoDigits(s % 60);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600 % 24, s / 60 % 60, s % 60);
+  return buf;
 }
 
 std::string gamemanager::BattleSummaryText(int reward) const {

@@ -148,8 +148,8 @@ void PlayerKeyBindings::SetKey(Action action, KeyCode key) {
 void PlayerKeyBindings::ResetDefaults() {
   std::array<KeyCode, kActionCount>& current = Current();
   for (Action a : EditableActions) {
-    current[Index(a)] = DefaultKey(a);
-    StoreKey(a, DefaultKey(a));
+    current[Index(a)] = Defaults[Index(a)];
+    StoreKey(a, Defaults[Index(a)]);
   }
   engine::Settings::SetInt(DefaultsRevisionKey, DefaultsRevision);
   engine::Settings::Save();

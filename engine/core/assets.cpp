@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -29,8 +30,20 @@ bool LooksLikeContent(const fs::path& p) {
   return fs::is_directory(p / "scenes", ec) || fs::exists(p / "project.json", ec);
 }
 
+// VELLORIN_CONTENT names a content folder to load instead of the one the game finds: it must be
+// one, or the game would start on files from elsewhere or on none.
+std::string ChosenRoot(const std::string& dir) {
+  const std::string quoted = "VELLORIN_CONTENT=\"" + dir + "\"";
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) throw std::runtime_error(quoted + ": there is no such folder");
+  if (!fs::is_directory(dir, ec)) throw std::runtime_error(quoted + " is not a folder");
+  if (!LooksLikeContent(dir))
+    throw std::runtime_error(quoted + " is not a content folder: it has neither scenes/ nor project.json");
+  return dir;
+}
+
 std::string FindRoot() {
-  if (const char* env = std::getenv("VELLORIN_CONTENT"); env && *env) return env;
+  if (const char* env = std::getenv("VELLORIN_CONTENT"); env && *env) return ChosenRoot(env);
   std::vector<fs::path> candidates;
   std::error_code ec;
   if (!ExePath().empty()) {

@@ -1,5 +1,6 @@
 // Finding and reading content. The content folder is found beside the executable, in the working
-// folder or its parents, or in the source tree the build came from; VELLORIN_CONTENT overrides.
+// folder or its parents, or in the source tree the build came from; the environment variable
+// VELLORIN_CONTENT names another to load instead (it must be a folder with scenes/ or project.json).
 #pragma once
 
 #include <functional>

@@ -166,6 +166,13 @@ std::string JsonValueText(const Json& j) {
   return text;
 }
 
+std::string RangeText(double lo, double hi) {
+  char buf[96];
+  if (std::isinf(hi)) std::snprintf(buf, sizeof buf, "a number of at least %g", lo);
+  else std::snprintf(buf, sizeof buf, "a number from %g to %g", lo, hi);
+  return buf;
+}
+
 int SaturatingInt(float f) {
   if (!(f == f)) return 0;
   if (f <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();

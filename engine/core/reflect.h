@@ -118,6 +118,9 @@ struct LayerMask {
 namespace detail {
 // The value as the file wrote it, for messages.
 std::string JsonValueText(const Json& j);
+// What a field narrowed with TypeBuilder::Range accepts, for messages: "a number from 0 to 10", or
+// "a number of at least 0" when `hi` is infinite.
+std::string RangeText(double lo, double hi);
 // A float as int for message arguments: NaN is 0, values beyond int's range are its ends.
 int SaturatingInt(float f);
 }  // namespace detail
@@ -300,6 +303,18 @@ class TypeBuilder {
     RecordBuilder<C> rb;
     rb.Field(name, member);
     t_.fields.push_back(std::move(rb.fields.front()));
+    return *this;
+  }
+  // Narrows the numbers the field declared last takes from content to `lo`..`hi`: a value outside
+  // is a content error naming the file, the path and the value, as one its type cannot hold is.
+  // Only loading checks: copies and the game's own writes are not narrowed.
+  TypeBuilder& Range(double lo, double hi = std::numeric_limits<double>::infinity()) {
+    FieldInfo& f = t_.fields.back();
+    f.load = [load = std::move(f.load), lo, hi](void* o, const Json& j, LoadContext& c, const std::string& p) {
+      if (j.is_number() && !(j.get<double>() >= lo && j.get<double>() <= hi))
+        c.Fail(p, detail::RangeText(lo, hi) + " (got " + detail::JsonValueText(j) + ")");
+      load(o, j, c, p);
+    };
     return *this;
   }
   template <class C, class R, class... A>

@@ -1,9 +1,14 @@
 #include "engine/core/scene.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/world.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
 
@@ -179,6 +184,9 @@ std::vector<Component*> FindComponentsOfType(const TypeInfo* type, bool includeI
 // ------------------------------------------------------------------ scene manager
 
 namespace {
+constexpr const char* kBuildOrderName = "build";
+constexpr const char* kBuildOrderFile = "scenes/build.json";
+
 // Read once per content folder: a game (or a test) that points the content elsewhere gets that
 // folder's own build order, not the first one read.
 std::vector<std::string>& BuildOrder() {
@@ -190,8 +198,8 @@ std::vector<std::string>& BuildOrder() {
     loadedFrom = Content::Root();
     order.clear();
     try {
-      if (Content::Exists("scenes/build.json")) {
-        Json j = Content::ReadJson("scenes/build.json");
+      if (Content::Exists(kBuildOrderFile)) {
+        Json j = Content::ReadJson(kBuildOrderFile);
         if (j.is_array())
           for (auto& e : j)
             if (e.is_string()) order.push_back(e.get<std::string>());
@@ -241,7 +249,34 @@ int SceneManager::GetBuildIndexByName(const std::string& name) {
 }
 
 bool SceneManager::SceneExists(const std::string& name) {
-  return !name.empty() && name.find("..") == std::string::npos && Content::Exists("scenes/" + name + ".json");
+  return !name.empty() && name != kBuildOrderName && name.find("..") == std::string::npos &&
+         Content::Exists("scenes/" + name + ".json");
+}
+
+std::vector<std::string> SceneManager::SceneNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Content::PathOf("scenes"), ec)) {
+    const fs::path& p = entry.path();
+    if (p.extension() != ".json" || !entry.is_regular_file(ec)) continue;
+    if (const std::string name = p.stem().string(); name != kBuildOrderName) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SceneManager::CheckBuildOrder() {
+  if (!Content::Exists(kBuildOrderFile)) return;
+  const Json order = Content::ReadJson(kBuildOrderFile);
+  const std::string file = Content::PathOf(kBuildOrderFile);
+  if (!order.is_array()) throw ContentError(file, "", "a list of scene names");
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string at = '[' + std::to_string(i) + ']';
+    if (!order[i].is_string()) throw ContentError(file, at, "a scene name (got " + detail::JsonValueText(order[i]) + ")");
+    const std::string name = order[i].get<std::string>();
+    if (!SceneExists(name))
+      throw ContentError(file, at, "the name of a scene in scenes/ (there is no scene named \"" + name + "\")");
+  }
 }
 
 void SceneManager::RegisterStartupHook(StartupPhase phase, std::function<void()> fn, const char* name) {

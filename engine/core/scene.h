@@ -145,7 +145,14 @@ class SceneManager {
   [[nodiscard]] static int sceneCountInBuildSettings();
   [[nodiscard]] static std::string GetSceneNameByBuildIndex(int i);
   [[nodiscard]] static int GetBuildIndexByName(const std::string& name);
+  // A scene file of that name under content/scenes ("build", the build order, is none).
   [[nodiscard]] static bool SceneExists(const std::string& name);
+  // The names of every scene file, sorted.
+  [[nodiscard]] static std::vector<std::string> SceneNames();
+  // Throws ContentError, naming scenes/build.json and the entry, when the build order is not a list
+  // of names or names a scene that does not exist: a game that would stop at its first scene change
+  // stops at its start instead.
+  static void CheckBuildOrder();
   // Raised after a scene finished loading (objects awake, before their Start).
   static inline Event<Scene*> sceneLoaded;
   static inline Event<Scene*> sceneUnloaded;

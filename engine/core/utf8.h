@@ -51,4 +51,22 @@ namespace engine::utf8 {
   return out;
 }
 
+// The fewest code points to insert, delete or replace to turn `a` into `b` (Levenshtein's
+// distance, by code point, so a mistyped Chinese character counts once).
+[[nodiscard]] inline size_t EditDistance(std::string_view a, std::string_view b) {
+  const std::vector<std::string> from = CodePoints(a), to = CodePoints(b);
+  std::vector<size_t> row(to.size() + 1);  // distances from a prefix of `from` to each prefix of `to`
+  for (size_t j = 0; j <= to.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= from.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= to.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[to.size()];
+}
+
 }  // namespace engine::utf8

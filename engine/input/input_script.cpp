@@ -10,10 +10,19 @@ namespace {
 
 constexpr std::array<const char*, 7> kActions = {"down", "up", "wheel", "mouse", "touch", "platform", "focus"};
 
+// "[index]", the path of an entry in an error. Appended piece by piece: g++ 12 misreads a literal
+// prefixed to a temporary string as an overlapping copy.
+std::string EntryPath(size_t index) {
+  std::string path = "[";
+  path += std::to_string(index);
+  path += ']';
+  return path;
+}
+
 class EntryParser {
  public:
   EntryParser(const Json& j, const std::string& file, size_t index)
-      : j_(j), file_(file), path_("[" + std::to_string(index) + "]") {}
+      : j_(j), file_(file), path_(EntryPath(index)) {}
 
   InputScript::Entry Parse() {
     if (!j_.is_object()) Fail("", "an object such as {\"frame\": 10, \"down\": 100}");
@@ -174,7 +183,7 @@ InputScript InputScript::Load(const std::string& path) {
       return true;
     }
     if (depth > kMaxJsonDepth)
-      throw ContentError(path, "[" + std::to_string(index) + "]",
+      throw ContentError(path, EntryPath(index),
                          "arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep");
     const bool elementDone = depth == 1 && (event == Json::parse_event_t::object_end ||
                                             event == Json::parse_event_t::array_end || event == Json::parse_event_t::value);

@@ -13,11 +13,23 @@ std::string ValueText(float v) {
   return buf;
 }
 
-std::string ValueText(Vec2 v) { return "(" + ValueText(v.x) + ", " + ValueText(v.y) + ")"; }
+std::string ValueText(Vec2 v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%g, %g)", static_cast<double>(v.x), static_cast<double>(v.y));
+  return buf;
+}
 
 void ReportValue(const Object* owner, const std::string& what, const std::string& value, const std::string& outcome) {
   const GameObject* o = owner ? detail::OwnerObject(const_cast<Object*>(owner)) : nullptr;
-  const std::string name = o ? "\"" + detail::PathOf(o) + "\"" : "the physics world";
+  // Appended, not a literal prefixed to a temporary: g++ 12 misreads that as an overlapping copy.
+  std::string name;
+  if (o) {
+    name += '"';
+    name += detail::PathOf(o);
+    name += '"';
+  } else {
+    name = "the physics world";
+  }
   const std::string key = "physics-value:" + std::to_string(owner ? owner->GetInstanceID() : 0) + ":" + what;
   Log::Once(LogLevel::Error, key, "physics: " + name + ": " + what + " " + value + " " + outcome);
 }

@@ -64,8 +64,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 // The rename is only durable once the folder's entry is on disk too.
 void SyncFolderOf(const std::string& path) {
-  std::string dir = fs::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
+  const std::string dir = DataFolder::FolderOf(path);
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   ::fsync(fd);
@@ -121,6 +120,12 @@ std::string DataFolder::SetPath(const std::string& dir) {
 void DataFolder::ClearPath() { Folder() = FolderState{}; }
 
 std::string DataFolder::FilePath(const std::string& name) { return Path() + "/" + name; }
+
+std::string DataFolder::FolderOf(const std::string& path) {
+  // Built, not assigned over: g++ 12 misreads the overwrite of a short string as an overlapping copy.
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
 
 bool DataFolder::WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
   const std::string temp = path + ".tmp";

@@ -28,6 +28,8 @@ class DataFolder {
   static void ClearPath();
   // Path() + "/" + name.
   [[nodiscard]] static std::string FilePath(const std::string& name);
+  // The folder a file path names, "." for a bare file name.
+  [[nodiscard]] static std::string FolderOf(const std::string& path);
 
   // Writes `bytes` to `path` atomically. On failure returns false, fills `error` (naming the file
   // and the system's reason) and leaves the old file, and no temporary file, behind.

@@ -131,7 +131,9 @@ void AddRadialFill(std::vector<UIQuad>& out, const Texture* tex, Rect r, Vec4 uv
     if (p > 0 && p < sweep) stops[n++] = {p, k};
   }
   stops[n++] = {sweep, ExitPoint(r, s.centre, Direction(start + dir * sweep))};
-  std::sort(stops, stops + n, [](const Stop& a, const Stop& b) { return a.progress < b.progress; });
+  // At most six stops: an insertion sort, which also lets the compiler see the array's bound.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && stops[j].progress < stops[j - 1].progress; --j) std::swap(stops[j], stops[j - 1]);
   for (int i = 0; i + 1 < n; ++i) AddTriangle(out, tex, r, uv, color, s.centre, stops[i].point, stops[i + 1].point);
 }
 

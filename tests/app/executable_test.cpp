@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,11 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {"--headless --frames 1 --bogus", "--bogus"},
       {"--headless --frames zero", "--frames"},
       {"--headless --scene NoSuchScene --frames 1", "NoSuchScene"},
+      // An unknown scene is told the nearest name, by code point, and every scene there is.
+      {"--headless --scene Brevholn --frames 1", "there is no scene named \"Brevholn\"; the nearest is \"Brevholm\""},
+      {"--headless --scene 实战演 --frames 1", "the nearest is \"实战演练\""},
+      {"--headless --scene mainmanu --frames 1", "The scenes: Brevholm, EngineDemo, MainManu, ProjectileRange"},
+      {"--headless --scene build --frames 1", "there is no scene named \"build\""},
       {"--headless --scene ../project --frames 1", "../project"},
       {"--headless --frames 1 --input missing.json", "missing.json"},
       {"--headless --frames 1 --input broken.json", "[0].down"},
@@ -105,14 +111,103 @@ TEST_F(ExecutableTest, AnEventLogThatCannotBeWrittenEndsTheRunWithStatusTwo) {
   EXPECT_NE(Read("out.txt").find("incomplete"), std::string::npos) << Read("out.txt");
 }
 
-// A copy of the game's content with the demo hero's clip changed, so that its events come fast.
-class FastClipTest : public ExecutableTest {
+// A copy of the game's content, loaded through VELLORIN_CONTENT, that a test may change. Not named
+// "content", so that the game run in the test folder does not find it by itself.
+class ContentCopyTest : public ExecutableTest {
  protected:
   void SetUp() override {
     ExecutableTest::SetUp();
-    content = dir / "content";
+    content = dir / "copy";
     fs::copy(VELLORIN_SOURCE_DIR "/content", content, fs::copy_options::recursive);
   }
+  [[nodiscard]] std::string Env() const { return "VELLORIN_CONTENT='" + content.string() + "'"; }
+  // Rewrites the JSON file `relative` (to the copy's root) with `change`.
+  void Edit(const std::string& relative, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json j;
+    std::ifstream(content / relative) >> j;
+    change(j);
+    std::ofstream(content / relative) << j.dump(2);
+  }
+  fs::path content;
+};
+
+// The copy loads in place of the built-in content: a scene only it has can be played.
+TEST_F(ContentCopyTest, TheFolderVellorinContentNamesIsLoadedInsteadOfTheBuiltInOne) {
+  fs::copy_file(content / "scenes" / "EngineDemo.json", content / "scenes" / "OnlyInTheCopy.json");
+  EXPECT_EQ(Run("--headless --scene OnlyInTheCopy --frames 5 --data-dir d --log e.jsonl", Env()), 0) << Read("out.txt");
+  EXPECT_NE(Read("e.jsonl").find(R"("scene":"OnlyInTheCopy")"), std::string::npos) << Read("e.jsonl");
+  EXPECT_EQ(Run("--headless --scene OnlyInTheCopy --frames 5 --data-dir d"), 2) << "the built-in content has no such scene";
+}
+
+TEST_F(ContentCopyTest, AVellorinContentThatIsNoContentFolderIsRefusedAtStart) {
+  std::ofstream(dir / "a-file") << "x";
+  fs::create_directories(dir / "empty");
+  const ExitCase cases[] = {
+      {"missing", "VELLORIN_CONTENT=\"missing\": there is no such folder"},
+      {"a-file", "VELLORIN_CONTENT=\"a-file\" is not a folder"},
+      {"empty", "VELLORIN_CONTENT=\"empty\" is not a content folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run("--headless --scene EngineDemo --frames 5 --data-dir d", std::string("VELLORIN_CONTENT=") + c.args), 2);
+    EXPECT_NE(Read("out.txt").find(c.mentions), std::string::npos) << Read("out.txt");
+  }
+}
+
+// The Enemy body of a scene's or template's object.
+nlohmann::json& EnemyBody(nlohmann::json& object) {
+  for (auto& c : object["components"])
+    if (c["type"] == "Enemy") return c;
+  throw std::runtime_error("no Enemy body on " + object["name"].dump());
+}
+nlohmann::json& Named(nlohmann::json& objects, const std::string& name) {
+  for (auto& o : objects)
+    if (o["name"] == name) return o;
+  throw std::runtime_error("no object named " + name);
+}
+
+// Content slips found at start end the run before its first frame with status 2, naming the file,
+// the entry and the value.
+TEST_F(ContentCopyTest, ABuildOrderNamingAMissingSceneOrANegativeHealthIsRefusedAtStart) {
+  struct Slip {
+    const char* name;
+    std::string file;
+    std::function<void(nlohmann::json&)> change;
+    std::string scene;
+    std::vector<std::string> mentions;
+  };
+  const Slip slips[] = {
+      {"a build order naming a missing scene", "scenes/build.json", [](nlohmann::json& j) { j.push_back("NoSuchLevel"); },
+       "EngineDemo", {"build.json: at [5]", "there is no scene named \"NoSuchLevel\""}},
+      {"a build order entry that is no name", "scenes/build.json", [](nlohmann::json& j) { j[1] = 3; },
+       "", {"build.json: at [1]", "a scene name (got 3)"}},
+      {"a build order that is no list", "scenes/build.json", [](nlohmann::json& j) { j = {{"first", "MainManu"}}; },
+       "", {"build.json", "a list of scene names"}},
+      {"a negative health in a scene", "scenes/实战演练.json",
+       [](nlohmann::json& j) { EnemyBody(Named(j["objects"], "Goblin"))["health"] = -5; },
+       "实战演练", {"实战演练.json: at objects[", "].health: expected a number of at least 0 (got -5)"}},
+      {"a negative health in a template instance's overrides", "scenes/实战演练.json",
+       [](nlohmann::json& j) { Named(j["objects"], "FireSlime")["overrides"] = {{"Slime", {{"health", -0.5}}}}; },
+       "实战演练", {"实战演练.json: at objects[", "].overrides.Slime.health: expected a number of at least 0 (got -0.5)"}},
+      {"a negative maximum health in a template", "templates/RoomGoblin.json",
+       [](nlohmann::json& j) { EnemyBody(j)["MaxHealth"] = -40; },
+       "RougelikeRoom", {"RoomGoblin.json: at .components[", "].MaxHealth: expected a number of at least 0 (got -40)"}},
+  };
+  for (const Slip& s : slips) {
+    SCOPED_TRACE(s.name);
+    fs::remove_all(content);
+    fs::copy(VELLORIN_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    Edit(s.file, s.change);
+    const std::string scene = s.scene.empty() ? "" : "--scene " + s.scene;
+    EXPECT_EQ(Run("--headless " + scene + " --frames 100000000 --data-dir d", Env()), 2);
+    for (const std::string& m : s.mentions) EXPECT_NE(Read("out.txt").find(m), std::string::npos) << Read("out.txt");
+    EXPECT_EQ(Read("out.txt").find("ran "), std::string::npos) << "the run went on: " << Read("out.txt");
+  }
+}
+
+// A copy of the game's content with the demo hero's clip changed, so that its events come fast.
+class FastClipTest : public ContentCopyTest {
+ protected:
   void SetFrameRate(const std::string& rate) {
     std::ofstream(content / "clips" / "DemoHeroIdle.json")
         << R"({"frames": ["demo/hero_idle_0", "demo/hero_idle_1", "demo/hero_idle_2", "demo/hero_idle_3"],
@@ -120,8 +215,6 @@ class FastClipTest : public ExecutableTest {
               "events": [{"frame": 0, "function": "OnClipEvent", "string": "step"},
                          {"frame": 2, "function": "OnClipEvent", "string": "blink"}]})";
   }
-  [[nodiscard]] std::string Env() const { return "VELLORIN_CONTENT='" + content.string() + "'"; }
-  fs::path content;
 };
 
 TEST_F(FastClipTest, AnAbsurdClipFrameRateIsRefusedAtLoad) {

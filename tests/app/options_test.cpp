@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "engine/core/utf8.h"
 
 namespace {
 
@@ -88,6 +89,37 @@ TEST(OptionsTest, BadValuesNameTheOption) {
     const std::string err = Parse(c.args, o);
     EXPECT_NE(err.find(c.mentions), std::string::npos) << "args[0]=" << c.args[0] << " error: " << err;
   }
+}
+
+// A mistyped scene is told its nearest scene: by code point (a Chinese name's character counts once,
+// not as its three bytes), the first of equals in the list's order, and every scene after it.
+TEST(OptionsTest, AnUnknownSceneIsToldTheNearestSceneAndEveryScene) {
+  const std::vector<std::string> scenes = {"Brevholm", "MainManu", "实战模拟区", "实战演练", "酒庄"};
+  struct Case {
+    const char* typed;
+    const char* nearest;
+  };
+  const Case cases[] = {
+      {"Brevholn", "Brevholm"},     // one replaced
+      {"MainManuu", "MainManu"},    // one inserted
+      {"实战演", "实战演练"},       // one character short: one step, not three bytes
+      {"实战模拟", "实战模拟区"},   // nearer than 实战演练, which shares as long a start
+      {"酒", "酒庄"},
+      {"mainmanu", "MainManu"},     // case counts, but two letters are nearer than a whole name
+      {"zzzzzzzzzzzzzzz", "Brevholm"},  // all equally far: the first
+  };
+  for (const Case& c : cases) {
+    const std::string m = vellorin::UnknownSceneMessage(c.typed, scenes);
+    EXPECT_NE(m.find("there is no scene named \"" + std::string(c.typed) + "\"; the nearest is \"" + c.nearest + "\""),
+              std::string::npos)
+        << m;
+    EXPECT_NE(m.find("The scenes: Brevholm, MainManu, 实战模拟区, 实战演练, 酒庄"), std::string::npos) << m;
+  }
+  EXPECT_EQ(engine::utf8::EditDistance("实战演", "实战演练"), 1u);
+  EXPECT_EQ(engine::utf8::EditDistance("实战模拟区", "实战演练"), 3u);
+  EXPECT_EQ(engine::utf8::EditDistance("kitten", "sitting"), 3u);
+  EXPECT_EQ(engine::utf8::EditDistance("", "酒庄"), 2u);
+  EXPECT_EQ(vellorin::UnknownSceneMessage("X", {}), "there is no scene named \"X\", and the content folder has no scenes");
 }
 
 }  // namespace

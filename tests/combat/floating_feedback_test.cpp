@@ -170,7 +170,9 @@ TEST_F(FeedbackTest, ACreaturesBarFollowsHealthPoiseAndStaggerAndStandsStillWhen
     EXPECT_FLOAT_EQ(poise->maxValue(), 10);
     EXPECT_FLOAT_EQ(poise->value(), p);
     EXPECT_EQ(poise->gameObject()->activeSelf(), p != 0);
-    if (p != 0) EXPECT_FLOAT_EQ(poiseFill->anchorMax().x, p / 10) << "the fill shows the poise";
+    if (p != 0) {
+      EXPECT_FLOAT_EQ(poiseFill->anchorMax().x, p / 10) << "the fill shows the poise";
+    }
   };
   // Standing still: nothing to show, nothing switched, no fill moved.
   auto expectStill = [&](const std::string& when, int steps) {
@@ -278,7 +280,9 @@ TEST_F(FeedbackTest, NumbersGoBackAfterTheirLifetime) {
     const float y0 = n->transform()->position().y;
     for (int i = 0; i < Steps(c.shownUntil); ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
     EXPECT_TRUE(n->activeSelf());
-    if (c.lifetime < 0) EXPECT_GT(n->transform()->position().y, y0) << "it rose";
+    if (c.lifetime < 0) {
+      EXPECT_GT(n->transform()->position().y, y0) << "it rose";
+    }
     for (int i = Steps(c.shownUntil); i < Steps(c.goneBy); ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
     EXPECT_FALSE(n->activeSelf());
   }

@@ -92,4 +92,43 @@ TEST_F(MainbehavierFields, EveryBodyReadsCopiesAndDumpsTheBodysOwnFields) {
   }
 }
 
+// A negative health or maximum health is a content slip: every kind of body refuses it at load,
+// naming the file, the field's path and the value, and the scene does not load; 0 is a value.
+TEST_F(MainbehavierFields, EveryBodyRefusesANegativeHealthOrMaximumHealthAndTakesZero) {
+  struct Value {
+    const char* field;
+    json value;
+    const char* shows;
+  };
+  const Value refused[] = {{"health", -1, "-1"}, {"MaxHealth", -0.5, "-0.5"}, {"health", -1e30, "-1e+30"}};
+  for (const BodyCase& c : kBodies) {
+    for (const Value& v : refused) {
+      SCOPED_TRACE(std::string(c.type) + " " + v.field + " " + v.shows);
+      WriteScene("NegativeHealth", json::array({{{"name", "Body"},
+                                                 {"active", false},
+                                                 {"components", json::array({{{"type", c.type}, {v.field, v.value}}})}}}));
+      try {
+        Load("NegativeHealth");
+        ADD_FAILURE() << "loaded";
+      } catch (const engine::ContentError& e) {
+        EXPECT_NE(e.file.find("NegativeHealth.json"), std::string::npos) << e.what();
+        EXPECT_EQ(e.jsonPath, std::string("objects[0].components[0].") + v.field) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::string("at least 0 (got ") + v.shows + ")"), std::string::npos)
+            << e.what();
+      }
+    }
+    SCOPED_TRACE(c.type);
+    WriteScene("ZeroHealth", json::array({{{"name", "Body"},
+                                           {"active", false},
+                                           {"components", json::array({{{"type", c.type}, {"health", 0}, {"MaxHealth", 0}}})}}}));
+    engine::Scene* scene = Load("ZeroHealth");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->roots().size(), 1u);
+    const auto* body = scene->roots().front()->GetComponent<Mainbehavier>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->health, 0.0f);
+    EXPECT_EQ(body->MaxHealth, 0.0f);
+  }
+}
+
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(PhysicsProjectileTest, FirstHitEndsTheFlightAndTheBudgetCapsThatSweep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     std::vector<Mainbehavier*> row;
-    for (int i = 0; i < 3; ++i) row.push_back(Target("T" + std::to_string(i), {1.5f + 1.1f * i, 0}));
+    for (int i = 0; i < 3; ++i) row.push_back(Target('T' + std::to_string(i), {1.5f + 1.1f * i, 0}));
     Frames(1);
     射弹移动轨迹* p = Fire(c.kind, {0, 0}, 0, 15, [&](射弹移动轨迹& t) { t.hitnum = c.templateHits; }, 3.5f);
     const engine::Ref<engine::GameObject> o = p->gameObject();

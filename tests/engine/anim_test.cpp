@@ -139,7 +139,7 @@ class AnimTest : public ::testing::Test {
 
   static Animator* Make(const std::string& controller, const std::string& name = "hero", int recorders = 1) {
     GameObject* go = World::Get().activeScene()->CreateObject(name);
-    for (int i = 1; i <= recorders; ++i) go->AddComponent<AnimTestRecorder>()->label = "r" + std::to_string(i);
+    for (int i = 1; i <= recorders; ++i) go->AddComponent<AnimTestRecorder>()->label = 'r' + std::to_string(i);
     auto* a = go->AddComponent<Animator>();
     auto c = AnimatorController::LoadAsset(controller);
     EXPECT_NE(c, nullptr) << controller;

@@ -41,6 +41,8 @@ class NumberProbe : public Component {
   Color tint;
   std::vector<float> list;
   KeyCode key = KeyCode::None;
+  float share = 0.5f;  // narrowed to 0..1
+  int stock = 7;       // narrowed to 0 and more
   static void Reflect(TypeBuilder<NumberProbe>& t) {
     t.Field("count", &NumberProbe::count)
         .Field("speed", &NumberProbe::speed)
@@ -50,7 +52,11 @@ class NumberProbe : public Component {
         .Field("size", &NumberProbe::size)
         .Field("tint", &NumberProbe::tint)
         .Field("list", &NumberProbe::list)
-        .Field("key", &NumberProbe::key);
+        .Field("key", &NumberProbe::key)
+        .Field("share", &NumberProbe::share)
+        .Range(0, 1)
+        .Field("stock", &NumberProbe::stock)
+        .Range(0);
   }
 };
 VEL_REGISTER_COMPONENT(NumberProbe);
@@ -132,6 +138,11 @@ TEST_F(ContentNumbersTest, ANumberThatDoesNotFitIsALoadErrorNamingFilePathAndVal
       {"colour channel", "scenes/s.json", ProbeScene(R"("tint": [1, 1, 5e38])"), "objects[0].components[0].tint[2]", "5e+38"},
       {"list entry", "scenes/s.json", ProbeScene(R"("list": [1, 2, 1e40])"), "objects[0].components[0].list[2]", "1e+40"},
       {"key code wrapped onto 'a'", "scenes/s.json", ProbeScene(R"("key": 4294967393)"), "objects[0].components[0].key", "4294967393"},
+      // Fields the class narrows to a range of their own.
+      {"narrowed float below it", "scenes/s.json", ProbeScene(R"("share": -0.25)"), "objects[0].components[0].share", "from 0 to 1 (got -0.25)"},
+      {"narrowed float above it", "scenes/s.json", ProbeScene(R"("share": 1.5)"), "objects[0].components[0].share", "from 0 to 1 (got 1.5)"},
+      {"narrowed int below 0", "scenes/s.json", ProbeScene(R"("stock": -3)"), "objects[0].components[0].stock", "at least 0 (got -3)"},
+      {"narrowed int beyond its type", "scenes/s.json", ProbeScene(R"("stock": 2147483648)"), "objects[0].components[0].stock", "2147483648"},
       // The object header.
       {"position", "scenes/s.json", ProbeScene("", R"(, "position": [3.5e38, 0])"), "objects[0].position[0]", "3.5e+38"},
       {"rotation", "scenes/s.json", ProbeScene("", R"(, "rotation": 3.5e38)"), "objects[0].rotation", "3.5e+38"},
@@ -211,6 +222,14 @@ TEST_F(ContentNumbersTest, NumbersAtTheEdgesOfTheirRangesLoadExactly) {
       {"a float too small to tell from 0", R"("speed": 1e-50)", [](const NumberProbe& p) { EXPECT_EQ(p.speed, 0.0f); }},
       {"every layer, signed or unsigned", R"("mask": 4294967295)", [](const NumberProbe& p) { EXPECT_EQ(p.mask.value, -1); }},
       {"every layer as -1", R"("mask": -1)", [](const NumberProbe& p) { EXPECT_EQ(p.mask.value, -1); }},
+      {"narrowed fields at their ends", R"("share": 1, "stock": 2147483647)", [](const NumberProbe& p) {
+         EXPECT_EQ(p.share, 1.0f);
+         EXPECT_EQ(p.stock, 2147483647);
+       }},
+      {"narrowed fields at 0", R"("share": 0, "stock": 0)", [](const NumberProbe& p) {
+         EXPECT_EQ(p.share, 0.0f);
+         EXPECT_EQ(p.stock, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,9 +75,13 @@ TEST(FramePacerTest, SleepsToWithinAMillisecondAndWaitsNoLongerOnTheClock) {
       EXPECT_LE(s.at + s.ticks, deadline - 1 * kMilli) << c.what << ": a sleep is asked to end 1 ms early";
     if (clock.spinning) {
       EXPECT_LE(returned - clock.spinStart, 1 * kMilli + 10 * kMicro) << c.what << ": the wait on the clock";
-      if (!clock.sleeps.empty()) EXPECT_GE(clock.awake, deadline - 1 * kMilli) << c.what << ": slept to within 1 ms";
+      if (!clock.sleeps.empty()) {
+        EXPECT_GE(clock.awake, deadline - 1 * kMilli) << c.what << ": slept to within 1 ms";
+      }
     }
-    if (c.late >= static_cast<int64_t>(1 * kMilli)) EXPECT_FALSE(clock.spinning) << c.what;
+    if (c.late >= static_cast<int64_t>(1 * kMilli)) {
+      EXPECT_FALSE(clock.spinning) << c.what;
+    }
   }
 }
 
@@ -105,7 +109,9 @@ TEST(VsyncProbeTest, TellsADisplayThatWaitsForItsBlankFromOneThatDoesNot) {
     VsyncProbe::Verdict v = VsyncProbe::Verdict::Unknown;
     for (size_t i = 0; i < c.intervals.size(); ++i) {
       v = probe.Add(c.intervals[i]);
-      if (i + 1 < c.intervals.size()) EXPECT_EQ(v, VsyncProbe::Verdict::Unknown) << c.what << ": decided too early";
+      if (i + 1 < c.intervals.size()) {
+        EXPECT_EQ(v, VsyncProbe::Verdict::Unknown) << c.what << ": decided too early";
+      }
     }
     EXPECT_EQ(v, c.expected) << c.what;
   }

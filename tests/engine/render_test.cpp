@@ -915,7 +915,7 @@ TEST_F(GlTest, QuadsSharingTextureAndMaterialGoOutInOneDraw) {
   Camera* cam = AddCamera("cam", {0, 0, -10}, 5);
   cam->SetTargetTexture(RenderTexture::Create(64, 36));
   auto a = Solid(kRed, kRed), b = Solid(kBlue, kBlue);
-  for (int i = 0; i < 20; ++i) Place("a" + std::to_string(i), a, {float(i % 5), float(i / 5), 0});
+  for (int i = 0; i < 20; ++i) Place('a' + std::to_string(i), a, {float(i % 5), float(i / 5), 0});
   World::Get().RunFrames(1);
   EXPECT_EQ(Graphics::drawCallsLastFrame(), 1);
   // Another texture sorted between them splits the run: a, b, a.

@@ -291,10 +291,12 @@ TEST_F(TilemapRender, PixelsOfTheCellsLandWhereTheGridPutsThemInOneDraw) {
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, back{0.1f, 0.1f, 0.1f, 1};
   // One sheet with two tiles side by side, as the game's tile sheets are.
   std::vector<uint8_t> px;
+  const uint8_t redPixel[4] = {255, 0, 0, 255}, bluePixel[4] = {0, 0, 255, 255};
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x)
-      for (float v : x < 16 ? std::initializer_list<float>{1, 0, 0, 1} : std::initializer_list<float>{0, 0, 1, 1})
-        px.push_back(uint8_t(v * 255));
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t* rgba = x < 16 ? redPixel : bluePixel;
+      px.insert(px.end(), rgba, rgba + 4);
+    }
   auto sheet = Texture::FromRgba(32, 16, std::move(px), "two-tiles");
   auto redTile = Tile::Create("red", Sprite::Create(sheet, 0, 0, 16, 16));
   auto blueTile = Tile::Create("blue", Sprite::Create(sheet, 16, 0, 16, 16));

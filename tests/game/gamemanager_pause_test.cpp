@@ -4,6 +4,7 @@
 #include "combat/attacksense.h"
 #include "engine/anim/playable_director.h"
 #include "engine/anim/timeline.h"
+#include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "game/playerdatamanager.h"
 #include "game/scenesmanager.h"
@@ -84,6 +85,27 @@ TEST_F(Pause, PausingTwiceAndResumingOnceGivesBackExactlyThePausesCount) {
     EXPECT_EQ(GameplayPanelInputLock::lockCount, before);
     EXPECT_FLOAT_EQ(Scale(), 1);
   }
+}
+
+// Each change of the paused flag is one `pause` line, whatever asks for it (the pause menu, the
+// inventory); asking again for what already holds logs nothing.
+TEST_F(Pause, EachPauseAndEachResumeIsOnePauseLineInTheLog) {
+  gamemanager* gm = LoadTeamScene();
+  ASSERT_NE(gm, nullptr);
+  engine::GameEvents::ClearRecent();
+  gm->ResumeGame();  // not paused: nothing changes
+  gm->PauseGame();
+  gm->PauseGame();
+  Frame();
+  gm->ResumeGame();
+  gm->ResumeGame();
+  std::vector<json> lines;
+  for (const json& e : engine::GameEvents::Recent())
+    if (e["event"] == "pause") lines.push_back(e);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["paused"], true);
+  EXPECT_EQ(lines[1]["paused"], false);
+  EXPECT_EQ(lines[1]["frame"].get<int64_t>(), lines[0]["frame"].get<int64_t>() + 1) << "each line has its frame";
 }
 
 TEST_F(Pause, ResumingAGameThatIsNotPausedReleasesNothingButRestoresTime) {
