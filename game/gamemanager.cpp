@@ -120,7 +120,13 @@ void gamemanager::Awake() {
   gamemanager* older = instance.Get();
   if (older && older != this) {
     AdoptTeamFrom(older);
-    if (older->gameObject() != gameObject()) engine::Destroy(older->gameObject());
+    // Out of sight before it goes: its destruction waits for the end of the phase, and until then
+    // every body that looks for the scene's game controller by tag (a hero set up as play starts
+    // here) would find the older manager first and be left reporting its fall to nobody.
+    if (older->gameObject() != gameObject()) {
+      older->gameObject()->SetActive(false);
+      engine::Destroy(older->gameObject());
+    }
   }
   instance = this;
   // A committed team always replaces the roster of scene data.

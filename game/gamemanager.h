@@ -10,7 +10,8 @@
 //   scale; a hook after that load (objects awake, nothing started) adopts a manager when none is
 //   `instance`, unpauses it and resets the input lock and the pressed input.
 // - Awake: the newest manager wins. It takes the hero team committed on the hero-select screen, or
-//   else the older manager's roster when its own is empty, destroys the older manager's object,
+//   else the older manager's roster when its own is empty, deactivates and destroys the older
+//   manager's object (so that nothing set up before the end of the phase finds it by its tag),
 //   detaches and survives scene loads, sets free play and a 60 fps target, makes the hidden battle
 //   summary and the save-data copy, and allocates one slot per roster entry.
 // - Start: builds the team (StartGame: a hero already in the scene, or every roster entry created

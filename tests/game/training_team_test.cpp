@@ -5,6 +5,7 @@
 // sparring partner restarts the scene with a fresh team — and what a switch does to the HUD and to
 // the benched hero.
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,40 @@ TEST_F(TrainingTeamTest, TheSwitchingRunSwitchesHoldsTheCooldownAndRestartsTheLo
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(first->health, 80);
   EXPECT_TRUE(first->isControlable);
+}
+
+// The reloaded scene plays on as the first did: a hero of the fresh team who falls is replaced by
+// the next living one a second later, with no key pressed. The same run as above, and after the
+// reload the first hero walks into the sparring partner's reach again.
+TEST_F(TrainingTeamTest, AfterTheLostTeamsReloadAFallenHeroIsStillReplaced) {
+  Restart();
+  engine::GameEvents::ClearRecent();
+  json script = json::parse(std::ifstream(VELLORIN_SOURCE_DIR "/tests/runs/switching.json"));
+  script.push_back({{"frame", 700}, {"down", 97}});
+  script.push_back({{"frame", 732}, {"up", 97}});
+  PlayScript(script, "switching.json and a walk after the reload");
+  Load("实战演练");
+  Frames(900);
+
+  const auto loads = Lines("scene_load");
+  ASSERT_EQ(loads.size(), 2u);
+  const int reload = loads[1]["frame"].get<int>();
+  std::vector<json> deaths, switches;
+  for (const auto& d : Lines("death"))
+    if (d["frame"].get<int>() > reload) deaths.push_back(d);
+  for (const auto& s : Lines("switch"))
+    if (s["frame"].get<int>() > reload) switches.push_back(s);
+  ASSERT_GE(deaths.size(), 1u) << "the fresh team's first hero falls to the sparring partner";
+  EXPECT_EQ(deaths[0]["target"], "TrainingHero(Clone)");
+  ASSERT_GE(switches.size(), 1u) << "and is replaced without a key";
+  EXPECT_EQ(switches[0]["from"], "TrainingHero(Clone)");
+  EXPECT_EQ(switches[0]["to"], "TrainingHero2(Clone)");
+  EXPECT_EQ(switches[0]["frame"].get<int>(), deaths[0]["frame"].get<int>() + 60) << "one second after the fall";
+
+  gamemanager* fresh = gamemanager::instance.Get();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Deadcharacter, std::vector<int>{1}) << "the fresh manager booked the fall";
+  EXPECT_EQ(fresh->player.Get(), Hero(fresh, 2)->gameObject());
 }
 
 void Frames(int n) {
