@@ -25,7 +25,8 @@
 // A fallen current hero calls `changecharacter` (by name, 1 s after its death): the next living
 // slot comes in, or the scene restarts when no living hero is left. Heroes are scene objects and go
 // with the scene; a reloaded scene brings a fresh manager that destroys this one. A restart asked
-// for again while its reload is under way starts no second load.
+// for again while its reload is under way starts no second load, and a restart while the scene
+// service loads another scene (a challenge just paid for) starts none: that load goes on.
 //
 // Pause holds one count of the input lock; SetGameplayTimeScale is the only way gameplay writes the
 // time scale and keeps it at 0 while paused. A boss's death shows the battle summary: the boss

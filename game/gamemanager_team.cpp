@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "game/gamemanager.h"
 #include "game/gamemanager_services.h"
+#include "game/scenesmanager.h"
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playerinput.h"
 #include "heroes/playerscript.h"
@@ -213,8 +214,14 @@ void gamemanager::respawnPlayer() {
 
 // Reloads the active scene; its fresh manager builds a fresh team. Nothing waits for the load, but
 // a restart asked for again before it completes (a second fallen team, a menu button pressed twice)
-// starts no second load.
+// starts no second load. Nor does a restart while the scene service is taking the player elsewhere
+// (a challenge just paid for): the scene is being left, and a reload of it would replace that load
+// and keep the player where the payment was made.
 void gamemanager::Restart() {
+  if (const ScenesManager* scenes = ScenesManager::Instance.Get(); scenes && scenes->loading()) {
+    engine::Log::Info("gamemanager: restart skipped, a scene change is under way");
+    return;
+  }
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   // Still this scene and the reload not done: it is under way. (A load that replaced it has changed
   // the scene, and then a restart reloads the new one.)

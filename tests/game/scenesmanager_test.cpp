@@ -182,6 +182,36 @@ TEST_F(Scenes, NoLoadMeansNoPaymentAndNoSuccess) {
   EXPECT_TRUE(s->TryBeginChallenge("GmStage2", "StageBoss")) << "once the load is over, the next may start";
 }
 
+// A paid challenge and the manager's restart of the scene being left (a lost team's reload) meet:
+// whichever comes first, the challenge's stage is what loads, so what was paid is never lost to a
+// reload of the menu. The restart asked for during the load (the same frame or a later one) starts
+// nothing; a restart already pending gives way to the challenge.
+TEST_F(Scenes, APaidChallengeLoadsItsStageWhenARestartMeetsIt) {
+  enum class Order { RestartSameFrame, RestartNextFrame, RestartFirst };
+  for (Order order : {Order::RestartSameFrame, Order::RestartNextFrame, Order::RestartFirst}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    engine::World::Get().Reset();
+    std::filesystem::remove(engine::DataFolder::Path() + "/playerdata.json");
+    LoadMenu(true);
+    gamemanager* menuManager = gamemanager::instance.Get();
+    ASSERT_NE(menuManager, nullptr);
+    PlayerDataManager::instance->AddGameCurrency(100);
+    Service_()->SetDifficulty(2);
+
+    if (order == Order::RestartFirst) menuManager->Restart();
+    ASSERT_TRUE(Service_()->TryBeginChallenge("GmStage", "StageBoss"));
+    EXPECT_EQ(PlayerDataManager::instance->GameCurrency(), 0) << "paid";
+    if (order == Order::RestartSameFrame) menuManager->Restart();
+    if (order == Order::RestartNextFrame) {
+      Frame();
+      menuManager->Restart();
+    }
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(ActiveScene(), "GmStage") << "the stage that was paid for";
+    EXPECT_NE(FindBoss("StageBoss"), nullptr) << "with its boss awake";
+  }
+}
+
 // Once the stage is loaded its boss is found, although it waits inactive, and woken, scaled by the
 // selected difficulty. This holds whether or not the scene left behind had a game manager (the one
 // that had one is destroyed by the stage's own manager as the stage loads).
