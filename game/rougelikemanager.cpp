@@ -82,7 +82,10 @@ void RougelikeManager::ScaleEnemies() {
 }
 
 void RougelikeManager::BuildMap(const DoorInfo& T, bool extradoor, Room::RoomType _roomtype, int _RoomNumber) {
-  if (_roomtype == Room::RoomType::StairRoom || _RoomNumber <= 0) return;
+  if (_roomtype == Room::RoomType::StairRoom) return;
+  // The stair room behind a boss room is built even when the boss room took the last of the budget:
+  // without it the level has no way on. It ends its branch, so the budget is overrun by one room.
+  if (_RoomNumber <= 0 && _roomtype != Room::RoomType::BoosRoom) return;
   MapManager* map = MapManager::instance.Get();
   if (!map) return;
   const DoorInfo::DoorDir target = ForTargetDoor(T.doorDirection);

@@ -4,7 +4,7 @@
 // depth-first from the start door towards a goal far to the right (x 300, a height drawn per
 // level). Each room's type steers back towards the goal height when the level strays more than 50
 // cells from it; past the goal's x comes the boss room, and behind the boss room a stair room ends
-// its branch. Templates of the wanted type are drawn by weight among those with a door facing back;
+// its branch (built even when the boss room used up the depth budget). Templates of the wanted type are drawn by weight among those with a door facing back;
 // a placement that would overlap is tried again, up to 20 times per door. Finally the health of
 // every spawned enemy is scaled by the level number. It also keeps the run's coins, which enemy
 // deaths add, and shows them on the HUD every frame.

@@ -18,6 +18,7 @@ The level is rock (the marker tile "rock", solid) out of which each room carves 
 above its surfaces, so unjoined doors end in rock.
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -61,13 +62,16 @@ def hero(at):
     return {"template": "TrainingHero", "name": "Hero", "position": at}
 
 
-def tilemap_object(name, layer, sorting, order, tiles, collide=False, one_way=False, tag=None):
+def tilemap_object(name, layer, sorting, order, tiles, collide=False, one_way=False, tag=None, surface_arc=None):
     comps = [{"type": "Tilemap", "tiles": tiles}, {"type": "TilemapRenderer", "sortingLayerName": sorting, "sortingOrder": order}]
     if collide:
         comps.append({"type": "TilemapCollider2D", "usedByEffector": one_way})
     if one_way:
         # Bodies pass from below; a hero holding down drops through (every layer but the heroes' for 0.4 s).
-        comps.append({"type": "PlatformEffector2D"})
+        effector = {"type": "PlatformEffector2D"}
+        if surface_arc is not None:
+            effector["surfaceArc"] = surface_arc
+        comps.append(effector)
         comps.append({"type": "OneWayPlatform", "layerI": -1, "layerAfter": ~(1 << 8)})
     o = {"name": name, "layer": layer, "components": comps}
     if tag:
@@ -121,43 +125,43 @@ ROOMS = [
         "...................R",
         "..............######",
         "....................",
-        "....................",
         ".........=====......",
         "....................",
-        "....======..........",
-        "..t.................",
-        "L....e.........e...R",
+        "....=====...........",
+        "....................",
+        "..##................",
+        "L.##.e.........e...R",
         "####################",
     ]),
     ("stairs_up", "Up", 2, [
         "................",
         "................",
+        "................",
         "...............R",
         "............####",
         "............####",
-        "........t...####",
-        "........########",
-        "........########",
-        "....e...########",
-        "....############",
-        "....############",
-        "L...############",
+        ".........#######",
+        ".......t.#######",
+        "......##########",
+        "....e.##########",
+        "...#############",
+        "L..#############",
         "################",
     ]),
     ("climb", "Up", 1, [
-        "............",
-        "............",
-        "...........R",
-        ".........###",
-        "............",
-        "............",
-        "...======...",
-        "............",
-        "........===.",
-        "............",
-        "...===......",
-        "L.....e..t..",
-        "############",
+        "..............",
+        "..............",
+        "..............",
+        ".............R",
+        "...........###",
+        "..............",
+        "........===...",
+        "..............",
+        "....====......",
+        "..............",
+        "..##..........",
+        "L.##...e..t...",
+        "##############",
     ]),
     ("stairs_down", "Down", 2, [
         "................",
@@ -213,9 +217,15 @@ ROOMS = [
 ]
 
 HEADROOM = 6
-HERO_CELLS = 3   # the hero's collider is 2.4 units tall
-JUMP_RISE = 3    # cells a jump lifts the feet, with room to spare (the jump reaches 4.3 units)
-JUMP_REACH = 4   # columns a jump carries
+# The hero's body as the level test (tests/game/rougelike_reach_test.cpp) measures it over every hero
+# the level can field: a collider of 0.8 x 2.4, and the lowest single jump, the mode-driven bodies'
+# 3.21 units. A body keeps a quarter unit over its head, and a jump lands on a ledge only when it
+# lifts the feet a whole unit over it: pressed against a wall a body rises less than over open ground.
+HERO_HEIGHT = 2.4
+HERO_JUMP = 3.2
+HEAD_SPARE = 0.25
+LANDING = 1.0
+BODY_ROWS = math.ceil(HERO_HEIGHT + HEAD_SPARE)
 
 
 def pad_top(drawing):
@@ -257,14 +267,20 @@ def carve(drawing):
 
 
 def check_room(name, drawing):
-    """Every door must be reachable from the left door, walking and jumping as the hero does."""
+    """Every door must be reachable from the left door by the hero's body, with the rules of the
+    level test: walk a column where the body fits (not off a plank onto solid ground level with
+    it), fall straight down, or jump straight up as far as the jump and the ceiling allow and step
+    one column sideways at any level it rises past with a unit to spare. Cells outside the room and
+    rock the room does not carve are solid; planks hold from above only."""
     rows, width = len(drawing), len(drawing[0])
     air = carve(drawing)
-    solid = lambda c, r: 0 <= c < width and 0 <= r < rows and drawing[r][c] in "#X"
+    solid = lambda c, r: not air.get((c, r), False) if 0 <= c < width else True
     plank = lambda c, r: 0 <= c < width and 0 <= r < rows and drawing[r][c] == "="
-    free = lambda c, r: 0 <= c < width and air.get((c, r), False) and not solid(c, r)
-    body = lambda c, r: all(free(c, r - k) for k in range(HERO_CELLS))
-    stand = lambda c, r: body(c, r) and not plank(c, r) and (solid(c, r + 1) or plank(c, r + 1))
+    fits = lambda c, r: all(not solid(c, r - k) for k in range(BODY_ROWS))
+    floor = lambda c, r: solid(c, r + 1) or plank(c, r + 1)
+    stand = lambda c, r: fits(c, r) and floor(c, r)
+    # Off a plank onto solid ground level with it the body's corner catches on the seam.
+    seam = lambda c, r, dc: not solid(c, r + 1) and solid(c + dc, r + 1)
     doors = [(c, r) for r in range(rows) for c in range(width) if drawing[r][c] in "LR"]
     start = next(d for d in doors if drawing[d[1]][d[0]] == "L")
     for d in doors:
@@ -272,26 +288,28 @@ def check_room(name, drawing):
             raise SystemExit("room %s: door at %s has no floor or no headroom" % (name, d))
 
     def fall(c, r):
-        while 0 <= r < rows and body(c, r) and not stand(c, r):
+        while r < rows and fits(c, r):
+            if floor(c, r):
+                return (c, r)
             r += 1
-        return (c, r) if stand(c, r) else None
+        return None
+
+    def highest(c, r):
+        rise = HERO_JUMP
+        for top in range(r - BODY_ROWS, r - math.ceil(HERO_JUMP + HERO_HEIGHT) - 2, -1):
+            if solid(c, top):
+                rise = min(rise, (r - top) - HERO_HEIGHT)
+                break
+        return math.floor(rise - LANDING)
 
     seen, todo = {start}, [start]
     while todo:
         c, r = todo.pop()
-        nexts = []
-        for dc in (-1, 1):
-            if body(c + dc, r):
-                nexts.append(fall(c + dc, r))
-        for rise in range(0, JUMP_RISE + 1):
-            if not all(free(c, r - k) for k in range(rise + HERO_CELLS)):
+        nexts = [fall(c + dc, r) for dc in (-1, 1) if fits(c + dc, r) and not seam(c, r, dc)]
+        for up in range(1, highest(c, r) + 1):
+            if not fits(c, r - up):
                 break
-            apex = r - rise
-            for dc in range(-JUMP_REACH, JUMP_REACH + 1):
-                step = 1 if dc > 0 else -1
-                if dc and not all(body(c + i * step, apex) for i in range(1, abs(dc) + 1)):
-                    continue
-                nexts.append(fall(c + dc, apex))
+            nexts += [fall(c + dc, r - up) for dc in (-1, 1) if fits(c + dc, r - up)]
         for n in nexts:
             if n and n not in seen:
                 seen.add(n)
@@ -413,9 +431,13 @@ def boss_gate(room_path, width, rows):
 
 
 def start_chamber():
-    """The fixed chamber left of the start door: rock around a corridor that opens into the level."""
+    """The fixed chamber left of the start door: rock around a corridor that opens into the level.
+
+    Its floor lies one cell above the level's first floor, so a hero walks off it and drops into the
+    level: two tilemaps' floors level with each other would meet edge to edge, and a body's corner
+    catches on that seam."""
     x0, x1 = START_DOOR[0] - 34, START_DOOR[0]  # up to the start door's cell; the level starts right of it
-    floor_y = START_DOOR[1] - 1
+    floor_y = START_DOOR[1]
     rock_rows, stone_rows, back_rows = [], [], []
     top = floor_y + 16
     for y in range(top, floor_y - 12, -1):
@@ -475,13 +497,13 @@ def roguelike_scene():
     rooms = [room_objects(n, k, w, pad_top(d), TEMPLATE_X + i * TEMPLATE_GAP, 0, solid, platform, back)
              for i, (n, k, w, d) in enumerate(ROOMS)]
     empty = {"palette": {}, "blocks": []}
-    hero_at = [START_DOOR[0] - 12, START_DOOR[1] + 0.05]
+    hero_at = [START_DOOR[0] - 12, START_DOOR[1] + 1.05]  # on the chamber's floor
     objects = camera_rig("Hero", hero_at, "#0c0a12")
     objects += services(hero_at)
     objects += [
         {"name": "ScenesManager", "components": [{"type": "ScenesManager"}]},
         {"template": "SpeechBubble", "name": "SpeechBubble"},
-        door("TownDoor", "door_town", [START_DOOR[0] - 17, START_DOOR[1]], "Brevholm", "回到布雷夫霍姆", spawn=(-23, 0.05)),
+        door("TownDoor", "door_town", [START_DOOR[0] - 17, START_DOOR[1] + 1], "Brevholm", "回到布雷夫霍姆", spawn=(-23, 0.05)),
         {"name": "Generator", "components": [
             {"type": "RougelikeManager", "RoomStartPoint": "StartDoor", "StartPoint": "HeroStart", "RoomNumber": 12, "Level": 1},
             {"type": "MapManager", "tilemap": "TemplateSolid", "platform": "TemplatePlatform", "BackgroundTileMap": "TemplateBackground",
@@ -493,7 +515,8 @@ def roguelike_scene():
          "components": [{"type": "Point", "isDoor": True, "doorDir": "right"}]},
         {"name": "HeroStart", "position": hero_at},
         tilemap_object("LevelMap", "Ground", "Default", 0, empty, collide=True),
-        tilemap_object("LevelPlatforms", "Ground", "Default", 1, empty, collide=True, one_way=True, tag="OneWay"),
+        # The level's planks hold only from above: a body that meets one from the side walks on through.
+        tilemap_object("LevelPlatforms", "Ground", "Default", 1, empty, collide=True, one_way=True, tag="OneWay", surface_arc=160),
         tilemap_object("LevelBackground", "Default", "Background", 0, empty),
         {"name": "TemplateSolid", "components": [{"type": "Tilemap", "tiles": solid.tiles()}]},
         {"name": "TemplatePlatform", "components": [{"type": "Tilemap", "tiles": platform.tiles()}]},

@@ -128,6 +128,23 @@ TEST_F(GeneratorTest, ABudgetOfNoRoomsLeavesOnlyTheFillAndEachRoomSpendsOne) {
   for (int x = 101; x < 121; ++x) EXPECT_EQ(main->GetTile({x, 29}), stone.get()) << x;
 }
 
+// The boss room may be the last room the budget allows; the stair room behind it is built all the
+// same, since a level without its stairs has no way on. It still ends its branch.
+TEST_F(GeneratorTest, ABossRoomOnTheBudgetsLastRoomStillGetsItsStairs) {
+  MakeGenerator({295.5f, 30.5f, 0}, 2);  // one corridor reaches past the goal's x 300
+  Template("Corridor", Type::normal, kCorridor, 500, 0);
+  Template("CorridorUp", Type::Up, kCorridor, 520, 0);
+  Template("CorridorDown", Type::Down, kCorridor, 540, 0);
+  Template("Arena", Type::BoosRoom, kCorridor, 560, 0);
+  Template("Stairwell", Type::StairRoom, kCorridor, 580, 0);
+  TakeTemplates();
+  gen->PrintMapData();
+  EXPECT_TRUE(gen->BossSet);
+  EXPECT_EQ(map->Tilelist.size(), 3u * 4u) << "a corridor, the boss room and the stair room behind it";
+  for (int x = 296; x < 308; ++x) EXPECT_EQ(main->GetTile({x, 29}), stone.get()) << x;
+  EXPECT_TRUE(IsBase({308, 29})) << "and nothing behind the stairs";
+}
+
 TEST_F(GeneratorTest, EnemyHealthFollowsTheLevelAndTheMaximumFollowsTheHealth) {
   struct Case {
     float health;
