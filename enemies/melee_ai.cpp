@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "combat/hit_helpers.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics2d.h"
 
 VEL_REGISTER_COMPONENT(Melee_AI);
 
@@ -19,6 +21,7 @@ void Melee_AI::Reflect(engine::TypeBuilder<Melee_AI>& t) {
       .Field("isAttackRandomly", &Melee_AI::isAttackRandomly)
       .Field("attackcount", &Melee_AI::attackcount)
       .Field("range", &Melee_AI::range)
+      .Field("sight", &Melee_AI::sight)
       .Field("turnaroundable", &Melee_AI::turnaroundable)
       .Field("tp", &Melee_AI::tp);
   t.Method("Move", &Melee_AI::Move).Method("facetodirection", &Melee_AI::facetodirection);
@@ -38,6 +41,8 @@ void Melee_AI::FixedUpdate() {
     body->anger *= 0.8f;
     body->tp = body->transform()->position().xy();
   }
+  // Seen, a foe rouses it like a hit; the body takes it as its target on its next step.
+  if (sight > 0 && body->anger < kSightMemory && SeesOpponent(*body)) body->anger = kSightMemory;
   turnaroundable = body->turnaroundable;
   tp = body->tp;
   const float dx = std::fabs(tp.x - body->transform()->position().x);
@@ -101,4 +106,19 @@ void Melee_AI::facetodirection() {
 
 void Melee_AI::Move(float speed) {
   if (::Enemy* body = maincode.Get()) body->WalkForce = speed;
+}
+
+bool Melee_AI::SeesOpponent(const ::Enemy& body) {
+  constexpr float kEyeHeight = 1.5f;
+  const engine::Vec2 eye = body.transform()->position().xy() + engine::Vec2{0, kEyeHeight};
+  const engine::LayerMask walls = engine::LayerMask::GetMask({"Ground"});
+  hit_helpers::CollectTagged(body.Mainbehavier::Enemy, opponents_);
+  for (engine::GameObject* o : opponents_) {
+    const engine::Vec2 them = o->transform()->position().xy() + engine::Vec2{0, kEyeHeight};
+    const engine::Vec2 d = them - eye;
+    if (std::fabs(d.x) > sight || std::fabs(d.y) > kSightHeight) continue;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length <= 0 || !engine::Physics2D::Raycast(eye, d, length, walls)) return true;
+  }
+  return false;
 }

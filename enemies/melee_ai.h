@@ -1,5 +1,8 @@
 // A generic melee behaviour beside an `Enemy` body: calm, it stands where it is; roused by a hit, it
-// walks at its target until within 2 units and swings whenever the target is within its reach. The
+// walks at its target until within 2 units and swings whenever the target is within its reach.
+// With a `sight` it also wakes on its own: an opponent standing within `sight` units across (and
+// kSightHeight up or down) with no ground between their eyes rouses it as a hit would, and keeps
+// it roused for kSightMemory seconds after it was last seen. Without one (0) only hits rouse it. The
 // swing only sets the animator ("attackcount" with the combo index, the trigger "attack") and closes
 // the body's gates; the attack clip's events open the window ("ParryWarning"), land the blow
 // ("StartAttacking") and reopen the gates ("StopAttacking"). The combo index cycles 1 ... AttackMaxNum,
@@ -9,6 +12,8 @@
 // reads the body's target and walk point and steers it. Animator parameters the controller must
 // offer: "walk" (bool), "attack" (trigger), "attackcount" (int).
 #pragma once
+
+#include <vector>
 
 #include "combat/enemy.h"
 
@@ -25,6 +30,10 @@ class Melee_AI : public engine::Component {
   bool isAttackRandomly = false;
   int attackcount = 1;
   float range = 0;  // a swing starts within range + 2.5 units (horizontally)
+  float sight = 0;  // how far across it sees an opponent; 0: it never wakes by itself
+
+  static constexpr float kSightHeight = 3;
+  static constexpr float kSightMemory = 3;
 
   // Raised by animation events: the body's walking force.
   void Move(float speed);
@@ -37,4 +46,7 @@ class Melee_AI : public engine::Component {
  private:
   void Swing(::Enemy& body, float dx);
   void SetWalk(::Enemy& body, bool walking);
+  [[nodiscard]] bool SeesOpponent(const ::Enemy& body);
+
+  std::vector<engine::GameObject*> opponents_;  // reused each step
 };

@@ -4,7 +4,7 @@
     python3 tools/make_combat_sprites.py     # writes content/sprites/training.png and training.json
 
 The sheet holds a straw training dummy, a purple-armoured goblin and a blue swordsman, each with
-its idle, hurt (and, for the swordsman, attack) frames, plus the arena's ground, a slash, the bar
+its idle and hurt frames (the goblin and the swordsman also walk and attack), plus the arena's ground, a slash, the bar
 pieces, a flash-white and a transparent blank. 16 pixels per unit, standard library only (zlib + struct for the PNG);
 running it again gives byte-identical files.
 """
@@ -46,7 +46,9 @@ GOBLIN = {"skin": rgba("6fb83c"), "skin_dark": rgba("3f7a22"), "armour": rgba("7
           "armour_light": rgba("a65ad0"), "eye": rgba("ffe14a"), "boots": rgba("3a1f12"), "club": rgba("8a5a30")}
 
 
-def draw_goblin(s, ox, oy, bob, hurt):
+def draw_goblin(s, ox, oy, bob, hurt, club=None, step=0):
+    """`club` replaces the raised club of the idle pose: (arm end, club tip) relative to the cell, for
+    the swing; `step` moves the feet for the walk (-1, 0, 1)."""
     p = GOBLIN
     top = oy + 4 + bob
     skin = rgba("e8f0d0") if hurt else p["skin"]
@@ -61,10 +63,16 @@ def draw_goblin(s, ox, oy, bob, hurt):
     s.rect(ox + 3, top + 9, 10, 14 - bob, p["armour"])    # armour
     s.rect(ox + 3, top + 9, 10, 2, p["armour_light"])
     s.rect(ox + 7, top + 12, 2, 5, p["armour_light"])
-    s.rect(ox + 13, top + 10, 2, 6, skin)                 # arm with club
-    s.rect(ox + 14, top + 4, 2, 7, p["club"])
-    s.rect(ox + 4, oy + 26, 3, 6, p["boots"])
-    s.rect(ox + 9, oy + 26, 3, 6, p["boots"])
+    if club is None:
+        s.rect(ox + 13, top + 10, 2, 6, skin)             # arm with club
+        s.rect(ox + 14, top + 4, 2, 7, p["club"])
+    else:
+        (hx, hy), (tx, ty) = club
+        s.line(ox + 12, top + 11, ox + hx, oy + hy, skin, 2)
+        s.line(ox + hx, oy + hy, ox + tx, oy + ty, p["club"], 2)
+        s.rect(ox + tx - 1, oy + ty - 1, 3, 3, p["club"])  # the club's head
+    s.rect(ox + 4 + step, oy + 26, 3, 6, p["boots"])
+    s.rect(ox + 9 - step, oy + 26, 3, 6, p["boots"])
     if hurt:
         s.line(ox + 1, top, ox + 4, top + 3, rgba("ffffff"))
 
@@ -83,9 +91,20 @@ SWORD_POSES = {
 }
 
 
+# The goblin's swing, in a 24 px wide cell whose body sits 4 px in: the club drawn back over its
+# head, raised high, brought down in front, and its follow-through.
+GOBLIN_SWING = [((14, 12), (10, 4)), ((15, 9), (17, 1)), ((18, 16), (23, 20)), ((17, 20), (21, 28))]
+
+
+def draw_goblin_swing(s, ox, oy, frame):
+    (hx, hy), (tx, ty) = GOBLIN_SWING[frame]
+    lean = [-1, 0, 1, 1][frame]
+    draw_goblin(s, ox + 4 + lean, oy, 0, False, club=((hx - 4 - lean, hy), (tx - 4 - lean, ty)))
+
+
 def draw_swordsman(s, ox, oy, pose, frame):
     p = SWORD
-    bob = [0, 1, 1, 0][frame % 4] if pose == "idle" else 0
+    bob = [0, 1, 1, 0][frame % 4] if pose in ("idle", "walk") else 0
     lean = {"attack": [-1, -1, 1, 2, 2, 0], "hurt": [-2, -3]}.get(pose, [0] * 4)[frame]
     top = oy + 8 + bob
     cx = ox + 20 + lean
@@ -97,11 +116,12 @@ def draw_swordsman(s, ox, oy, pose, frame):
     s.rect(cx - 4, top + 7, 9, 13 - bob, p["tunic"])      # tunic
     s.rect(cx - 4, top + 7, 9, 2, p["tunic_light"])
     s.rect(cx - 4, top + 15, 9, 1, p["belt"])
-    s.rect(ox + 16, oy + 29, 3, 11, p["boots"])           # legs stay planted
-    s.rect(ox + 22, oy + 29, 3, 11, p["boots"])
-    s.rect(ox + 15, oy + 38, 4, 2, p["boots"])
-    s.rect(ox + 22, oy + 38, 5, 2, p["boots"])
-    (hx, hy), (tx, ty) = SWORD_POSES[pose][frame]
+    stride = [-2, 0, 2, 0][frame] if pose == "walk" else 0  # legs stay planted but for the walk
+    s.rect(ox + 16 + stride, oy + 29, 3, 11, p["boots"])
+    s.rect(ox + 22 - stride, oy + 29, 3, 11, p["boots"])
+    s.rect(ox + 15 + stride, oy + 38, 4, 2, p["boots"])
+    s.rect(ox + 22 - stride, oy + 38, 5, 2, p["boots"])
+    (hx, hy), (tx, ty) = SWORD_POSES["idle" if pose == "walk" else pose][frame]
     s.line(cx + 3, top + 9, ox + hx, oy + hy, p["skin"], 2)   # sword arm
     s.line(ox + hx, oy + hy, ox + tx, oy + ty, p["blade"], 2)
     s.line(ox + hx, oy + hy, ox + tx, oy + ty, p["blade_edge"])
@@ -154,7 +174,7 @@ def draw_wall(s, ox, oy):
 
 
 def build_training():
-    s = Sheet(304, 160)
+    s = Sheet(304, 240)
     # row 0 (y 0..47): swordsman idle 0-3 and hurt 0-1
     for f in range(4):
         draw_swordsman(s, f * 48, 0, "idle", f)
@@ -196,6 +216,17 @@ def build_training():
     s.rect(32, 128, 4, 4, rgba("ffffff"))
     s.slice("white", 32, 128, 4, 4, (0.5, 0.5))
     s.slice("blank", 40, 128, 4, 4, (0.5, 0.5))  # transparent: the slash clip's empty frames
+    # row 4 (y 160..207): swordsman walk 0-3; goblin walk 0-3 (16 x 32 cells)
+    for f in range(4):
+        draw_swordsman(s, f * 48, 160, "walk", f)
+        s.slice("swordsman_walk_%d" % f, f * 48, 160, 48, 48, (20.0 / 48, 8.0 / 48))
+    for f in range(4):
+        draw_goblin(s, 192 + f * 16, 160, [0, 1, 0, 1][f], False, step=[-1, 0, 1, 0][f])
+        s.slice("goblin_walk_%d" % f, 192 + f * 16, 160, 16, 32, (0.5, 0.0))
+    # row 5 (y 208..239): goblin attack 0-3 (24 x 32 cells, the body 4 px in so the club has room)
+    for f in range(4):
+        draw_goblin_swing(s, f * 24, 208, f)
+        s.slice("goblin_attack_%d" % f, f * 24, 208, 24, 32, (12.0 / 24, 0.0))
     return s
 
 

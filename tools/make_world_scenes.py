@@ -34,13 +34,17 @@ def write(relative, data):
 # ------------------------------------------------------------------ shared objects
 
 def camera_rig(follow, at, background):
+    """`follow` names the object the rig follows; None leaves it to the camera controller on the main
+    camera (the game manager's UI entry 2), which follows whichever hero is on the field."""
+    camera = [{"type": "Camera", "orthographicSize": 10, "backgroundColor": background}, {"type": "CameraBrain"}]
+    virtual = {"type": "VirtualCamera", "follow": follow, "lens": {"orthographicSize": 10}}
+    if follow is None:
+        camera.append({"type": "Cameramain", "cameraRig": "CameraRig"})
+        del virtual["follow"]
     return [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [at[0], at[1], -10],
-         "components": [{"type": "Camera", "orthographicSize": 10, "backgroundColor": background},
-                        {"type": "CameraBrain"}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [at[0], at[1], -10], "components": camera},
         {"name": "CameraRig", "tag": "Camera", "position": [at[0], at[1], -10],
-         "components": [{"type": "VirtualCamera", "follow": follow, "lens": {"orthographicSize": 10}},
-                        {"type": "FramingBody", "xDamping": 0.25, "yDamping": 0.4, "trackedObjectOffset": [0, 2.5, 0]}]},
+         "components": [virtual, {"type": "FramingBody", "xDamping": 0.25, "yDamping": 0.4, "trackedObjectOffset": [0, 2.5, 0]}]},
     ]
 
 
@@ -396,21 +400,18 @@ def room_objects(name, kind, weight, drawing, ox, oy, solid, platform, back):
 
 def boss_object(room_path, c, r):
     me = room_path + "/Warden"
-    return {"name": "Warden", "tag": "enemy", "layer": "Enemy", "active": False, "position": [c, -r - 0.5], "scale": [1.8, 1.8, 1],
+    return {"name": "Warden", "tag": "enemy", "layer": "Enemy", "active": False, "position": [c, -r - 0.5], "scale": [-1.8, 1.8, 1],
             "components": [
                 {"type": "SpriteRenderer", "sprite": "training/swordsman_idle_0", "color": "#b58cff", "sortingLayerName": "Entity", "sortingOrder": 1},
                 {"type": "Rigidbody2D", "freezeRotation": True},
                 {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
-                {"type": "Animator", "controller": "TrainingSwordsman"},
-                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 18, "strength": 4, "height": 2.9,
+                {"type": "Animator", "controller": "RoomSwordsman"},
+                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 18, "strength": 4, "speed": 2.5, "height": 2.9,
                  "toughnessmax": 60, "direction": -1, "hb1": "TrainingHealthBar", "attackarea": [me + "/SwordArea"]},
+                # It sees across its whole arena, and strikes from further off with its longer reach.
+                {"type": "Melee_AI", "range": 0.8, "sight": 14},
                 {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"}],
-            "children": [{"name": "SwordArea", "position": [1.3, 1.1], "components": [
-                {"type": "SpriteRenderer", "sprite": "training/blank", "sortingLayerName": "Effect"},
-                {"type": "Animator", "controller": "TrainingSlash"},
-                {"type": "CircleCollider2D", "radius": 1.4, "isTrigger": True},
-                {"type": "CircleCollider2D", "radius": 2.6, "isTrigger": True},
-                {"type": "attackarea"}]}]}
+            "children": [attack_area("SwordArea", [1.3, 1.1], 1.4, 2.6)]}
 
 
 def boss_gate(room_path, width, rows):
@@ -459,27 +460,107 @@ def start_chamber():
             tilemap_object("StartChamberBack", "Default", "Background", 0, back.tiles())]
 
 
-def enemy_template(name, sprite, animator, health, color=None, sword=None):
+# The room enemies and the warden fight with the generic melee behaviour: asleep until a hero comes
+# into sight (or hits them), then they face it, walk at it and swing, warning first.
+ROOM_SIGHT = 9
+
+
+def attack_area(name, at, reach, pull):
+    # No slash of its own: the training arena's slash loops with its swordsman's endless swing, and
+    # these swing only when they strike (their attack frames show the blow).
+    return {"name": name, "position": at, "components": [
+        {"type": "CircleCollider2D", "radius": reach, "isTrigger": True},
+        {"type": "CircleCollider2D", "radius": pull, "isTrigger": True},
+        {"type": "attackarea"}]}
+
+
+def enemy_template(name, sprite, animator, health, atk, size, area, melee, color=None):
+    """`area`: (position, hit reach, pull reach) of the weapon's attack area; `melee`: the behaviour's
+    range (a swing starts within range + 2.5 units)."""
     comps = [{"type": "SpriteRenderer", "sprite": sprite, "sortingLayerName": "Entity", "sortingOrder": 1},
              {"type": "Rigidbody2D", "freezeRotation": True},
-             {"type": "BoxCollider2D", "size": [0.8, 2.0], "offset": [0, 1.0]},
+             {"type": "BoxCollider2D", "size": size, "offset": [0, size[1] / 2]},
              {"type": "Animator", "controller": animator},
-             {"type": "Enemy", "team": "Enemy", "health": health, "height": 2.5, "restriction": 0.6, "toughnessmax": 8,
-              "hb1": "TrainingHealthBar"},
+             {"type": "Enemy", "team": "Enemy", "health": health, "ATK": atk, "strength": 2, "speed": 3, "height": size[1] + 0.5,
+              "restriction": 0.6, "toughnessmax": 8, "direction": -1, "hb1": "TrainingHealthBar", "attackarea": ["Weapon"]},
+             {"type": "Melee_AI", "range": melee, "sight": ROOM_SIGHT},
              {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"}]
     if color:
         comps[0]["color"] = color
-    t = {"name": name, "tag": "enemy", "layer": "Enemy", "components": comps}
-    if sword:
-        comps[4].update({"ATK": sword, "strength": 2, "direction": -1, "attackarea": ["SwordArea"]})
-        comps[2].update({"size": [0.8, 2.4], "offset": [0, 1.2]})
-        t["children"] = [{"name": "SwordArea", "position": [1.3, 1.1], "components": [
-            {"type": "SpriteRenderer", "sprite": "training/blank", "sortingLayerName": "Effect"},
-            {"type": "Animator", "controller": "TrainingSlash"},
-            {"type": "CircleCollider2D", "radius": 1.4, "isTrigger": True},
-            {"type": "CircleCollider2D", "radius": 2.6, "isTrigger": True},
-            {"type": "attackarea"}]}]
-    return t
+    # Asleep, it looks left, the way the hero comes in (the art faces right).
+    return {"name": name, "tag": "enemy", "layer": "Enemy", "scale": [-1, 1, 1], "components": comps,
+            "children": [attack_area("Weapon", *area)]}
+
+
+def melee_animator(name, idle, walk, attack, hurt):
+    """An animator for the melee behaviour: "walk" walks, the trigger "attack" swings once, "gethit"
+    flinches; the swing and the flinch go back to idle."""
+    write("animators/%s.json" % name, {
+        "parameters": [{"name": "gethit", "type": "trigger"}, {"name": "attack", "type": "trigger"},
+                       {"name": "walk", "type": "bool"}, {"name": "attackcount", "type": "int", "default": 1}],
+        "layers": [{"name": "Base Layer", "defaultState": "Idle",
+                    "states": [{"name": "Idle", "clip": idle}, {"name": "Walk", "clip": walk},
+                               {"name": "Attack", "clip": attack}, {"name": "Hurt", "clip": hurt}],
+                    "anyStateTransitions": [
+                        {"to": "Hurt", "conditions": [{"parameter": "gethit", "mode": "if"}], "duration": 0},
+                        {"to": "Attack", "conditions": [{"parameter": "attack", "mode": "if"}], "duration": 0}],
+                    "transitions": [
+                        {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "walk", "mode": "if"}], "duration": 0},
+                        {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "walk", "mode": "ifNot"}], "duration": 0},
+                        {"from": "Attack", "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0},
+                        {"from": "Hurt", "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0}]}]})
+
+
+def room_enemy_animations():
+    write("clips/RoomSwordsmanWalk.json", {"frames": ["training/swordsman_walk_%d" % f for f in range(4)], "frameRate": 8, "loop": True})
+    # The warning opens the attack window a quarter second before the blow lands; the gates reopen
+    # only after a recovery, so a swing comes about once a second and a hero can answer it.
+    recover = ["training/swordsman_idle_0"] * 8
+    write("clips/RoomSwordsmanAttack.json", {
+        "frames": ["training/swordsman_attack_%d" % f for f in range(6)] + recover,
+        "frameRate": 12, "loop": False,
+        "events": [{"frame": 0, "function": "ParryWarning", "float": 0.25}, {"frame": 3, "function": "StartAttacking"},
+                   {"frame": 13, "function": "StopAttacking"}]})
+    write("clips/RoomGoblinWalk.json", {"frames": ["training/goblin_walk_%d" % f for f in range(4)], "frameRate": 8, "loop": True})
+    write("clips/RoomGoblinAttack.json", {
+        "frames": ["training/goblin_attack_0", "training/goblin_attack_1", "training/goblin_attack_1", "training/goblin_attack_1",
+                   "training/goblin_attack_2", "training/goblin_attack_3", "training/goblin_attack_3"] + ["training/goblin_idle_0"] * 7,
+        "frameRate": 12, "loop": False,
+        "events": [{"frame": 1, "function": "ParryWarning", "float": 0.25}, {"frame": 4, "function": "StartAttacking"},
+                   {"frame": 13, "function": "StopAttacking"}]})
+    melee_animator("RoomSwordsman", "TrainingSwordsmanIdle", "RoomSwordsmanWalk", "RoomSwordsmanAttack", "TrainingSwordsmanHurt")
+    melee_animator("RoomGoblin", "TrainingGoblinIdle", "RoomGoblinWalk", "RoomGoblinAttack", "TrainingGoblinHurt")
+
+
+def boss_bar_ui(boss_name):
+    """The HUD's boss bar (and the inventory panel and ultimate counter it serves), as the training
+    arena has them: the level's boss shows its bar on the first step it is awake."""
+    rect = lambda **k: dict({"type": "RectTransform"}, **k)
+    bar = "BossHealthUI/BossHealthBar"
+    fill = lambda name, color, extra: {"name": name, "components": [
+        rect(anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5], anchoredPosition=[6, 0], sizeDelta=[888, -12]),
+        {"type": "Image", "sprite": "elements/bossbar_fill", "color": color, "raycastTarget": False, "imageType": "Filled",
+         "fillMethod": "Horizontal", "fillOrigin": 0}] + extra}
+    return [
+        {"name": "BossHealthUI", "layer": "UI", "components": [
+            rect(), {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 4},
+            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+            {"type": "UIManagerCommon", "_BossHealthBar": bar, "Inventory": "InventoryCanvas/Inventory",
+             "InventoryText": "HUD/Skills/UltimateEnergy", "ultLowColor": "#8890a8", "ultMiddleColor": "#7ee8f0", "ultFullColor": "#ffffff"},
+            {"type": "BattleUI"}],
+         "children": [{"name": "BossHealthBar", "tag": "UI-BossHealthBar", "active": False, "components": [
+             rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -60], sizeDelta=[900, 36]),
+             {"type": "Image", "sprite": "elements/bossbar_back", "color": "#101420", "raycastTarget": False},
+             {"type": "HealthBar", "slider2": bar + "/Fill", "fill": bar + "/Fill", "HFX": bar + "/Trail"}],
+             "children": [
+                 fill("Trail", "#f6e7b0", [{"type": "HealthBarFX", "slider": bar + "/Trail"}]),
+                 fill("Fill", "#c9a0ff", []),
+                 {"name": "Name", "components": [
+                     rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 0], anchoredPosition=[0, 4], sizeDelta=[600, 40]),
+                     {"type": "Text", "text": boss_name, "fontSize": 30, "color": "#e4d4ff", "alignment": "LowerCenter", "raycastTarget": False}]}]}]},
+        {"template": "InventoryCanvas", "name": "InventoryCanvas"},
+        {"name": "ElementPool", "components": [{"type": "ElementPool", "ElementPrefrab": "ElementIcon", "Count": 8}]},
+    ]
 
 
 def prop_animations():
@@ -498,8 +579,9 @@ def roguelike_scene():
              for i, (n, k, w, d) in enumerate(ROOMS)]
     empty = {"palette": {}, "blocks": []}
     hero_at = [START_DOOR[0] - 12, START_DOOR[1] + 1.05]  # on the chamber's floor
-    objects = camera_rig("Hero", hero_at, "#0c0a12")
-    objects += services(hero_at)
+    # The camera follows the hero on the field, the scene's own or one of a team picked for the run.
+    objects = camera_rig(None, hero_at, "#0c0a12")
+    objects += services(hero_at, {"UI": [None, None, "Main Camera", None, "HUD"]})
     objects += [
         {"name": "ScenesManager", "components": [{"type": "ScenesManager"}]},
         {"template": "SpeechBubble", "name": "SpeechBubble"},
@@ -522,15 +604,19 @@ def roguelike_scene():
         {"name": "TemplatePlatform", "components": [{"type": "Tilemap", "tiles": platform.tiles()}]},
         {"name": "TemplateBackground", "components": [{"type": "Tilemap", "tiles": back.tiles()}]},
     ]
+    objects += boss_bar_ui("地牢守卫")
     objects += start_chamber()
     objects += rooms
     objects.append(hero(hero_at))
     write("scenes/RougelikeRoom.json", {"settings": {}, "objects": objects})
     write("timelines/RougelikeStart.json",
           {"tracks": [{"type": "SignalTrack", "name": "Signals", "markers": [{"time": 0, "method": "NewRougelikeLevel"}]}]})
-    write("templates/RoomGoblin.json", enemy_template("RoomGoblin", "training/goblin_idle_0", "TrainingGoblin", 100))
+    write("templates/RoomGoblin.json", enemy_template("RoomGoblin", "training/goblin_idle_0", "RoomGoblin", 100, 6, [0.8, 2.0],
+                                                      ([0.8, 0.8], 1.0, 2.0), -0.6))
     write("templates/RoomSwordsman.json",
-          enemy_template("RoomSwordsman", "training/swordsman_idle_0", "TrainingSwordsman", 80, color="#ffb070", sword=10))
+          enemy_template("RoomSwordsman", "training/swordsman_idle_0", "RoomSwordsman", 80, 10, [0.8, 2.4],
+                         ([1.3, 1.1], 1.4, 2.6), 0, color="#ffb070"))
+    room_enemy_animations()
 
 
 # ------------------------------------------------------------------ dialogue UI, shared by the world's scenes

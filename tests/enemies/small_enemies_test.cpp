@@ -96,6 +96,53 @@ TEST_F(SmallEnemies, AFighterWithoutAFoeCalmsDownAndStaysPut) {
   EXPECT_FALSE(fighter->attacking);
 }
 
+// The roguelike rooms' goblin and swordsman need no hit to wake: a foe that comes into sight, on
+// either side, is faced, walked at and struck. A foe out of sight (too far, or behind a wall) leaves
+// them standing asleep, swinging at nothing.
+TEST_F(SmallEnemies, RoomEnemiesWakeWhenAFoeComesIntoSightFaceItAndStrikeIt) {
+  struct Case {
+    const char* templ;
+    float foeX;
+    bool wall;  // a wall of ground between the two
+    bool fights;
+  };
+  const Case cases[] = {{"RoomGoblin", -5, false, true},    {"RoomGoblin", 5, false, true},
+                        {"RoomSwordsman", -5, false, true}, {"RoomSwordsman", 5, false, true},
+                        {"RoomSwordsman", 20, false, false}, {"RoomGoblin", -6, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.templ) + " foe at " + std::to_string(c.foeX) + (c.wall ? " behind a wall" : ""));
+    engine::World::Get().Reset();
+    SetUp();
+    auto* enemy = Spawn(c.templ, 0);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy->GetComponent<Melee_AI>(), nullptr);
+    Mainbehavier* foe = Foe(c.foeX);
+    if (c.wall) {
+      engine::GameObject* wall = scene->CreateObject("Wall");
+      wall->SetLayer(combat_test::kGroundLayer);
+      wall->transform()->SetPosition({c.foeX / 2, 1, 0});
+      wall->AddComponent<engine::BoxCollider2D>()->SetSize({1, 6});
+    }
+    Wake({enemy, foe});
+    bool windowSeen = false;
+    for (int f = 0; f < 300 && foe->health == 500; ++f) {
+      Frames(1);
+      windowSeen = windowSeen || ParryProperty::HasParryProperty();
+    }
+    if (c.fights) {
+      EXPECT_LT(foe->health, 500) << "struck";
+      EXPECT_TRUE(windowSeen) << "after a warning";
+      EXPECT_EQ(enemy->direction, c.foeX < 0 ? -1 : 1) << "facing its foe";
+      EXPECT_EQ(enemy->transform()->localScale().x < 0, c.foeX < 0) << "and so does its picture";
+    } else {
+      EXPECT_FLOAT_EQ(foe->health, 500);
+      EXPECT_FALSE(windowSeen) << "no swing at nothing";
+      EXPECT_TRUE(enemy->peace) << "asleep";
+      EXPECT_NEAR(enemy->transform()->position().x, 0, 0.01f);
+    }
+  }
+}
+
 TEST_F(SmallEnemies, SlimesAreImmuneToTheirElementWearItAndStrikeWithItUpClose) {
   struct Case {
     const char* templ;

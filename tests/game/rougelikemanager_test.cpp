@@ -6,11 +6,15 @@
 #include <map>
 #include <set>
 
+#include "combat/enemy.h"
+#include "combat/healthbar.h"
 #include "combat/mainbehavier.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/text.h"
+#include "game/gamemanager.h"
 #include "game/interactiveeditor.h"
 #include "tests/game/room_fixture.h"
+#include "ui/uimanagercommon.h"
 
 namespace room_test {
 namespace {
@@ -287,6 +291,49 @@ TEST_F(RougelikeScene, AFallenEnemyOfTheLevelDropsOneToSevenCoinsThatTheHudShows
   const engine::GameObject* coins = engine::FindObjectByName("HUD/Coins");
   ASSERT_NE(coins, nullptr);
   EXPECT_EQ(coins->GetComponent<engine::Text>()->text, std::to_string(static_cast<int>(gen->Money)));
+}
+
+// The level's enemies fight: one the hero comes close to wakes, turns to it and strikes it, without
+// being hit first. The warden wakes the same way, and its bar comes up on the HUD and follows its
+// health.
+TEST_F(RougelikeScene, TheLevelsEnemiesFightTheHeroAndItsBossHasItsBar) {
+  Build(7);
+  gamemanager* gm = gamemanager::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  auto* hero = gm->player->GetComponent<Mainbehavier>();
+  ASSERT_NE(hero, nullptr);
+  ::Enemy* foe = nullptr;
+  ::Enemy* boss = nullptr;
+  for (const auto& o : MapManager::instance->NowEnvironment) {
+    if (!o) continue;
+    if (!foe && std::isdigit(static_cast<unsigned char>(o->name()[0]))) foe = o->GetComponent<::Enemy>();
+    if (o->name() == "Warden(Clone)") boss = o->GetComponent<::Enemy>();
+  }
+  ASSERT_TRUE(foe && boss);
+  hero->toughnessmax = 1000;  // not knocked about: the test watches the blows, not the flights
+  const Vec3 at = foe->transform()->position();
+  gm->setPlayerPosition({at.x - 2.5f, at.y, 0});
+  const float full = hero->health;
+  for (int f = 0; f < 300 && hero->health == full; ++f) engine::World::Get().RunFrames(1);
+  EXPECT_LT(hero->health, full) << "the enemy struck the hero";
+  EXPECT_FALSE(foe->peace);
+  EXPECT_EQ(foe->direction, -1) << "facing it";
+
+  UIManagerCommon* hud = UIManagerCommon::instance.Get();
+  ASSERT_NE(hud, nullptr) << "the level has the HUD's boss bar";
+  HealthBar* bar = hud->_BossHealthBar.Get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->gameObject()->activeSelf()) << "hidden while the boss sleeps";
+  hero->health = full;
+  const Vec3 b = boss->transform()->position();
+  gm->setPlayerPosition({b.x - 6, b.y, 0});
+  for (int f = 0; f < 60 && boss->peace; ++f) engine::World::Get().RunFrames(1);
+  EXPECT_FALSE(boss->peace) << "the warden saw the hero";
+  EXPECT_TRUE(bar->gameObject()->activeSelf()) << "and its bar is up";
+  boss->gethit(50, 1, 0, Mainbehavier::Element::无);
+  engine::World::Get().RunFrames(2);
+  EXPECT_FLOAT_EQ(bar->health, boss->health);
+  EXPECT_LT(bar->health, boss->MaxHealth);
 }
 
 TEST_F(RougelikeScene, TheStairsBehindTheBossRoomLeadIntoANewLevel) {
