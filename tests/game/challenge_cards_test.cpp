@@ -1,10 +1,13 @@
 // Every card of the main menu's challenge list, from content, started the way a player starts it:
 // the card picked, 开始挑战, the team picker's first slot stepped to another hero, 出战. Each
-// stage must load, field the picked team (its first hero on the field, answering the keys), show
-// the HUD with that hero's portrait, and offer a way back out (a door that loads another scene).
+// stage must load, field the picked team (its first hero on the field, answering the keys, the
+// camera following it), show the HUD with that hero's portrait, and offer a way back out (a door
+// that loads another scene).
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "game/gamemanager.h"
@@ -81,12 +84,18 @@ class ChallengeCards : public content_run::ContentRun {
     EXPECT_TRUE(hero->activeInHierarchy());
     EXPECT_EQ(gm->Team.size(), picked) << "the whole picked team";
 
+    const engine::Camera* view = engine::Camera::main();
+    ASSERT_NE(view, nullptr);
     const float x0 = hero->transform()->position().x;
+    const float view0 = view->transform()->position().x;
     engine::Input::QueueKey(engine::KeyCode::D, true);
     Frames(30);
     engine::Input::QueueKey(engine::KeyCode::D, false);
     Frames(1);
     EXPECT_GT(hero->transform()->position().x, x0 + 1) << "D walks the hero right";
+    Frames(90);
+    EXPECT_GT(view->transform()->position().x, view0 + 1) << "the camera follows it";
+    EXPECT_LT(std::fabs(view->transform()->position().x - hero->transform()->position().x), 3.0f) << "and keeps it in the middle";
 
     InGameUI* hud = InGameUI::instance.Get();
     ASSERT_NE(hud, nullptr) << "the HUD";
