@@ -406,7 +406,7 @@ def boss_object(room_path, c, r):
                 {"type": "Rigidbody2D", "freezeRotation": True},
                 {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
                 {"type": "Animator", "controller": "RoomSwordsman"},
-                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 18, "strength": 4, "speed": 2.5, "height": 2.9,
+                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 12, "strength": 4, "speed": 2.5, "height": 2.9,
                  "toughnessmax": 60, "direction": -1, "hb1": "TrainingHealthBar", "attackarea": [me + "/SwordArea"]},
                 # It sees across its whole arena, and strikes from further off with its longer reach.
                 {"type": "Melee_AI", "range": 0.8, "sight": 14},
@@ -611,10 +611,11 @@ def roguelike_scene():
     write("scenes/RougelikeRoom.json", {"settings": {}, "objects": objects})
     write("timelines/RougelikeStart.json",
           {"tracks": [{"type": "SignalTrack", "name": "Signals", "markers": [{"time": 0, "method": "NewRougelikeLevel"}]}]})
-    write("templates/RoomGoblin.json", enemy_template("RoomGoblin", "training/goblin_idle_0", "RoomGoblin", 100, 6, [0.8, 2.0],
+    # A level has no healing: blows that a team of two can take across some seven rooms and the boss.
+    write("templates/RoomGoblin.json", enemy_template("RoomGoblin", "training/goblin_idle_0", "RoomGoblin", 100, 4, [0.8, 2.0],
                                                       ([0.8, 0.8], 1.0, 2.0), -0.6))
     write("templates/RoomSwordsman.json",
-          enemy_template("RoomSwordsman", "training/swordsman_idle_0", "RoomSwordsman", 80, 10, [0.8, 2.4],
+          enemy_template("RoomSwordsman", "training/swordsman_idle_0", "RoomSwordsman", 80, 6, [0.8, 2.4],
                          ([1.3, 1.1], 1.4, 2.6), 0, color="#ffb070"))
     room_enemy_animations()
 
