@@ -406,7 +406,8 @@ def boss_object(room_path, c, r):
                 {"type": "Rigidbody2D", "freezeRotation": True},
                 {"type": "BoxCollider2D", "size": [0.8, 2.4], "offset": [0, 1.2]},
                 {"type": "Animator", "controller": "RoomSwordsman"},
-                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 40, "ATK": 12, "strength": 4, "speed": 2.5, "height": 2.9,
+                # 24 in scene data: (1 + 0.5 x 24) x level 1 = 13, then x20 for a boss, 260 at difficulty 0.
+                {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "health": 24, "ATK": 12, "strength": 3, "speed": 2.5, "height": 2.9,
                  "toughnessmax": 60, "direction": -1, "hb1": "TrainingHealthBar", "attackarea": [me + "/SwordArea"]},
                 # It sees across its whole arena, and strikes from further off with its longer reach.
                 {"type": "Melee_AI", "range": 0.8, "sight": 14},
