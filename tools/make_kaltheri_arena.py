@@ -3,8 +3,8 @@
 
     python3 tools/make_kaltheri_arena.py     # also run by make_kaltheri_content.py
 
-A hall 60 units long between two walls: the hero team comes in at the west end (x -24) beside the
-door back to the town, Kaltheri waits at x 18 and wakes when the hero on the field comes within 40
+A hall 72 units long between two walls: the hero team comes in at the west end (x -22), the door
+back to the town behind it, Kaltheri waits at x 22 and wakes when the hero on the field comes within 40
 units (a few steps in). Dark stone, pillars and crimson banners behind; the boss bar names her
 "卡尔瑟莉"; her theme plays from "BGMSource" once she shows up. The scene carries what a fight needs:
 the game manager with the scene's own team (a picked team replaces it), the HUD and touch controls,
@@ -16,9 +16,10 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SCENE = "KaltheriArena"
-WEST, EAST = -30, 30
+WEST, EAST = -40, 32
 FLOOR_Y = -0.5  # the floor's top
-HERO_X, BOSS_X, DOOR_X = -24, 18, -27.5
+# The team starts far enough from the west wall for the camera to follow it at once.
+HERO_X, BOSS_X, DOOR_X = -22, 22, -36
 BOSS_NAME = "卡尔瑟莉"
 
 FX_LIST = [("金币", "FXCoin"), ("锁定", "FXLockMarker"), ("ShockWave", "FXShockWave"), ("预热", "FXWarmUp"),
@@ -93,14 +94,14 @@ def hall():
     """The backdrop: wall stones, pillars every 10 units with a banner between each pair."""
     out = []
     for row in range(4):
-        for i in range(16):
+        for i in range((EAST - WEST) // 4):
             x = WEST + 2 + i * 4
             out.append(sprite(f"HallWall{row}_{i}", "kaltheri/wall", [x, FLOOR_Y + 2 + row * 4], order=-2))
     for i, x in enumerate(range(WEST + 5, EAST, 10)):
         out.append(sprite(f"HallPillar{i}", "kaltheri/pillar", [x, FLOOR_Y], order=0))
         if x + 5 < EAST:
             out.append(sprite(f"HallBanner{i}", "kaltheri/banner", [x + 5, FLOOR_Y + 11], order=1))
-    for i in range(15):
+    for i in range((EAST - WEST) // 4):
         out.append(sprite(f"Floor{i}", "kaltheri/floor", [WEST + 2 + i * 4, FLOOR_Y], order=2))
     return out
 
@@ -116,7 +117,7 @@ def write_scene():
                            "trackedObjectOffset": [0, 2, 0]},
                           {"type": "CameraConfiner"}, {"type": "CameraShake"}], position=[HERO_X, 4, -10]),
         obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [width + 4, 24], "isTrigger": True}],
-            tag="MainScene", layer="Ignore Raycast", position=[0, 8]),
+            tag="MainScene", layer="Ignore Raycast", position=[(WEST + EAST) / 2, 8]),
         obj("GameManager", [{"type": "gamemanager", "ice": "Vellorin/Creature", "Particle": ["CreatureBurst"],
                              "colliders": [["Water"], 0, ["Ground"]],
                              "character": ["TrainingHero", "TrainingHero2", "Oriselle"], "ISTesting": True,
@@ -135,7 +136,7 @@ def write_scene():
         *hall(),
         # One collider under the slabs, and a wall at each end.
         obj("Ground", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [width, 1]}],
-            layer="Ground", position=[0, FLOOR_Y - 0.5]),
+            layer="Ground", position=[(WEST + EAST) / 2, FLOOR_Y - 0.5]),
         obj("WestWall", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 30]}],
             layer="Ground", position=[WEST - 0.5, 14]),
         obj("EastWall", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 30]}],

@@ -16,7 +16,7 @@ the boss plays has its own frames (kaltheri_art.py draws them); the clones have 
 with the same events in their own colours.
 
 The clips carry the events the boss needs: "Warning" (the parry window, 6 units ahead) before a
-blow, "StartAttacking" where it lands, "StopAttacking" at the end of a move, "AnimTrigger" with the
+blow, "Move" where she lunges (a slash or a stab starts up to 8.5 units from the hero), "StartAttacking" where it lands, "StopAttacking" at the end of a move, "AnimTrigger" with the
 state that a move opens (3 Attack2 and 4 Attack3: a turn toward a hero behind; 9 Clone: a clone
 called during the charge; 10 Charging: the end of the charge; 13 ULT: stop following; 15 ULT2: the
 clone of the ultimate), "ScreamEffect" and "PlaySound". The charge and ultimate clips hold the body
@@ -214,24 +214,28 @@ GROUNDED = [{"path": "", "property": "gravityScale", "keys": [[0, 7]]}]
 
 CLIPS = {
     "IDLE": dict(rate=6, loop=True, frames=[0, 1, 2, 3]),
-    "Attack1": dict(rate=12, frames=range(7), events=[
-        ev(0, "Warning"), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"), ev(6, "StopAttacking")]),
-    "AttackSpilt2": dict(rate=11, frames=range(7), events=[
-        ev(0, "Warning"), ev(2, "PlaySound", S_SLASH), ev(2, "StartAttacking"), ev(3, "AnimTrigger", ATTACK2),
-        ev(6, "StopAttacking")]),
-    "AttackStab": dict(rate=11, frames=range(6), events=[
-        ev(0, "Warning"), ev(2, "PlaySound", S_STAB), ev(2, "StartAttacking"), ev(3, "AnimTrigger", ATTACK3),
-        ev(5, "StopAttacking")]),
-    "AttackStab2": dict(rate=12, frames=range(5), events=[
-        ev(1, "PlaySound", S_STAB), ev(1, "StartAttacking"), ev(4, "StopAttacking")]),
-    "AttackComboStab": dict(rate=12, frames=range(7), events=[
-        ev(0, "Warning"), ev(0, "StartAttacking"), ev(2, "PlaySound", S_STAB), ev(2, "StartAttacking"),
-        ev(4, "PlaySound", S_STAB), ev(4, "StartAttacking"), ev(6, "StopAttacking")]),
+    # Each blow: the warning, a lunge, the strike, then a recovery held before the attack ends,
+    # the moment a hero has to strike back.
+    "Attack1": dict(rate=12, frames=[0, 1, 2, 3, 4, 5, 5, 5, 6, 6], events=[
+        ev(0, "Warning"), ev(1, "Move", 10.0), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"),
+        ev(9, "StopAttacking")]),
+    "AttackSpilt2": dict(rate=11, frames=[0, 1, 1, 2, 3, 4, 4, 4, 5, 5, 6, 6], events=[
+        ev(0, "Warning"), ev(2, "Move", 22.0), ev(3, "PlaySound", S_SLASH), ev(3, "StartAttacking"),
+        ev(4, "AnimTrigger", ATTACK2), ev(11, "StopAttacking")]),
+    "AttackStab": dict(rate=11, frames=[0, 1, 1, 2, 3, 4, 4, 4, 5, 5, 5], events=[
+        ev(0, "Warning"), ev(3, "Move", 28.0), ev(3, "PlaySound", S_STAB), ev(3, "StartAttacking"),
+        ev(4, "AnimTrigger", ATTACK3), ev(10, "StopAttacking")]),
+    "AttackStab2": dict(rate=12, frames=[0, 1, 2, 3, 3, 3, 4, 4], events=[
+        ev(1, "Move", 24.0), ev(1, "PlaySound", S_STAB), ev(1, "StartAttacking"), ev(7, "StopAttacking")]),
+    "AttackComboStab": dict(rate=12, frames=[0, 1, 2, 3, 4, 5, 5, 5, 6, 6], events=[
+        ev(0, "Warning"), ev(0, "Move", 12.0), ev(0, "StartAttacking"), ev(4, "Move", 12.0),
+        ev(4, "PlaySound", S_STAB), ev(4, "StartAttacking"), ev(9, "StopAttacking")]),
     "DASH": dict(rate=14, loop=True, frames=[0, 1, 2]),
-    "AttackSpilt1": dict(rate=11, frames=range(7), events=[
-        ev(0, "Warning"), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"), ev(6, "StopAttacking")]),
+    "AttackSpilt1": dict(rate=11, frames=[0, 1, 2, 3, 4, 5, 5, 5, 6, 6], events=[
+        ev(0, "Warning"), ev(2, "Move", 14.0), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"),
+        ev(9, "StopAttacking")]),
     "ULT1": dict(rate=12, frames=range(5), events=[
-        ev(1, "PlaySound", S_SLASH), ev(1, "StartAttacking"), ev(4, "StopAttacking")]),
+        ev(1, "Move", 30.0), ev(1, "PlaySound", S_SLASH), ev(1, "StartAttacking"), ev(4, "StopAttacking")]),
     # 7 s of charge: clones every second from 2 s on are the code's; the clip ends the charge.
     "Attack2": dict(rate=6, frames=[k % 4 for k in range(42)], curves=AIRBORNE, events=[
         ev(0, "ScreamEffect"), ev(0, "PlaySound", S_CHARGE), ev(None, "AnimTrigger", CHARGING, time=7.0)]),
@@ -239,8 +243,9 @@ CLIPS = {
         ev(0, "ScreamEffect"), ev(0, "PlaySound", S_CHARGE), ev(None, "AnimTrigger", CLONE, time=1.0),
         ev(None, "AnimTrigger", CLONE, time=2.0), ev(None, "AnimTrigger", CHARGING, time=3.5)]),
     "GetHit": dict(rate=6, loop=True, frames=[0, 1, 2, 3], curves=GROUNDED),
-    "Attack3": dict(rate=10, frames=range(7), curves=GROUNDED, events=[
-        ev(1, "Warning"), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"), ev(6, "StopAttacking")]),
+    "Attack3": dict(rate=10, frames=[0, 1, 2, 3, 4, 5, 5, 6, 6], curves=GROUNDED, events=[
+        ev(1, "Warning"), ev(2, "Move", 10.0), ev(2, "PlaySound", S_SLASH), ev(3, "StartAttacking"),
+        ev(8, "StopAttacking")]),
     "ShowingUp": dict(rate=6, frames=range(8), events=[
         ev(4, "PlaySound", S_ROAR), ev(5, "ScreamEffect"), ev(7, "StopAttacking")]),
     "ULT2": dict(rate=10, frames=range(9), curves=AIRBORNE, events=[
@@ -403,12 +408,12 @@ def body(name, controller, enemy, kaltheri, sprite):
 def write_templates():
     write_json("templates", "Kaltheri", body(
         "Kaltheri", "Kaltheri",
-        {"enemyType": "Boss", "MaxHealth": 120, "ATK": 22, "strength": 12, "speed": 4, "height": 6.2,
+        {"enemyType": "Boss", "MaxHealth": 30, "ATK": 10, "strength": 12, "speed": 4, "height": 6.2,
          "restriction": 8, "toughnessmax": 1000},
         {"Clone": "KaltheriClone"}, "kaltheri/IDLE_0"))
     write_json("templates", "KaltheriClone", body(
         "KaltheriClone", "KaltheriClone",
-        {"enemyType": "Normal", "ATK": 10, "strength": 8, "speed": 4, "height": 5.6, "restriction": 2,
+        {"enemyType": "Normal", "ATK": 5, "strength": 8, "speed": 4, "height": 5.6, "restriction": 2,
          "toughnessmax": 1000, "hb1": "TrainingHealthBar"},
         {"iscopy": True}, "kaltheri/clone_IDLE_0"))
     write_json("templates", "KaltheriPuff", {"name": "KaltheriPuff", "components": [

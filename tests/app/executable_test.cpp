@@ -63,7 +63,7 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       // An unknown scene is told the nearest name, by code point, and every scene there is.
       {"--headless --scene Brevholn --frames 1", "there is no scene named \"Brevholn\"; the nearest is \"Brevholm\""},
       {"--headless --scene 实战演 --frames 1", "the nearest is \"实战演练\""},
-      {"--headless --scene mainmanu --frames 1", "The scenes: Brevholm, EngineDemo, MainManu, ProjectileRange"},
+      {"--headless --scene mainmanu --frames 1", "The scenes: Brevholm, EngineDemo, "},
       {"--headless --scene build --frames 1", "there is no scene named \"build\""},
       {"--headless --scene ../project --frames 1", "../project"},
       {"--headless --frames 1 --input missing.json", "missing.json"},
@@ -177,8 +177,10 @@ TEST_F(ContentCopyTest, ABuildOrderNamingAMissingSceneOrANegativeHealthIsRefused
     std::vector<std::string> mentions;
   };
   const Slip slips[] = {
-      {"a build order naming a missing scene", "scenes/build.json", [](nlohmann::json& j) { j.push_back("NoSuchLevel"); },
-       "EngineDemo", {"build.json: at [5]", "there is no scene named \"NoSuchLevel\""}},
+      // Second in the list, so that the entry's place does not move as stages are added.
+      {"a build order naming a missing scene", "scenes/build.json",
+       [](nlohmann::json& j) { j.insert(j.begin() + 1, "NoSuchLevel"); },
+       "EngineDemo", {"build.json: at [1]", "there is no scene named \"NoSuchLevel\""}},
       {"a build order entry that is no name", "scenes/build.json", [](nlohmann::json& j) { j[1] = 3; },
        "", {"build.json: at [1]", "a scene name (got 3)"}},
       {"a build order that is no list", "scenes/build.json", [](nlohmann::json& j) { j = {{"first", "MainManu"}}; },

@@ -22,7 +22,7 @@ TEST_F(KaltheriPool, TheBossWaitsCalmWithFourHiddenClonesOfItsRealHealth) {
   Frames(3);
   EXPECT_EQ(boss->currentState, State::Idle);
   EXPECT_TRUE(Body(boss)->peace);
-  EXPECT_FLOAT_EQ(Body(boss)->MaxHealth, 2400) << "a boss: 120 x 20";
+  EXPECT_FLOAT_EQ(Body(boss)->MaxHealth, 600) << "a boss: 30 x 20";
   ASSERT_EQ(boss->ClonePool.size(), 4u);
   const std::vector<Kaltheri*> clones = Clones();
   ASSERT_EQ(clones.size(), 4u) << "no clone made clones of its own";
@@ -36,8 +36,8 @@ TEST_F(KaltheriPool, TheBossWaitsCalmWithFourHiddenClonesOfItsRealHealth) {
     EXPECT_EQ(Body(c)->team, Mainbehavier::Team::Enemy);
     EXPECT_EQ(Body(c)->enemyType, ::Enemy::EnemyType::Normal) << "a boss clone would show the summary when it falls";
     // 1 % of what the boss really has (not of its scene value before the x 20).
-    EXPECT_FLOAT_EQ(Body(c)->MaxHealth, 24);
-    EXPECT_FLOAT_EQ(Body(c)->health, 24);
+    EXPECT_FLOAT_EQ(Body(c)->MaxHealth, 6);
+    EXPECT_FLOAT_EQ(Body(c)->health, 6);
     EXPECT_EQ(Body(c)->Mainbehavier::Enemy, "Player") << "its blows find the heroes";
   }
 }
@@ -86,7 +86,7 @@ TEST_F(KaltheriPool, ClonesLeaveFromTheFrontComeBackAtTheEndAndAnEmptyPoolMakesO
   ASSERT_NE(fresh, nullptr) << "an empty pool makes a new clone";
   EXPECT_TRUE(fresh->gameObject()->activeSelf());
   EXPECT_EQ(fresh->Owner.Get(), boss);
-  EXPECT_FLOAT_EQ(Body(fresh)->MaxHealth, 24);
+  EXPECT_FLOAT_EQ(Body(fresh)->MaxHealth, 6);
 }
 
 TEST_F(KaltheriPool, AKilledCloneCostsTheBossTwiceItsHealthInUmbraneAndIsReplacedAFrameLater) {
@@ -100,18 +100,18 @@ TEST_F(KaltheriPool, AKilledCloneCostsTheBossTwiceItsHealthInUmbraneAndIsReplace
   ASSERT_LE(Body(clone)->health, 0);
   Frames(1);  // its frame step: the death is handled
   EXPECT_TRUE(clone->destroyed);
-  EXPECT_FLOAT_EQ(Body(boss)->health, before - 2 * 24);
+  EXPECT_FLOAT_EQ(Body(boss)->health, before - 2 * 6);
   EXPECT_EQ(boss->destroycount, 1) << "killed during the charge";
   bool umbraneNumber = false;
   for (engine::TextRenderer* t : ShownTexts())
-    umbraneNumber |= t->text == "48" && t->color == Mainbehavier::getcolorcode(E::Umbrane);
+    umbraneNumber |= t->text == "12" && t->color == Mainbehavier::getcolorcode(E::Umbrane);
   EXPECT_TRUE(umbraneNumber) << "the boss's loss shows as a number in the Umbrane colour";
   EXPECT_EQ(boss->ClonePool.size(), waiting) << "not yet: one frame later";
   Frames(1);
   ASSERT_EQ(boss->ClonePool.size(), waiting + 1) << "a fresh clone waits in the pool";
-  EXPECT_FLOAT_EQ(Body(boss->ClonePool.back().Get())->health, 24);
+  EXPECT_FLOAT_EQ(Body(boss->ClonePool.back().Get())->health, 6);
   Frames(10);
-  EXPECT_FLOAT_EQ(Body(boss)->health, before - 48) << "once per clone";
+  EXPECT_FLOAT_EQ(Body(boss)->health, before - 12) << "once per clone";
 }
 
 // A clone that falls goes the way of any fallen body; it used to be able to finish its move, wait
