@@ -1,6 +1,7 @@
 // Kaltheri's state machine outside the charge: waking into her entrance when the hero comes within
-// 40, the half-health stun (once) with its recovery attack, the walk that turns into a slash or a
-// stab near the hero and into a dash from afar, the charge after more than four counted attacks,
+// 40 (rousing her allies; a hall without her theme or a boss without her warning's child is passed
+// over), the half-health stun (once) with its recovery attack, the walk that turns into a slash or
+// a stab near the hero and into a dash from afar, the charge after more than four counted attacks,
 // the 12 s cut of an attack that never ends, the turn toward a hero behind, and the parry window
 // she opens 6 units ahead of her blows.
 #include <gtest/gtest.h>
@@ -47,6 +48,33 @@ TEST_F(KaltheriStates, SheWakesWhenTheHeroComesWithinFortyAndShowsUpUntouchable)
   EXPECT_TRUE(camera->Tlist.empty()) << "the camera goes back to the hero";
   Frames(120);
   EXPECT_GT(Body(boss)->anger, 9) << "awake for good";
+}
+
+// Her entrance rouses every body tagged "Player" that fights on another team than the heroes'; a
+// hall without her theme's "BGMSource", an object of that tag with no body, and a boss drawn without
+// the child her warnings stand on are passed over quietly: the fight goes on, her blows still open
+// their windows.
+TEST_F(KaltheriStates, HerEntranceRousesHerAlliesAndPassesOverWhatTheHallLacks) {
+  hero = Hero(-20);
+  Mainbehavier* ally = MakeBody("Ally", {10, -0.5f}, "Player", [](Mainbehavier& b) {
+    b.team = Mainbehavier::Team::Enemy;
+  });
+  scene->CreateObject("Banner")->SetTag("Player");  // tagged, but no body
+  Kaltheri* boss = Boss(0);
+  engine::Transform* head = boss->transform()->childCount() > 0 ? boss->transform()->GetChild(0) : nullptr;
+  ASSERT_NE(head, nullptr) << "her template carries the child";
+  engine::Destroy(head->gameObject());
+  Frames(3);
+  ASSERT_EQ(boss->currentState, State::ShowUp);
+  EXPECT_GT(ally->anger, 99) << "an ally of hers is roused (it cools a little each step)";
+  EXPECT_LT(hero->anger, 50) << "a hero is not";
+  for (int f = 0; f < 240 && boss->currentState == State::ShowUp; ++f) Frames(1);
+  EXPECT_NE(boss->currentState, State::ShowUp) << "her entrance ends as ever";
+  boss->Warning();
+  ASSERT_NE(ParryProperty::GetCurrentParryProperty(), nullptr) << "the window opens without the warning sign";
+  EXPECT_EQ(ParryProperty::GetCurrentParryProperty()->t.Get(), boss->transform());
+  boss->ScreamEffect();
+  Frames(2);
 }
 
 TEST_F(KaltheriStates, AtHalfHealthSheIsStunnedOnceThenRecoversWithAnAttack) {
