@@ -116,7 +116,7 @@ def write_scene():
                           {"type": "FramingBody", "cameraDistance": 10, "xDamping": 0.25, "yDamping": 0.35,
                            "trackedObjectOffset": [0, 2, 0]},
                           {"type": "CameraConfiner"}, {"type": "CameraShake"}], position=[HERO_X, 4, -10]),
-        obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [width + 4, 24], "isTrigger": True}],
+        obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [width, 24], "isTrigger": True}],
             tag="MainScene", layer="Ignore Raycast", position=[(WEST + EAST) / 2, 8]),
         obj("GameManager", [{"type": "gamemanager", "ice": "Vellorin/Creature", "Particle": ["CreatureBurst"],
                              "colliders": [["Water"], 0, ["Ground"]],
