@@ -153,13 +153,8 @@ TEST_F(KaltheriChallenge, TheRunBeatsHerKillingAClonePaysOnceAndMarksHerHallClea
   EXPECT_EQ(paid[0]["delta"], 300);
   EXPECT_GE(paid[0]["frame"].get<int>(), bossDeathFrame);
 
-  gamemanager* gm = gamemanager::instance.Get();
-  ASSERT_NE(gm, nullptr);
-  ASSERT_TRUE(gm->BattleSummary);
-  EXPECT_TRUE(gm->BattleSummary->activeSelf()) << "the summary shows";
-  engine::Transform* description = gm->BattleSummary->transform()->Find("Panel/Description");
-  ASSERT_NE(description, nullptr);
-  const std::string text = description->gameObject()->GetComponent<engine::Text>()->text;
+  const std::string text = ShownSummaryText();
+  ASSERT_FALSE(text.empty()) << "the summary shows";
   EXPECT_NE(text.find("Quillet奖励: 300"), std::string::npos) << text;
 
   std::ifstream in(SavePath());

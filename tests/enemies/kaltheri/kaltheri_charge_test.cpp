@@ -11,17 +11,25 @@
 namespace kaltheri_test {
 namespace {
 
-class KaltheriCharge : public KaltheriHall {};
+class KaltheriCharge : public KaltheriHall {
+ protected:
+  // The boss roused with the hero 6 to her left, below half health when `belowHalf`, not yet
+  // charging.
+  Kaltheri* RousedBoss(bool belowHalf) {
+    hero = Hero(-6);
+    Kaltheri* boss = Boss(0);
+    Frames(2);
+    Body(boss)->anger = 10;
+    boss->halfhealth = belowHalf;
+    Frames(1);
+    return boss;
+  }
+};
 
 constexpr float kStep = 0.02f;
 
 TEST_F(KaltheriCharge, BelowHalfHealthTheChargeCallsACloneEverySecondFromTwoSecondsOn) {
-  hero = Hero(-6);
-  Kaltheri* boss = Boss(0);
-  Frames(2);
-  Body(boss)->anger = 10;
-  boss->halfhealth = true;
-  Frames(1);
+  Kaltheri* boss = RousedBoss(true);
   const engine::Vec3 start = boss->transform()->position();
   boss->SwitchState(State::Charging);
   const float t0 = engine::Time::time();
@@ -51,12 +59,7 @@ TEST_F(KaltheriCharge, BelowHalfHealthTheChargeCallsACloneEverySecondFromTwoSeco
 }
 
 TEST_F(KaltheriCharge, TheFourthCloneKilledDuringTheChargeStunsTheBossAtOnce) {
-  hero = Hero(-6);
-  Kaltheri* boss = Boss(0);
-  Frames(2);
-  Body(boss)->anger = 10;
-  boss->halfhealth = true;
-  Frames(1);
+  Kaltheri* boss = RousedBoss(true);
   boss->SwitchState(State::Charging);
   int killed = 0;
   State afterThird = State::Idle;
@@ -81,11 +84,7 @@ TEST_F(KaltheriCharge, TheFourthCloneKilledDuringTheChargeStunsTheBossAtOnce) {
 }
 
 TEST_F(KaltheriCharge, AboveHalfHealthClonesComeOnlyFromTheClipAndKillsDoNotStun) {
-  hero = Hero(-6);
-  Kaltheri* boss = Boss(0);
-  Frames(2);
-  Body(boss)->anger = 10;
-  Frames(1);
+  Kaltheri* boss = RousedBoss(false);
   boss->SwitchState(State::Charging);
   const float t0 = engine::Time::time();
   std::vector<Arrival> clones = Watch(3.3f, [&] {

@@ -16,12 +16,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/window_backend.h"
-#include "engine/render/camera.h"
-#include "engine/render/graphics.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
+#include "tests/support/drawn_pixels.h"
 #include "tests/support/hidden_window.h"
 
 namespace {
@@ -50,39 +48,13 @@ class KaltheriPixel : public content_run::ContentRun {
     testsupport::CloseHiddenWindow(backend);
   }
 
-  static std::vector<uint8_t> View(engine::Camera& cam, int& w, int& h) {
-    EXPECT_TRUE(engine::Graphics::RenderCamera(cam));
-    engine::RenderTexture* screen = engine::Graphics::screenTarget();
-    w = screen->width();
-    h = screen->height();
-    std::vector<uint8_t> px;
-    EXPECT_TRUE(engine::Graphics::ReadPixels(screen, 0, 0, w, h, px));
-    return px;
-  }
   static Drawn Measure(const Kaltheri* k) {
     Drawn d;
-    engine::Camera* cam = engine::Camera::main();
-    auto* sr = k->GetComponent<engine::SpriteRenderer>();
-    if (!cam || !sr) return d;
-    const engine::Vec4 box = sr->WorldBounds();
-    int w = 0, h = 0;
-    const std::vector<uint8_t> with = View(*cam, w, h);
-    const engine::Vec3 lo = cam->WorldToViewportPoint({box.x, box.y, 0}), hi = cam->WorldToViewportPoint({box.z, box.w, 0});
-    const int x0 = int(lo.x * w), y0 = int(lo.y * h), x1 = int(hi.x * w), y1 = int(hi.y * h);
-    sr->SetEnabled(false);
-    const std::vector<uint8_t> without = View(*cam, w, h);
-    sr->SetEnabled(true);
-    for (int y = std::max(0, y0); y < std::min(h, y1 + 1); ++y)
-      for (int x = std::max(0, x0); x < std::min(w, x1 + 1); ++x) {
-        const size_t i = (size_t(y) * w + x) * 4;
-        int diff = 0;
-        for (int c = 0; c < 3; ++c) diff += std::abs(int(with[i + c]) - int(without[i + c]));
-        if (diff < 12) continue;
-        ++d.pixels;
-        const int r = with[i], g = with[i + 1], b = with[i + 2];
-        d.crimson += r > g + 50 && r > b + 30;
-        d.violet += b > r + 15 && r > g - 10;
-      }
+    testsupport::ForEachDrawnPixel(k->GetComponent<engine::SpriteRenderer>(), [&](int r, int g, int b) {
+      ++d.pixels;
+      d.crimson += r > g + 50 && r > b + 30;
+      d.violet += b > r + 15 && r > g - 10;
+    });
     return d;
   }
   void Shot(const char* name) {
