@@ -154,7 +154,7 @@ class Kaltheri : public engine::Component {
   void Play(const char* state);
   void Wake(::Enemy& body);
   void StepState(::Enemy& body);
-  void StepCharging(::Enemy& body);
+  void StepCharging();
   void StepGetStunk();
   void StepStay();
   void StepULT2();

@@ -23,7 +23,7 @@ void Kaltheri::StepState(::Enemy& body) {
       body.WalkForce = body.direction * body.speed * kDashFactor;
       if (statetimer > kDashLimit || std::fabs(tp.x - Position().x) < kDashStop) SwitchState(State::Attack);
       break;
-    case State::Charging: StepCharging(body); break;
+    case State::Charging: StepCharging(); break;
     case State::GetStunk: StepGetStunk(); break;
     case State::Stay:
       StepStay();
@@ -39,8 +39,7 @@ void Kaltheri::StepState(::Enemy& body) {
 
 // Below half health the charge hovers, then calls a clone onto the hero every second; four of
 // them killed stun the boss at once.
-void Kaltheri::StepCharging(::Enemy& body) {
-  (void)body;
+void Kaltheri::StepCharging() {
   if (halfhealth) {
     if (statetimer > kChargeCallStart) {
       UnfollowIfFirst();
