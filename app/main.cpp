@@ -22,7 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "heroes/heroteamselection.h"
+#include "heroes/team/heroteamselection.h"
 
 namespace {
 

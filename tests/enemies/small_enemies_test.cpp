@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "combat/enemy.h"
-#include "combat/parryproperty.h"
+#include "combat/body/enemy.h"
+#include "combat/body/parryproperty.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
