@@ -8,10 +8,10 @@
 #include "combat/body/hit_helpers.h"
 #include "combat/body/parryproperty.h"
 #include "engine/core/log.h"
-#include "game/flow/scenesmanager.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/input/playerinput.h"
-#include "ui/hud/uimanagercommon.h"
+#include "combat/services/boss_bar.h"
+#include "combat/services/parry_meter.h"
+#include "combat/services/scene_service.h"
 
 VEL_REGISTER_COMPONENT(Enemy);
 
@@ -40,7 +40,7 @@ void Enemy::Start() {
   }
   if (enemyType == EnemyType::Boss) {
     MaxHealth = health = MaxHealth * 20;
-    if (ScenesManager* scenes = ScenesManager::Instance.Get()) scenes->ApplyDifficultyToBoss(this);
+    if (SceneService* scenes = SceneService::Current()) scenes->ApplyDifficultyToBoss(this);
   }
   ShowHealthBar();
   if (speed == 0) speed = 1;
@@ -80,18 +80,16 @@ void Enemy::ChooseTarget() {
 }
 
 void Enemy::ShowBossBar() {
-  UIManagerCommon* hud = UIManagerCommon::instance.Get();
-  HealthBar* bar = hud ? hud->_BossHealthBar.Get() : nullptr;
-  if (bar) bar->gameObject()->SetActive(true);
+  if (BossBar* bar = BossBar::Current()) bar->ShowBossBar();
   FeedBossBar();
 }
 
 // The HUD's boss bar shows this boss's health; a run's log records each update it made.
 void Enemy::FeedBossBar() {
   fedBossHealth_ = health;
-  UIManagerCommon::setBossHealth(health, MaxHealth);
-  const UIManagerCommon* hud = UIManagerCommon::instance.Get();
-  if (!hud || !hud->_BossHealthBar) return;
+  BossBar* bar = BossBar::Current();
+  if (bar) bar->setBossHealth(health, MaxHealth);
+  if (!bar || !bar->HasBossBar()) return;
   engine::GameEvents::Emit("boss_bar", {{"boss", gameObject()->name()}, {"health", health}, {"max", MaxHealth}});
 }
 
@@ -132,9 +130,9 @@ void Enemy::ParryWarning(float time) {
   ParryProperty::CreateParryProperty({p.x + direction * 4, p.y}, {p.x, p.y}, 10, transform(), 0.4f);
   // Effect 6 tells the hero the parry meter can answer, 7 that it cannot. Without an input hub
   // there is no meter to read, and no warning to give.
-  const PlayerInput* hub = PlayerInput::instance.Get();
-  if (!hub) return;
-  const int effect = hub->ParryTime >= PlayerInput::kParryCost ? 6 : 7;
+  const ParryMeter* meter = ParryMeter::Current();
+  if (!meter) return;
+  const int effect = meter->CanParry() ? 6 : 7;
   FXManager* fx = FXManager::instance.Get();
   engine::Transform* firstChild = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
   if (!fx || !firstChild) return;

@@ -11,7 +11,6 @@
 #include "combat/feedback/healthbar.h"
 #include "combat/fx/fxmanager.h"
 #include "combat/feedback/simpleflash.h"
-#include "enemies/agent/combat_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -26,11 +25,12 @@
 #include "engine/store/settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "game/flow/gamemanager.h"
 #include "combat/data/heroinfo.h"
-#include "game/roguelike/rougelikemanager.h"
-#include "game/flow/scenesmanager.h"
-#include "heroes/team/playercontroller.h"
+#include "combat/services/game_state.h"
+#include "combat/services/roguelike_run.h"
+#include "combat/services/scene_service.h"
+#include "combat/services/team_frames.h"
+#include "combat/services/training_agent.h"
 
 
 VEL_REGISTER_COMPONENT(Mainbehavier);
@@ -165,12 +165,12 @@ void Mainbehavier::Initialize() {
   if (!Info.Empty()) Level = UpgradeLevel();
 
   // The shadow under the body is the scene manager's; a scene without one has no shadow.
-  if (ScenesManager* scenes = ScenesManager::Instance.Get()) scenes->SetShadow(transform());
+  if (SceneService* scenes = SceneService::Current()) scenes->SetShadow(transform());
 
   // Without the game manager the set-up ends here, quietly, as the game's failure rule says.
   GameController = engine::FindWithTag("GameController");
   if (!GameController) return;
-  Gamemanager = GameController->GetComponent<gamemanager>();
+  Gamemanager = GameController->GetComponent<GameState>();
   if (!Gamemanager) return;
   AdoptGameManagerAssets();
 
@@ -201,7 +201,7 @@ void Mainbehavier::Initialize() {
 }
 
 void Mainbehavier::AdoptGameManagerAssets() {
-  gamemanager* gm = Gamemanager.Get();
+  GameState* gm = Gamemanager.Get();
   const auto& gmColliders = gm->colliders;
   if (gmColliders.size() > 2) ground = gmColliders[2];
   generalsounds = gm->sounds;
@@ -223,7 +223,7 @@ void Mainbehavier::AdoptGameManagerAssets() {
 }
 
 void Mainbehavier::SetUpRenderingAndPhysics() {
-  gamemanager* gm = Gamemanager.Get();
+  GameState* gm = Gamemanager.Get();
   auto* sr = GetComponent<engine::SpriteRenderer>();
   if (sr && gm && gm->ice) sr->SetMaterial(std::make_shared<engine::Material>(*gm->ice.Get()));
   anim = GetComponent<engine::Animator>();
@@ -352,12 +352,12 @@ void Mainbehavier::UpdateWater() {
 
 void Mainbehavier::RunDeathSequence() {
   if (isagent) {
-    if (auto* agent = GetComponent<CombatAgent>()) agent->Dead();
+    if (auto* agent = GetComponent<TrainingAgentHooks>()) agent->Dead();
     return;
   }
   if (!isdead) {
     if (team == Team::Player) {
-      if (gamemanager* gm = Gamemanager.Get()) gm->changecharacterable = false;
+      if (GameState* gm = Gamemanager.Get()) gm->changecharacterable = false;
       Invoke("changecharacter", 1);
     }
     if (元素ui* icon = AuraIcon(Element1)) icon->ReturnToPoor();
@@ -372,16 +372,16 @@ void Mainbehavier::RunDeathSequence() {
 }
 
 void Mainbehavier::changecharacter() {
-  gamemanager* gm = Gamemanager.Get();
+  GameState* gm = Gamemanager.Get();
   if (gm && gm->player.Get() == gameObject()) gm->changecharacter();
 }
 
 void Mainbehavier::DestroyEvent() {
   if (team == Team::Enemy) {
-    if (RougelikeManager* run = RougelikeManager::instance.Get()) {
+    if (RoguelikeRun* run = RoguelikeRun::Current()) {
       const int coins = engine::Random::Range(1, 8);
       for (int i = 0; i < coins; ++i) {
-        run->Money += 1;
+        run->AddMoney(1);
         if (FXManager* fx = FXManager::instance.Get()) fx->PlayFX(0, Position());
       }
     }
@@ -392,7 +392,7 @@ void Mainbehavier::DestroyEvent() {
         auto* body = o->GetComponent<Mainbehavier>();
         if (body && body->team == Team::Enemy) body->health = 0;
       }
-      if (gamemanager* gm = Gamemanager.Get()) gm->ShowBattleSummary();
+      if (GameState* gm = Gamemanager.Get()) gm->ShowBattleSummary();
     }
   }
   Destroy();
@@ -432,9 +432,9 @@ void Mainbehavier::UpdateVulnerability(float step) {
 }
 
 void Mainbehavier::UpdateCutscenePause() {
-  gamemanager* gm = Gamemanager.Get();
+  GameState* gm = Gamemanager.Get();
   if (!gm) return;
-  if (gm->gameMode != gamemanager::GameMode::Normal) {
+  if (gm->gameMode != GameState::GameMode::Normal) {
     isPause = true;
     SetGateSix(false);
     if (team != Team::Player) SetAnimatorEnabled(false);
@@ -531,7 +531,7 @@ void Mainbehavier::EnableEverything() {
   walkable = abilityable = attackable = jumpable = turnaroundable = true;
   attacking = false;
   if (team == Team::Player) {
-    if (gamemanager* gm = Gamemanager.Get()) gm->changecharacterable = true;
+    if (GameState* gm = Gamemanager.Get()) gm->changecharacterable = true;
   }
 }
 
@@ -606,7 +606,7 @@ void Mainbehavier::RestoreHealth(float amount) {
 
 void Mainbehavier::ReportTeamHealth() {
   if (team != Team::Player) return;
-  if (PlayerController* frames = PlayerController::instance.Get()) frames->ReportCharacterHealth(gameObject());
+  if (TeamFrames* frames = TeamFrames::Current()) frames->ReportCharacterHealth(gameObject());
 }
 
 int Mainbehavier::UpgradeLevel() const {

@@ -54,7 +54,7 @@ class HealthBar;
 class SimpleFlash;
 class 元素ui;
 class HeroInfo;
-class gamemanager;
+class GameState;
 
 class Mainbehavier : public Kelm::Clipwright::Clipwright {
   VEL_COMPONENT(Mainbehavier, Kelm::Clipwright::Clipwright)
@@ -294,7 +294,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
   float BurnedCD = 0;
   std::string Enemy;  // the opponent's tag
   engine::Ref<engine::ParticleSystem> particle;  // on the body's own copy of the shared one
-  engine::Ref<gamemanager> Gamemanager;
+  engine::Ref<GameState> Gamemanager;  // the game manager, seen through combat/services/game_state.h
   CreatureType CType = CreatureType::Normal;
   std::vector<Buffs> selfBuff;  // carried, not read
   engine::Event<Mainbehavier*> OnGetHit;

@@ -15,7 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/text_renderer.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   ApplyKnockback(strength, direction, stry);
   if (!isfrozen) FlashForHit(element);
   if (team == Team::Enemy) {
-    if (gamemanager* gm = gamemanager::instance.Get()) gm->damagedeal += damage;
+    if (GameState* gm = GameState::Current()) gm->damagedeal += damage;
   }
   // A projectile's hit names the projectile: a run's log then shows which kinds landed.
   const Mainbehavier* source = from.Source.Get();
@@ -257,7 +257,7 @@ void Mainbehavier::getdamage(float dam, Element element) {
   if (!TakesHits()) return;
   const float damage = dam * DamageTakenMultiplier();
   if (team == Team::Enemy) {
-    if (gamemanager* gm = gamemanager::instance.Get()) gm->damagedeal += damage;
+    if (GameState* gm = GameState::Current()) gm->damagedeal += damage;
   }
   health -= damage;
   ReportTeamHealth();

@@ -8,8 +8,8 @@
 #include "combat/body/parryproperty.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/time.h"
-#include "game/camera/cameramain.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/camera.h"
+#include "combat/services/game_state.h"
 
 VEL_REGISTER_COMPONENT(AttackSense);
 
@@ -33,8 +33,8 @@ namespace {
 // nullptr when any link is missing. `rigObject` gets the rig's object when there is one.
 engine::CameraNoise* FindNoiseChannel(engine::Ref<engine::GameObject>& rigObject) {
   engine::GameObject* cam = engine::FindWithTag("MainCamera");
-  Cameramain* controller = cam ? cam->GetComponent<Cameramain>() : nullptr;
-  engine::GameObject* rig = controller ? controller->cameraRig.Get() : nullptr;
+  CameraControl* camera = CameraControl::Current();
+  engine::GameObject* rig = cam && camera ? camera->CameraRigOn(cam) : nullptr;
   rigObject = rig;
   if (!rig || !rig->GetComponent<engine::VirtualCamera>()) return nullptr;
   return rig->GetComponent<engine::CameraNoise>();
@@ -65,7 +65,7 @@ void AttackSense::OnDisable() {
 }
 
 void AttackSense::hitpause(float duration) {
-  if (gamemanager::IsGameplayPaused()) return;
+  if (GameState::IsGameplayPaused()) return;
   StartRoutine(pause(duration));
 }
 
@@ -141,7 +141,7 @@ void AttackSense::SetShakeGains(engine::CameraNoise* noise, float amplitude, flo
 }
 
 void AttackSense::CMChangetoSlowMotionmode() {
-  if (gamemanager::IsGameplayPaused() || bulletTimeRoutine) return;
+  if (GameState::IsGameplayPaused() || bulletTimeRoutine) return;
   dashSlow_.Set(0.4f);
   isslow = true;
   if (dashSlowLimit_) StopRoutine(dashSlowLimit_);
@@ -166,10 +166,10 @@ engine::Routine AttackSense::DashSlowLimit() {
 }
 
 void AttackSense::PlayBulletTime(engine::Transform* self, float slowScale, float holdTime, float recoverTime) {
-  if (gamemanager::IsGameplayPaused()) return;
+  if (GameState::IsGameplayPaused()) return;
   // The protection covers the whole slow-down and a quarter of a second more, in real time.
   GrantDodgedEnemyDamageImmunity(self, std::max(holdTime, 0.0f) + 0.15f + std::max(recoverTime, 0.0f) + 0.1f);
-  Cameramain::ZoomFromBase(1.5f);  // two thirds of the base size
+  if (CameraControl* camera = CameraControl::Current()) camera->ZoomFromBase(1.5f);  // two thirds of the base size
   if (FXManager* fx = FXManager::instance.Get()) {
     const engine::Vec3 at = self ? self->position() : engine::Vec3{};
     fx->PlayFX(2, at);
@@ -190,7 +190,7 @@ void AttackSense::GrantDodgedEnemyDamageImmunity(engine::Transform* self, float 
 }
 
 void AttackSense::PlayRecoveringSlowMotion(float slowScale, float recoverTime) {
-  if (gamemanager* gm = gamemanager::instance.Get(); gm && gm->gameStatus) return;
+  if (GameState::IsGameplayPaused()) return;
   if (bulletTimeRoutine) StopRoutine(bulletTimeRoutine);
   bulletTimeRoutine =
       StartRoutine(BulletTimeRamp(std::clamp(slowScale, 0.01f, 1.0f), 0, std::max(recoverTime, 0.01f), 0));

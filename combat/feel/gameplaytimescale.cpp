@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 
 namespace {
 
@@ -49,4 +49,4 @@ float GameplayTimeScaleRequest::Composed() {
 
 int GameplayTimeScaleRequest::RunningCount() { return static_cast<int>(Requests().size()); }
 
-void GameplayTimeScaleRequest::Apply() { gamemanager::SetGameplayTimeScale(Composed()); }
+void GameplayTimeScaleRequest::Apply() { GameState::SetGameplayTimeScale(Composed()); }

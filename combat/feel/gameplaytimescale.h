@@ -1,7 +1,7 @@
 // Requests for a slower game, composed. Every effect that slows gameplay holds one request while it
 // runs: a hit-stop, the dash slow motion, a bullet time or recovering slow motion, a body's frame
 // freeze, an ability's slow time. The time scale is the lowest scale that any running request asks
-// for (1 when none runs), written through gamemanager::SetGameplayTimeScale, so a paused game stays
+// for (1 when none runs), written through GameState::SetGameplayTimeScale, so a paused game stays
 // at 0. The end of one effect therefore gives back what the others still ask: a hit-stop that ends
 // inside a bullet time returns to the bullet time's scale, not to full speed.
 //
@@ -9,7 +9,7 @@
 // once, and ends with End or when it is destroyed: a routine's local request ends with the routine
 // (stopped or finished), a component's member with the component.
 //
-// Warning: a direct gamemanager::SetGameplayTimeScale write is no request; the next change of any
+// Warning: a direct GameState::SetGameplayTimeScale write is no request; the next change of any
 // request writes the composed scale over it.
 #pragma once
 

@@ -6,15 +6,15 @@
 #include "combat/body/hit_helpers.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/kit/controlable.h"
+#include "combat/services/hero_hits.h"
 
 VEL_REGISTER_COMPONENT(attackarea);
 
 namespace {
 // The owner's hero body, which hooks the outgoing damage and hears of every hit; none for others.
-Controlable* HeroOf(const engine::Ref<engine::GameObject>& owner) {
+HeroHitHooks* HeroOf(const engine::Ref<engine::GameObject>& owner) {
   engine::GameObject* o = owner.Get();
-  return o ? o->GetComponent<Controlable>() : nullptr;
+  return o ? o->GetComponent<HeroHitHooks>() : nullptr;
 }
 }  // namespace
 
@@ -98,7 +98,7 @@ bool attackarea::SweepOne(engine::GameObject* candidate) {
   if (target->isInvincible) return false;
   Remember(candidate);
   hitenemy = true;
-  if (Controlable* hero = HeroOf(owner)) hero->OnHitEnemy(data, target);
+  if (HeroHitHooks* hero = HeroOf(owner)) hero->OnHitEnemy(data, target);
   return true;
 }
 
@@ -174,7 +174,7 @@ Mainbehavier* attackarea::OwnerBody() const {
 }
 
 float attackarea::OutgoingDamage(float dam) const {
-  const Controlable* hero = HeroOf(owner);
+  const HeroHitHooks* hero = HeroOf(owner);
   return hero ? hero->ModifyOutgoingMeleeDamage(dam) : dam;
 }
 

@@ -12,8 +12,8 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/flow/gamemanager.h"
-#include "heroes/kit/controlable.h"
+#include "combat/services/game_state.h"
+#include "combat/services/hero_hits.h"
 
 VEL_REGISTER_COMPONENT(BulletCode);
 
@@ -165,7 +165,7 @@ void BulletCode::attackTarget(Mainbehavier* target) {
 
 void BulletCode::NotifyOwnerHit(Mainbehavier* target) {
   engine::GameObject* o = owner.Get();
-  Controlable* hero = o ? o->GetComponent<Controlable>() : nullptr;
+  HeroHitHooks* hero = o ? o->GetComponent<HeroHitHooks>() : nullptr;
   if (!hero) return;
   hero->OnHitEnemy(data);
   hero->OnProjectileHitEnemy(this, target);
@@ -246,7 +246,7 @@ void BulletCode::camerashake() {
 
 void BulletCode::changeelement(Element el) {
   engine::GameObject* controller = engine::FindWithTag("GameController");
-  gamemanager* gm = controller ? controller->GetComponent<gamemanager>() : nullptr;
+  GameState* gm = controller ? controller->GetComponent<GameState>() : nullptr;
   if (!gm) return;
   auto* sprite = GetComponent<engine::SpriteRenderer>();
   if (!sprite) return;

@@ -9,7 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 
 VEL_REGISTER_COMPONENT(射弹移动轨迹);
 
@@ -58,7 +58,7 @@ void 射弹移动轨迹::Awake() {
 // Runs once the spawner has chosen the kind and the element (see the header).
 void 射弹移动轨迹::Start() {
   engine::GameObject* controller = engine::FindWithTag("GameController");
-  if (gamemanager* gm = controller ? controller->GetComponent<gamemanager>() : nullptr)
+  if (GameState* gm = controller ? controller->GetComponent<GameState>() : nullptr)
     if (gm->colliders.size() > 2) bulletGround = gm->colliders[2];
   if (!bulletCollider) bulletCollider = GetComponent<engine::Collider2D>();
   anim = GetComponent<engine::Animator>();

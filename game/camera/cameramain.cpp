@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/body/mainbehavier.h"
+#include "combat/services/camera.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
@@ -222,3 +223,32 @@ void Cameramain::Update() {
     if (std::fabs(gap) > 0.01f) v->lens.fieldOfView += gap * dt * 5;
   }
 }
+
+// ------------------------------------------------------------------ for the folders below
+
+namespace {
+
+// What combat feel and the hero bodies ask of the camera (combat/services/camera.h): each call finds
+// the controller it needs, as the controller's own static and instance calls do.
+class CameraControlService final : public CameraControl {
+ public:
+  [[nodiscard]] engine::GameObject* CameraRigOn(engine::GameObject* cameraObject) const override {
+    Cameramain* controller = cameraObject ? cameraObject->GetComponent<Cameramain>() : nullptr;
+    return controller ? controller->cameraRig.Get() : nullptr;
+  }
+  void ZoomFromBase(float divisor) override { Cameramain::ZoomFromBase(divisor); }
+  void SetSize(float size) override {
+    if (Cameramain* c = Cameramain::instance.Get()) c->SetSize(size);
+  }
+  [[nodiscard]] std::vector<float>* Flist() override {
+    Cameramain* c = Cameramain::instance.Get();
+    return c ? &c->Flist : nullptr;
+  }
+};
+
+}  // namespace
+
+VEL_INSTALL_SERVICE(CameraControl, []() -> CameraControl* {
+  static CameraControlService camera;
+  return &camera;
+});

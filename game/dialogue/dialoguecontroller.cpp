@@ -8,9 +8,10 @@
 #include "game/world/worldhero.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerkeybindings.h"
-#include "ui/menus/buttonselector.h"
+#include "game/services/menus.h"
 
 VEL_REGISTER_COMPONENT(DialogueController);
+VEL_INSTALL_SERVICE(WorldDialogue, []() -> WorldDialogue* { return DialogueController::Instance.Get(); });
 
 void DialogueController::Reflect(engine::TypeBuilder<DialogueController>& t) {
   t.Field("ui", &DialogueController::ui)
@@ -97,7 +98,7 @@ void DialogueController::Say(engine::GameObject* speaker, const std::string& nam
 // The list opens as the main menu opens it: holding the input lock while it is shown, with the
 // card in the middle of its carousel chosen. A scene without one opens nothing.
 void DialogueController::OpenChallengeList() {
-  if (ButtonSelector* list = ButtonSelector::instance.Get()) list->OpenPanel();
+  if (ChallengeListPanel* list = ChallengeListPanel::Current()) list->OpenPanel();
 }
 
 void DialogueController::EndDialogue() {

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "heroes/services/dialogue.h"
 #include "engine/input/keycode.h"
 
 class InteractionForDialogue;
 class TextSign;
 
-class DialogueController : public engine::Component {
+// The gameplay input gate asks IsDialogueActive through WorldDialogue.
+class DialogueController : public engine::Component, public WorldDialogue {
   VEL_COMPONENT(DialogueController, engine::Component)
 
  public:
@@ -36,7 +38,7 @@ class DialogueController : public engine::Component {
   bool active = false;
   bool inputLocked = false;
 
-  [[nodiscard]] bool IsDialogueActive() const { return active; }
+  [[nodiscard]] bool IsDialogueActive() const override { return active; }
   void StartDialogue();
   void ShowNext();
   void EndDialogue();

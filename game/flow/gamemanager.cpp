@@ -20,6 +20,8 @@
 #include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(gamemanager);
+// The state that combat and the heroes share with the game is this scene's manager's.
+VEL_INSTALL_SERVICE(GameState, []() -> GameState* { return gamemanager::instance.Get(); });
 
 VEL_STARTUP_HOOK(BeforeSceneLoad, gamemanager::ResetPlayModeState);
 VEL_STARTUP_HOOK(AfterSceneLoad, gamemanager::RestorePlayModeStateAfterSceneLoad);

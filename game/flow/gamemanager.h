@@ -3,7 +3,8 @@
 // request or when the current hero falls, restarting a lost scene, passive energy for the whole
 // team, the mouse's world point for aiming, the paused flag, the game mode that lets creatures act,
 // the battle counters, and the shared combat assets that creature bodies, effects and bullets read.
-// Every other module reaches it through the static `instance`.
+// The folders above it (ui, roster, enemies) reach it through the static `instance`; combat and the
+// heroes, below it, through GameState::Current() and TeamState::Current(), which are this manager.
 //
 // Lifecycle:
 // - Start-up: a hook before the first scene load clears the once-per-run reload flag and the time
@@ -44,6 +45,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "game/world/vectervalue.h"
+#include "heroes/services/team_state.h"
 
 namespace engine {
 class Camera;
@@ -75,14 +77,14 @@ struct item {
   static void Reflect(engine::RecordBuilder<item>&) {}
 };
 
-class gamemanager : public engine::Component {
-  VEL_COMPONENT(gamemanager, engine::Component)
+// The state the folders below read and write of it (the current hero, the switch gate, the paused
+// flag, the cutscene mode, the battle counters, the shared combat assets, the team by slot) is
+// declared in combat/services/game_state.h and heroes/services/team_state.h; this class derives it
+// and is installed as GameState::Current(). Those fields keep their place in Reflect below.
+class gamemanager : public TeamState {
+  VEL_COMPONENT(gamemanager, TeamState)
 
  public:
-  // GamePlay while a cutscene plays, DialogueMoment while a cutscene waits on a line, Normal for
-  // free play; creatures act only in Normal.
-  enum class GameMode { GamePlay = 0, DialogueMoment = 1, Normal = 2 };
-
   static constexpr float ForegroundEnergyRecoveryMultiplier = 2;  // the current hero
   static constexpr float BackgroundEnergyRecoveryMultiplier = 1;  // every benched hero
   static constexpr float SwitchCooldown = 0.5f;
@@ -105,40 +107,30 @@ class gamemanager : public engine::Component {
   // The roster: one hero template per slot (3 empty slots from construction). Its length is the
   // number of slots.
   std::vector<engine::AssetRef<engine::Template>> character;
-  // The live heroes by slot: slot n (1-based) is entry n-1.
-  std::vector<engine::Ref<engine::GameObject>> Team;
+  // Team: the live heroes by slot (TeamState).
   // 2 the camera controller's object, 4 the HUD, 8 the cutscene dialogue box, 10 the team list.
   std::vector<engine::Ref<engine::GameObject>> UI;
-  // --- shared scene assets, read by creature bodies, effects and bullets
-  std::vector<engine::AssetRef<engine::Template>> ElementReaction;
-  std::vector<engine::AssetRef<engine::Template>> Particle;
-  std::vector<Audio> sounds;
+  // ElementReaction, Particle, sounds: shared scene assets (GameState).
   std::vector<int> Deadcharacter;  // 1-based slots of fallen heroes
   engine::Ref<engine::Transform> cameraposition;
-  engine::Ref<engine::GameObject> player;  // the current hero
+  // player: the current hero (GameState).
   engine::Ref<engine::GameObject> Camera2;  // the object tagged "MainCamera" once play starts
   engine::Ref<engine::Camera> _camera;      // turns the mouse into a world point (tag "Camera")
-  bool gamestart = false;                   // play has started in this scene
+  // gamestart: play has started in this scene (TeamState).
   bool hascamerapoint = false;
   int characterindex = 1;  // the current hero's 1-based slot
   float cd = 0;            // switch cooldown in seconds
-  bool changecharacterable = false;
-  engine::AssetRef<engine::Material> ice;
+  // changecharacterable, ice (GameState).
   engine::Ref<engine::GameObject> camerapoint;
   float px = 0, py = 0;  // the follow point cached each fixed step
-  std::vector<engine::LayerMask> colliders;  // 0 water, 1 a second mask, 2 ground
+  // colliders: 0 water, 1 a second mask, 2 ground (GameState).
   // The spawn point a scene-change door stored for this scene: taken (and used up) when play starts.
   engine::AssetRef<VecterValue> startposition;
-  std::vector<engine::AssetRef<engine::Sprite>> elementsprite;
+  // elementsprite (GameState).
   engine::Vec3 MousePosition;
-  // --- battle counters
-  float gethitcount = 0;
-  float damagedeal = 0;
-  float timecost = 0;
-  float avoidhitcount = 0;
-  bool gameStatus = false;  // paused
-  bool ISTesting = false;   // start play as soon as the manager starts
-  GameMode gameMode = GameMode::Normal;
+  // gethitcount, damagedeal, timecost, avoidhitcount: the battle counters; gameStatus: paused (GameState).
+  bool ISTesting = false;  // start play as soon as the manager starts
+  // gameMode (GameState).
   engine::Ref<engine::PlayableDirector> currentPlayable;  // the cutscene held on a line or skipped
   // The battle summary: the template named in scene data, and the hidden panel made from it.
   engine::AssetRef<engine::Template> BattleSummaryTemplate;
@@ -156,12 +148,7 @@ class gamemanager : public engine::Component {
   static void RestorePlayModeStateAfterSceneLoad();
 
   // ---------------------------------------------------------------- pause and time scale
-  // A game manager exists and its paused flag is set.
-  [[nodiscard]] static bool IsGameplayPaused();
-  // The only way gameplay writes the time scale: 0 while paused or for a negative value. Effects
-  // that slow the game hold a GameplayTimeScaleRequest (game/gameplaytimescale.h), which writes the
-  // slowest running request through here, so that one effect's end does not cut another's short.
-  static void SetGameplayTimeScale(float value);
+  // IsGameplayPaused and SetGameplayTimeScale, the time-scale gate, are GameState's.
   // Paused once: the input lock taken, pressed input dropped, bullet time cancelled (hit-stops and a
   // dash's slow motion run on in real time), time stopped. Nothing when already paused.
   void PauseGame();
@@ -205,7 +192,7 @@ class gamemanager : public engine::Component {
   void adjustplayer(int index2);
   [[nodiscard]] int FindNextAliveCharacterIndex(int fromIndex, int direction) const;
   // The current hero has fallen (a delayed call by name from its body).
-  void changecharacter();
+  void changecharacter() override;
   void UpdateTeamPassiveEnergyRecovery();
 
   // ---------------------------------------------------------------- accessors and small services
@@ -220,7 +207,7 @@ class gamemanager : public engine::Component {
   // A boss's delayed death event: the reward (once per scene, when a save-data owner exists), the
   // summary panel with its animated text (the game paused until the panel is hidden), and the scene
   // result saved.
-  void ShowBattleSummary();
+  void ShowBattleSummary() override;
   engine::Routine SummaryAnimation(std::string text);
   // The summary's text for the counters as they stand and `reward`.
   [[nodiscard]] std::string BattleSummaryText(int reward) const;
@@ -268,4 +255,3 @@ class gamemanager : public engine::Component {
   uint64_t reloadFromScene_ = 0;
 };
 
-VEL_ENUM(gamemanager::GameMode, {"GamePlay", 0}, {"DialogueMoment", 1}, {"Normal", 2});

@@ -1,5 +1,6 @@
-// The game manager's pause, the one gate through which gameplay writes the time scale, the hold
-// that keeps a paused game at time scale 0 after all frame work, and the cutscene mode hooks.
+// The game manager's pause, the hold that keeps a paused game at time scale 0 after all frame work
+// (the gate through which gameplay writes the time scale is GameState's, combat/services/game_state.h),
+// and the cutscene mode hooks.
 #include "combat/feel/attacksense.h"
 #include "engine/anim/playable_director.h"
 #include "engine/core/log.h"
@@ -35,15 +36,6 @@ void gamemanager::EnsurePausedTimeScaleGuard() {
 }
 
 // ------------------------------------------------------------------ pause and time scale
-
-bool gamemanager::IsGameplayPaused() {
-  gamemanager* gm = instance.Get();
-  return gm && gm->gameStatus;
-}
-
-void gamemanager::SetGameplayTimeScale(float value) {
-  engine::Time::SetTimeScale(IsGameplayPaused() || value < 0 ? 0.0f : value);
-}
 
 void gamemanager::HoldPausedTimeScale() {
   if (IsGameplayPaused() && engine::Time::timeScale() != 0) engine::Time::SetTimeScale(0);

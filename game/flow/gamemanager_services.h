@@ -1,25 +1,17 @@
 // The game manager's calls into services that other modules own: the hero-team frames, the team
-// picker and the camera controller, and the two roster kits the switch looks up (which may not be
-// part of the build yet). Each call is made only when its service is there, so a scene without one
-// still plays; this file is the one place that knows how to reach them. Internal to the game manager's source files.
+// picker and the camera controller, and the switch hooks of the hero kits (heroes/body/heroswitchhooks.h).
+// Each call is made only when its service is there, so a scene without one still plays; this file
+// is the one place that knows how to reach them. Internal to the game manager's source files.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/scene.h"
 #include "game/camera/cameramain.h"
-#include "heroes/team/heroteamselection.h"
-
+#include "heroes/body/heroswitchhooks.h"
 #include "heroes/team/heromanager.h"
+#include "heroes/team/heroteamselection.h"
 #include "heroes/team/playercontroller.h"
-#if __has_include("roster/selvaran/selvaran.h")
-#include "roster/selvaran/selvaran.h"
-#define VEL_GM_HAS_SELVARAN 1
-#endif
-#if __has_include("roster/tolvane/tolvane.h")
-#include "roster/tolvane/tolvane.h"
-#define VEL_GM_HAS_TOLVANE 1
-#endif
 
 namespace gm_services {
 
@@ -79,27 +71,19 @@ inline void FollowFirst(engine::Transform* t) {
   }
 }
 
-// --- roster kits the switch looks up on the hero's object
+// --- the kit's switch hooks on the hero's object
 
 inline void PlayFinisherBeforeSwitchOut(engine::GameObject* outgoing) {
-#ifdef VEL_GM_HAS_SELVARAN
   if (outgoing)
-    if (Selvaran* kit = outgoing->GetComponent<Selvaran>()) kit->PlayMieBeforeSwitchOut();
-#endif
-  (void)outgoing;
+    if (HeroSwitchHooks* kit = outgoing->GetComponent<HeroSwitchHooks>()) kit->PlayMieBeforeSwitchOut();
 }
 
 // True when the incoming hero's own kit took the switch-parry.
 inline bool StartKitSwitchParry(engine::GameObject* incoming) {
-#ifdef VEL_GM_HAS_TOLVANE
-  if (incoming)
-    if (Tolvane* kit = incoming->GetComponent<Tolvane>()) {
-      kit->StartSwitchParry();
-      return true;
-    }
-#endif
-  (void)incoming;
-  return false;
+  HeroSwitchHooks* kit = incoming ? incoming->GetComponent<HeroSwitchHooks>() : nullptr;
+  if (!kit || !kit->TakesSwitchParry()) return false;
+  kit->StartSwitchParry();
+  return true;
 }
 
 }  // namespace gm_services

@@ -11,6 +11,8 @@
 #include "heroes/input/playerinput.h"
 
 VEL_REGISTER_COMPONENT(ScenesManager);
+VEL_INSTALL_SERVICE(SceneService, []() -> SceneService* { return ScenesManager::Instance.Get(); });
+VEL_INSTALL_SERVICE(ChallengeStart, []() -> ChallengeStart* { return ScenesManager::Instance.Get(); });
 
 namespace {
 

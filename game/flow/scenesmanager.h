@@ -23,12 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "combat/services/scene_service.h"
+#include "heroes/services/challenge.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
 
 class Enemy;
 
-class ScenesManager : public engine::Component {
+// The fighting bodies reach SetShadow and ApplyDifficultyToBoss through SceneService, the team picker
+// TryBeginChallenge and LastChallengeError through ChallengeStart.
+class ScenesManager : public engine::Component, public SceneService, public ChallengeStart {
   VEL_COMPONENT(ScenesManager, engine::Component)
 
  public:
@@ -54,7 +58,7 @@ class ScenesManager : public engine::Component {
 
   // The text of the last failed challenge start: empty after a successful start or a difficulty
   // change, none before the first of those.
-  [[nodiscard]] const std::optional<std::string>& LastChallengeError() const { return lastChallengeError_; }
+  [[nodiscard]] const std::optional<std::string>& LastChallengeError() const override { return lastChallengeError_; }
 
   // --------------------------------------------------------------- difficulty
   [[nodiscard]] int SelectedDifficulty() const;
@@ -69,14 +73,14 @@ class ScenesManager : public engine::Component {
   // that entry is negative.
   [[nodiscard]] static float GetMultiplier(const std::vector<float>& values, int index);
   // Scales a boss (only a boss) by the selected difficulty; its health is refilled to the new maximum.
-  void ApplyDifficultyToBoss(Enemy* boss);
+  void ApplyDifficultyToBoss(Enemy* boss) override;
 
   // --------------------------------------------------------------- challenges and loading
   // Starts a stage or boss challenge: the two training zones and difficulty 0 are free; otherwise the
   // cost is spent first, and a shortage (or no save-data owner) starts nothing, keeps the currency,
   // stores and logs "Quillet不足，需要 {cost}" and returns false. False too, with nothing spent, when
   // the stage does not exist or another load is still under way.
-  bool TryBeginChallenge(const std::string& sceneName, const std::string& bossName);
+  bool TryBeginChallenge(const std::string& sceneName, const std::string& bossName) override;
   // Asynchronous loads; true when the load started (the scene exists and no other load of this
   // service is under way).
   bool LoadScene(Scene scene);
@@ -89,7 +93,7 @@ class ScenesManager : public engine::Component {
   static void PrepareForSceneChange();
   void SetBoss(const std::string& name) { BossName = name; }
   // In the tower-climb scene every creature gets a shadow under `t`.
-  void SetShadow(engine::Transform* t);
+  void SetShadow(engine::Transform* t) override;
   [[nodiscard]] bool loading() const { return IsRoutineRunning(loadRoutine_); }
 
   [[nodiscard]] static std::string SceneName(Scene scene);

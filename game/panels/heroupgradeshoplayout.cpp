@@ -10,7 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/panels/panelbuild.h"
-#include "ui/menus/snapscroll.h"
+#include "game/services/menus.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void HeroUpgradeShopLayout::ConfigureHeroRow(engine::RectTransform* scroll, engi
     view->vertical = false;
     view->content = RectOf(content);
   }
-  if (auto* carousel = scroll->gameObject()->GetComponent<SnapScroll>()) carousel->SetEnabled(false);
+  if (auto* carousel = scroll->gameObject()->GetComponent<LoopingCarousel>()) carousel->SetCarouselEnabled(false);
 
   engine::GameObject* row = content->gameObject();
   auto* group = GetOrAdd<engine::HorizontalLayoutGroup>(row);

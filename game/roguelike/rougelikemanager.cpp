@@ -9,9 +9,10 @@
 #include "game/flow/gamemanager.h"
 #include "game/roguelike/mapmanager.h"
 #include "game/roguelike/point.h"
-#include "ui/hud/ingameui.h"
+#include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(RougelikeManager);
+VEL_INSTALL_SERVICE(RoguelikeRun, []() -> RoguelikeRun* { return RougelikeManager::instance.Get(); });
 
 void RougelikeManager::Reflect(engine::TypeBuilder<RougelikeManager>& t) {
   t.Field("RoomStartPoint", &RougelikeManager::RoomStartPoint)
@@ -173,9 +174,8 @@ void RougelikeManager::Update() { ShowCoins(); }
 void RougelikeManager::ShowCoins() {
   gamemanager* gm = gamemanager::instance.Get();
   engine::GameObject* hudObject = gm ? gm->GetUI(4) : nullptr;
-  InGameUI* hud = hudObject ? hudObject->GetComponent<InGameUI>() : nullptr;
-  if (!hud || hud->UIList.size() < 2) return;
-  engine::GameObject* entry = hud->UIList[1].Get();
+  const WorldHud* hud = hudObject ? hudObject->GetComponent<WorldHud>() : nullptr;
+  engine::GameObject* entry = hud ? hud->UIListEntry(1) : nullptr;
   auto* label = entry ? entry->GetComponent<engine::Text>() : nullptr;
   if (!label || (shownMoney_ == Money && label->text.size() > 0)) return;
   shownMoney_ = Money;

@@ -16,10 +16,12 @@
 
 #include <vector>
 
+#include "combat/services/roguelike_run.h"
 #include "engine/core/scene.h"
 #include "game/roguelike/room.h"
 
-class RougelikeManager : public engine::Component {
+// A falling enemy adds its coins to `Money` through RoguelikeRun.
+class RougelikeManager : public engine::Component, public RoguelikeRun {
   VEL_COMPONENT(RougelikeManager, engine::Component)
 
  public:
@@ -49,6 +51,9 @@ class RougelikeManager : public engine::Component {
   [[nodiscard]] static DoorInfo::DoorDir ForTargetDoor(DoorInfo::DoorDir D);
   // Health of a spawned enemy at `level`: the worked examples 100 -> 51 (level 1), 102 (level 2).
   [[nodiscard]] static float ScaledEnemyHealth(float health, int level);
+
+  // RoguelikeRun: a fallen enemy's coins.
+  void AddMoney(float amount) override { Money += amount; }
 
   void Awake() override;
   void OnDestroy() override;

@@ -5,7 +5,7 @@
 #include "game/world/textsign.h"
 #include "game/world/worldhero.h"
 #include "heroes/input/playerkeybindings.h"
-#include "ui/hud/ingameui.h"
+#include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(Interaction);
 
@@ -28,7 +28,7 @@ void Interaction::Start() { line = 0; }
 void Interaction::OnTriggerStay2D(engine::Collider2D* other) {
   if (!world::IsTaggedPlayerBody(other)) return;
   if (!isPlayerInRange)
-    if (InGameUI* hud = InGameUI::instance.Get()) hud->InteractButton();
+    if (WorldHud* hud = WorldHud::Current()) hud->InteractButton();
   isPlayerInRange = true;
   if (TextSign* bubble = TextSign::instance.Get()) {
     bubble->Target = gameObject();
@@ -39,7 +39,7 @@ void Interaction::OnTriggerStay2D(engine::Collider2D* other) {
 void Interaction::OnTriggerExit2D(engine::Collider2D* other) {
   if (!world::IsTaggedPlayerBody(other)) return;
   isPlayerInRange = false;
-  if (InGameUI* hud = InGameUI::instance.Get()) hud->CloseInteractButton();
+  if (WorldHud* hud = WorldHud::Current()) hud->CloseInteractButton();
   if (TextSign* bubble = TextSign::instance.Get()) {
     bubble->Target.Reset();
     bubble->gameObject()->SetActive(false);

@@ -2,7 +2,7 @@
 
 #include "game/dialogue/dialoguecontroller.h"
 #include "game/world/worldhero.h"
-#include "ui/hud/ingameui.h"
+#include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(InteractionForDialogue);
 
@@ -27,7 +27,7 @@ void InteractionForDialogue::ShowHint(bool shown) {
   engine::GameObject* hint = indicator.Get();
   if (!hint) return;
   hint->SetActive(shown);
-  if (InGameUI* hud = InGameUI::instance.Get()) {
+  if (WorldHud* hud = WorldHud::Current()) {
     if (shown) hud->InteractButton();
     else hud->CloseInteractButton();
   }

@@ -8,7 +8,7 @@
 #include "game/world/textsign.h"
 #include "game/world/worldhero.h"
 #include "heroes/input/playerkeybindings.h"
-#include "ui/hud/ingameui.h"
+#include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(InteractiveEditor);
 
@@ -65,7 +65,7 @@ void InteractiveEditor::SetInRange(bool value) {
   if (value == isInRange) return;
   interactionConsumed = false;
   isInRange = value;
-  InGameUI* hud = InGameUI::instance.Get();
+  WorldHud* hud = WorldHud::Current();
   TextSign* bubble = TextSign::instance.Get();
   if (value) {
     if (hud) hud->InteractButton();

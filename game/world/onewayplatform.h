@@ -17,13 +17,15 @@
 #pragma once
 
 #include "engine/core/scene.h"
+#include "heroes/services/platform.h"
 
 namespace engine {
 class PlatformEffector2D;
 class SpriteRenderer;
 }  // namespace engine
 
-class OneWayPlatform : public engine::Component {
+// The hero bodies reach it through DropThroughPlatform.
+class OneWayPlatform : public engine::Component, public DropThroughPlatform {
   VEL_COMPONENT(OneWayPlatform, engine::Component)
 
  public:
@@ -40,7 +42,10 @@ class OneWayPlatform : public engine::Component {
   float count = 0;  // seconds since the platform was last occupied
 
   // A drop-through request: the mask is `layerAfter` from now until 0.4 s after the last request.
-  void through();
+  void through() override;
+  // DropThroughPlatform: `player`.
+  [[nodiscard]] engine::GameObject* Rider() const override { return player.Get(); }
+  void SetRider(engine::GameObject* hero) override { player = hero; }
   engine::Routine Disable();
   // The holding mask at once (for an animation or scene event).
   void resetcoll();

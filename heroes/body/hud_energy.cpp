@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/ui/image.h"
-#include "game/flow/gamemanager.h"
-#include "ui/hud/ingameui.h"
+#include "combat/services/game_state.h"
+#include "heroes/services/hud.h"
 
 void ShowHeroEnergyOnHud(const engine::GameObject* hero, float ratio) {
-  const gamemanager* gm = gamemanager::instance.Get();
+  const GameState* gm = GameState::Current();
   if (!hero || !gm || gm->player.Get() != hero) return;
-  const InGameUI* hud = InGameUI::instance.Get();
-  engine::Image* bar = hud ? hud->Ebar.Get() : nullptr;
+  const HeroHud* hud = HeroHud::Current();
+  engine::Image* bar = hud ? hud->EbarImage() : nullptr;
   if (bar) bar->SetFillAmount(std::clamp(ratio, 0.0f, 1.0f));
 }

@@ -3,7 +3,7 @@
 #include "combat/body/mainbehavier.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "game/flow/gamemanager.h"
+#include "heroes/services/team_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/input/playerinput.h"
 
@@ -13,7 +13,7 @@ VEL_STARTUP_HOOK(BeforeSceneLoad, GameplayPanelInputLock::ResetPlayModeState);
 namespace {
 
 engine::GameObject* CurrentHero() {
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   return gm ? gm->player.Get() : nullptr;
 }
 
@@ -55,7 +55,7 @@ void GameplayPanelInputLock::SetApplicationFocus(bool focused) {
 }
 
 void GameplayPanelInputLock::RefreshCursorState() {
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   const bool lockCursor = applicationFocused && lockCount == 0 && gm && gm->gamestart &&
                           gm->player.Get() && !gm->gameStatus &&
                           engine::Input::platform() == engine::PlatformKind::Desktop;

@@ -1,9 +1,10 @@
 #include "heroes/input/playerinput.h"
 
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 
 VEL_REGISTER_COMPONENT(PlayerInput);
+VEL_INSTALL_SERVICE(ParryMeter, []() -> ParryMeter* { return PlayerInput::instance.Get(); });
 
 using Action = PlayerKeyBindings::Action;
 
@@ -161,7 +162,7 @@ void PlayerInput::ClearPressedInput() {
 }
 
 bool PlayerInput::CanAcceptGameplayInput() {
-  return instance.Get() && !gamemanager::IsGameplayPaused() && !GameplayPanelInputLock::IsLocked();
+  return instance.Get() && !GameState::IsGameplayPaused() && !GameplayPanelInputLock::IsLocked();
 }
 
 // --- wired handlers

@@ -27,10 +27,12 @@
 #include <map>
 #include <set>
 
+#include "combat/services/parry_meter.h"
 #include "engine/core/component.h"
 #include "heroes/input/playerkeybindings.h"
 
-class PlayerInput : public engine::Component {
+// The enemy body reads the parry meter through ParryMeter.
+class PlayerInput : public engine::Component, public ParryMeter {
   VEL_COMPONENT(PlayerInput, engine::Component)
 
  public:
@@ -59,6 +61,8 @@ class PlayerInput : public engine::Component {
   // The meter after the previous change, to see a multiple of 10 crossed. It starts full like the
   // meter, so a first change at a full meter is not mistaken for a crossing.
   float lastParryValue = kParryMax;
+  // ParryMeter: the meter holds one parry's cost.
+  [[nodiscard]] bool CanParry() const override { return ParryTime >= kParryCost; }
 
   // --- latches, indexed by the action's value
   std::array<bool, kActionCount> previousHeld{};  // the flag seen at the last update

@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "engine/store/settings.h"
-#include "game/dialogue/dialoguecontroller.h"
-#include "game/flow/gamemanager.h"
+#include "heroes/services/dialogue.h"
+#include "combat/services/game_state.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
 
@@ -16,8 +16,8 @@ namespace {
 int Index(Action a) { return static_cast<int>(a); }
 
 bool DialogueShowing() {
-  DialogueController* d = DialogueController::Instance.Get();
-  return d && d->active;
+  const WorldDialogue* d = WorldDialogue::Current();
+  return d && d->IsDialogueActive();
 }
 
 // Reads one stored binding; a missing value or a number that is no key falls back to the default.
@@ -84,14 +84,14 @@ void PlayerKeyBindings::Load() {
 // --- the gate
 
 bool PlayerKeyBindings::GameplayInputAllowed() {
-  if (gamemanager::IsGameplayPaused()) return false;
+  if (GameState::IsGameplayPaused()) return false;
   return !GameplayPanelInputLock::IsLocked();
 }
 
 bool PlayerKeyBindings::IsActionAllowed(Action action) {
   if (GameplayInputAllowed()) return true;
   // A showing dialogue holds the lock itself; Interact must still reach it to advance the lines.
-  return action == Action::Interact && !gamemanager::IsGameplayPaused() && DialogueShowing();
+  return action == Action::Interact && !GameState::IsGameplayPaused() && DialogueShowing();
 }
 
 // --- queries

@@ -11,7 +11,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/image.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/body/hero_body_setup.h"
 #include "heroes/kit/controlable_services.h"
 #include "heroes/body/hud_energy.h"
@@ -142,7 +142,7 @@ void Controlable::TurnToInput() {
 // ------------------------------------------------------------------ the switch
 
 void Controlable::reset() {
-  gamemanager* gm = gamemanager::instance.Get();
+  GameState* gm = GameState::Current();
   isControlable = gm && gm->player.Get() == gameObject();
   playerController = controlable_services::TeamFramesObject();
   if (isControlable) {
@@ -187,7 +187,7 @@ float Controlable::TeamEnergyRatio() const {
 }
 
 bool Controlable::CanUpdateCombatUI() const {
-  gamemanager* gm = gamemanager::instance.Get();
+  GameState* gm = GameState::Current();
   return isControlable && gm && gm->player.Get() == gameObject();
 }
 

@@ -27,13 +27,14 @@
 // controlable_input.cpp (queries, axes, hold timers, drop-through), controlable_combat.cpp (melee,
 // the parry gate, hit reports).
 //
-// Warning: the field `OneWayPlatform` hides the class of that name inside this class; write
-// `::OneWayPlatform` for the class.
+// Warning: the field `OneWayPlatform` (the platform's object; its platform is reached through
+// heroes/services/platform.h) hides the class of that name inside this class.
 #pragma once
 
 #include <functional>
 
 #include "combat/body/mainbehavier.h"
+#include "combat/services/hero_hits.h"
 #include "engine/core/event.h"
 #include "heroes/body/playerscript.h"
 
@@ -44,7 +45,7 @@ class Image;
 class BulletCode;
 class PlayerInput;
 
-class Controlable : public Mainbehavier, public PlayerScript {
+class Controlable : public Mainbehavier, public PlayerScript, public HeroHitHooks {
   VEL_COMPONENT(Controlable, Mainbehavier)
 
  public:
@@ -126,12 +127,13 @@ class Controlable : public Mainbehavier, public PlayerScript {
   void StartAttacking(float extraDamagepercent, float extraStrength) override;
   void KeeepAttacking();
   void StopAttacking() override;
-  [[nodiscard]] float ModifyOutgoingMeleeDamage(float damage) const;
+  // HeroHitHooks: what this body's attack areas and projectiles report.
+  [[nodiscard]] float ModifyOutgoingMeleeDamage(float damage) const override;
   // A projectile of this hero hit: raises OnHit.
-  void OnHitEnemy(const Attackdata& data);
+  void OnHitEnemy(const Attackdata& data) override;
   // One of this body's attack areas hit and remembered `target`: raises OnHitTarget.
-  void OnHitEnemy(const Attackdata& data, Mainbehavier* target);
-  void OnProjectileHitEnemy(BulletCode* projectile, Mainbehavier* target);
+  void OnHitEnemy(const Attackdata& data, Mainbehavier* target) override;
+  void OnProjectileHitEnemy(BulletCode* projectile, Mainbehavier* target) override;
 
   // ---------------------------------------------------------------- incoming hits
   void gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "combat/melee/attackarea.h"
-#include "enemies/agent/combat_agent.h"
+#include "combat/services/training_agent.h"
 #include "engine/core/log.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/input/playerinput.h"
 
 namespace {
 
-CombatAgent* AgentOf(const Controlable& body) {
-  return body.isagent ? body.GetComponent<CombatAgent>() : nullptr;
+TrainingAgentHooks* AgentOf(const Controlable& body) {
+  return body.isagent ? body.GetComponent<TrainingAgentHooks>() : nullptr;
 }
 
 std::string NameOf(const Mainbehavier* body) { return body ? body->gameObject()->name() : std::string(); }
@@ -48,7 +48,7 @@ void Controlable::StartAttacking() { StartAttacking(0, 0); }
 void Controlable::StartAttacking(float extraDamagepercent, float extraStrength) {
   const bool landed = DoDamage(extraDamagepercent, extraStrength);
   if (landed)
-    if (CombatAgent* agent = AgentOf(*this)) agent->GoalReached();
+    if (TrainingAgentHooks* agent = AgentOf(*this)) agent->GoalReached();
   Mainbehavier::StartAttacking();
 }
 
@@ -92,7 +92,7 @@ void Controlable::gethit2(float dam, float direction, float strength, Element el
                           bool Elementattach, const Attackdata& attackdata) {
   OnGethit.Raise(attackdata);
   if (ParryGateOpen()) {
-    if (CombatAgent* agent = AgentOf(*this)) agent->Reward();
+    if (TrainingAgentHooks* agent = AgentOf(*this)) agent->Reward();
     PlayerInput* hub = PlayerInput::instance.Get();
     // Without an input hub there is no meter to pay with: the hit lands.
     if (hub && hub->ParryTime >= PlayerInput::kParryCost) {
@@ -100,9 +100,9 @@ void Controlable::gethit2(float dam, float direction, float strength, Element el
       return;
     }
   }
-  if (CombatAgent* agent = AgentOf(*this)) agent->Reward();
+  if (TrainingAgentHooks* agent = AgentOf(*this)) agent->Reward();
   if (isInvincible) {
-    if (gamemanager* gm = gamemanager::instance.Get()) gm->avoidhitcount += 1;
+    if (GameState* gm = GameState::Current()) gm->avoidhitcount += 1;
     return;
   }
   TakeHit(dam, direction, strength, element, hm, stry, Elementattach, attackdata);
@@ -116,15 +116,15 @@ void Controlable::Parry(const Attackdata& attackdata, PlayerInput& hub) {
   PlayEffect(8);
   Mainbehavier* attacker = attackdata.Source.Get();
   if (attacker) attacker->stiffness = 2;
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->avoidhitcount += 1;
+  if (GameState* gm = GameState::Current()) gm->avoidhitcount += 1;
   if (!ShouldConsumeParryCharge || ShouldConsumeParryCharge()) hub.ChangeParryValue(-1);
   engine::GameEvents::Emit("parry", {{"hero", gameObject()->name()}, {"attacker", NameOf(attacker)}});
 }
 
 void Controlable::TakeHit(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                           bool Elementattach, const Attackdata& attackdata) {
-  if (CombatAgent* agent = AgentOf(*this)) agent->GetHit();
+  if (TrainingAgentHooks* agent = AgentOf(*this)) agent->GetHit();
   const float damage = dam * std::max(0.0f, incomingDamageMultiplier);
   Mainbehavier::gethit2(damage, direction, strength, element, hm, stry, Elementattach, attackdata);
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->gethitcount += 1;
+  if (GameState* gm = GameState::Current()) gm->gethitcount += 1;
 }

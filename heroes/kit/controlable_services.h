@@ -1,13 +1,14 @@
-// The hero body's calls into the hero-team frames and the drop-through platform. Each call is made
-// only when its service is in the scene, so a hero without them still plays; this file is the one
-// place that knows how to reach them. Internal to the hero body's source files.
+// The hero body's calls into the hero-team frames and the drop-through platform
+// (heroes/services/platform.h). Each call is made only when its service is in the scene, so a hero
+// without them still plays; this file is the one place that knows how to reach them. Internal to
+// the hero body's source files.
 #pragma once
 
 #include <string>
 
 #include "combat/body/mainbehavier.h"
 #include "engine/core/scene.h"
-#include "game/world/onewayplatform.h"
+#include "heroes/services/platform.h"
 #include "heroes/team/playercontroller.h"
 
 namespace engine {
@@ -42,13 +43,13 @@ inline void UpdatePlayer(engine::GameObject* framesObject, engine::GameObject* h
 
 // --- the drop-through platform on the object the hero knows
 
-inline ::OneWayPlatform* PlatformOn(engine::GameObject* o) { return o ? o->GetComponent<::OneWayPlatform>() : nullptr; }
+inline DropThroughPlatform* PlatformOn(engine::GameObject* o) { return o ? o->GetComponent<DropThroughPlatform>() : nullptr; }
 
-inline void DropThrough(::OneWayPlatform* platform) { platform->through(); }
+inline void DropThrough(DropThroughPlatform* platform) { platform->through(); }
 
 // The platform's `player` becomes `hero` when it is someone else.
-inline void StandOn(::OneWayPlatform* platform, engine::GameObject* hero) {
-  if (platform->player.Get() != hero) platform->player = hero;
+inline void StandOn(DropThroughPlatform* platform, engine::GameObject* hero) {
+  if (platform->Rider() != hero) platform->SetRider(hero);
 }
 
 }  // namespace controlable_services

@@ -13,10 +13,9 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
-#include "ui/hud/ingameui.h"
-#include "ui/hud/uimanagercommon.h"
+#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(角色基础代码);
 
@@ -26,7 +25,7 @@ constexpr float kTeamEnergyMaximum = 100;
 constexpr float kEffectLifetime = 3;  // seconds a played effect copy stays
 
 engine::GameObject* CurrentHero() {
-  gamemanager* gm = gamemanager::instance.Get();
+  GameState* gm = GameState::Current();
   return gm ? gm->player.Get() : nullptr;
 }
 
@@ -111,7 +110,8 @@ void 角色基础代码::Update() {
 }
 
 void 角色基础代码::LateUpdate() {
-  if (CanUpdateCombatUI()) UIManagerCommon::UpdateUltEnergyColor(CurrentUltEnergyForUI(), UltEnergyMaximumForUI());
+  UltimateEnergyText* text = UltimateEnergyText::Current();
+  if (text && CanUpdateCombatUI()) text->UpdateUltEnergyColor(CurrentUltEnergyForUI(), UltEnergyMaximumForUI());
 }
 
 void 角色基础代码::FixedUpdate() {
@@ -148,11 +148,12 @@ void 角色基础代码::ShowResourceIfControlled() {
 
 // The HUD shows this hero: energy-bar style 0, its team energy, its ultimate energy and buttons.
 void 角色基础代码::RefreshCombatHud() {
-  if (InGameUI* ui = InGameUI::instance.Get()) ui->SetEbar(0);
+  if (HeroHud* ui = HeroHud::Current()) ui->SetEbar(0);
   Controlable* body = maincode.Get();
   if (body) body->ChangeEnergy(0, kTeamEnergyMaximum);
   ChangeText(CurrentUltEnergyForUI());
-  UIManagerCommon::UpdateUltEnergyColor(CurrentUltEnergyForUI(), UltEnergyMaximumForUI());
+  if (UltimateEnergyText* text = UltimateEnergyText::Current())
+    text->UpdateUltEnergyColor(CurrentUltEnergyForUI(), UltEnergyMaximumForUI());
   if (body) {
     body->SetUltimateButtonReady(CurrentUltEnergyForUI() >= UltEnergyMaximumForUI());
     body->SetAbilityButtonReady(false);
@@ -178,7 +179,7 @@ bool 角色基础代码::CanUpdateCombatUI() const {
 
 // One widget instance per hero under the persistent HUD, found again by name after a scene change.
 void 角色基础代码::EnsureResourceUI() {
-  InGameUI* hud = InGameUI::instance.Get();
+  HeroHud* hud = HeroHud::Current();
   if (!hud) return;
   if (engine::Transform* r = Resource.Get(); r && hud->OwnsUIObject(r)) return;
   if (engine::Template* tpl = resourceTemplate.Get()) {
@@ -212,7 +213,7 @@ void 角色基础代码::ChangeUltEnergy(float amount) {
 }
 
 void 角色基础代码::ChangeText(float value) {
-  UIManagerCommon* ui = UIManagerCommon::instance.Get();
+  UltimateEnergyText* ui = UltimateEnergyText::Current();
   if (!ui || !CanUpdateCombatUI()) return;
   const long long whole = std::llround(value);  // halves away from zero
   std::string digits = std::to_string(whole < 0 ? -whole : whole);

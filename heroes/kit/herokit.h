@@ -14,7 +14,10 @@
 //   over at 0.8 s);
 // - ultimate energy 0 to 3000 with its HUD text ("0000") and colour and the ultimate button;
 // - a combo timer, sounds and effects by list index, passive team-energy recovery, the hero's
-//   resource widget in the persistent HUD and its two costume sets (`Normal`, `Transformation`).
+//   resource widget in the persistent HUD and its two costume sets (`Normal`, `Transformation`);
+// - the game manager's switch hooks (heroes/body/heroswitchhooks.h), doing nothing: a kit that
+//   leaves the field with a move of its own overrides PlayMieBeforeSwitchOut, one that answers a
+//   switch-parry with its own stance overrides TakesSwitchParry and StartSwitchParry.
 //
 // Every operation a kit may change is virtual; kits override them and call the base version where
 // they keep the common behaviour. The base tests no energy or cooldown for skill and ultimate: a kit
@@ -39,6 +42,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_library.h"
+#include "heroes/body/heroswitchhooks.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
 
 namespace engine {
@@ -48,7 +52,7 @@ class Animator;
 class Controlable;
 struct Attackdata;
 
-class 角色基础代码 : public engine::Component, public IPassiveEnergyRecovery {
+class 角色基础代码 : public engine::Component, public IPassiveEnergyRecovery, public HeroSwitchHooks {
   VEL_COMPONENT(角色基础代码, engine::Component)
 
  public:

@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/camera/cameramain.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/camera.h"
+#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/kit/herokit.h"
 
@@ -118,7 +118,7 @@ void 角色基础代码::WhileUpdate(State state) {
 // Only the three input checks end the step: a hero with horizontal input in the air walks and falls
 // in the same frame.
 void 角色基础代码::IdleStep() {
-  if (gamemanager* gm = gamemanager::instance.Get(); gm && gm->player.Get() != gameObject()) setactivefalse();
+  if (GameState* gm = GameState::Current(); gm && gm->player.Get() != gameObject()) setactivefalse();
   if (CheckDash() || CheckJumping() || CheckAtacking()) return;
   if (InputX() != 0 && BodyControlled()) ChangeState(State::Walk);
   if (!BodyOnGround()) ChangeState(State::Fall);
@@ -305,7 +305,7 @@ void 角色基础代码::ExitDash() {
     rb->SetLinearDrag(kDashDamping);
   }
   ResetGravity();
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = true;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = true;
 }
 
 engine::Transform* 角色基础代码::PerfectDodgeAttacker() const {
@@ -351,7 +351,7 @@ void 角色基础代码::ParryAttack(const Attackdata& data) {
 
 // The camera zooms in, the blow is felt (shake and hit-stop) and the hero cannot be hurt for a moment.
 void 角色基础代码::EnterParry() {
-  Cameramain::ZoomFromBase(kParryZoomDivisor);
+  if (CameraControl* camera = CameraControl::Current()) camera->ZoomFromBase(kParryZoomDivisor);
   Controlable* body = maincode.Get();
   body->cameraeffect = kParryCameraEffect;
   body->CameraEffect();

@@ -21,17 +21,16 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/data/characterdata.h"
 #include "heroes/data/itemdata.h"
-#include "game/world/onewayplatform.h"
+#include "heroes/services/platform.h"
 #include "heroes/kit/controlable_services.h"
 #include "heroes/body/hud_energy.h"
 #include "heroes/input/joystick.h"
 #include "heroes/input/playerinput.h"
 #include "heroes/input/playerkeybindings.h"
-#include "ui/hud/ingameui.h"
-#include "ui/hud/uimanagercommon.h"
+#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(玩家主要代码);
 
@@ -250,8 +249,9 @@ void 玩家主要代码::UpdateCooldown(float& ratio, float length, engine::Imag
 }
 
 void 玩家主要代码::LateUpdate() {
-  gamemanager* gm = gamemanager::instance.Get();
-  if (gm && gm->player.Get() == gameObject()) UIManagerCommon::UpdateUltEnergyColor(ult_energy, kUltEnergyMaximum);
+  GameState* gm = GameState::Current();
+  UltimateEnergyText* text = UltimateEnergyText::Current();
+  if (text && gm && gm->player.Get() == gameObject()) text->UpdateUltEnergyColor(ult_energy, kUltEnergyMaximum);
 }
 
 // ------------------------------------------------------------------ physics step
@@ -299,7 +299,7 @@ void 玩家主要代码::gethit2(float dam, float direction, float strength, Ele
 void 玩家主要代码::reset() {
   // Without the team frames there is nobody to tell; the hero still comes in.
   controlable_services::UpdatePlayer(playerController.Get(), gameObject(), SelfElement);
-  if (InGameUI* hud = InGameUI::instance.Get()) hud->SetPortrait(portraitIndex);
+  if (HeroHud* hud = HeroHud::Current()) hud->SetPortrait(portraitIndex);
   BindCombatUI();
   ShowHealthBar();
   resetGravity();
@@ -381,19 +381,19 @@ void 玩家主要代码::ChangeWeapon(const engine::AssetRef<ItemData>& weapon) 
 
 // ------------------------------------------------------------------ drop-through platforms
 
-::OneWayPlatform* 玩家主要代码::Platform() const {
+DropThroughPlatform* 玩家主要代码::Platform() const {
   engine::GameObject* o = OneWayPlatform.Get();
-  return o ? o->GetComponent<::OneWayPlatform>() : nullptr;
+  return o ? o->GetComponent<DropThroughPlatform>() : nullptr;
 }
 
 // Any downward pull of the stick asks, as does a held MoveDown; the request repeats every frame.
 void 玩家主要代码::RequestDropThrough() {
-  ::OneWayPlatform* platform = Platform();
+  DropThroughPlatform* platform = Platform();
   if (!platform) return;
   const Joystick* stick = Joystick::instance.Get();
   const bool down = PlayerKeyBindings::GetKey(Action::MoveDown) || (stick && stick->inputVector.y < 0);
   if (down) platform->through();
-  if (platform->player.Get() != gameObject()) platform->player = gameObject();
+  if (platform->Rider() != gameObject()) platform->SetRider(gameObject());
 }
 
 void 玩家主要代码::OnCollisionEnter2D(const engine::Collision2D& c) {
@@ -401,12 +401,12 @@ void 玩家主要代码::OnCollisionEnter2D(const engine::Collision2D& c) {
   engine::Collider2D* mine = coll.Get();
   if (!other || !mine || !c.collider || !other->CompareTag("OneWay") || !mine->IsTouching(c.collider)) return;
   OneWayPlatform = other;
-  if (::OneWayPlatform* platform = Platform()) platform->player = gameObject();
+  if (DropThroughPlatform* platform = Platform()) platform->SetRider(gameObject());
 }
 
 void 玩家主要代码::OnCollisionExit2D(const engine::Collision2D& c) {
   if (!c.gameObject || c.gameObject != OneWayPlatform.Get()) return;
-  if (::OneWayPlatform* platform = Platform()) platform->player = nullptr;
+  if (DropThroughPlatform* platform = Platform()) platform->SetRider(nullptr);
   OneWayPlatform = nullptr;
 }
 

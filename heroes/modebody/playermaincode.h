@@ -30,9 +30,9 @@
 // weapon), playermaincode_modes.cpp (the modes), playermaincode_attack.cpp (attack events, target
 // lock, gravity).
 //
-// Warning: the field `OneWayPlatform` hides the class of that name inside this class and its heirs;
-// write `::OneWayPlatform` for the class. The members `Enemy` and `attackarea` of the creature body
-// hide their classes as well.
+// Warning: the field `OneWayPlatform` (the platform's object; its platform is reached through
+// heroes/services/platform.h) hides the class of that name inside this class and its heirs. The
+// members `Enemy` and `attackarea` of the creature body hide their classes as well.
 #pragma once
 
 #include <array>
@@ -50,7 +50,7 @@ class ParticleSystem;
 
 class CharacterData;
 class ItemData;
-class OneWayPlatform;
+class DropThroughPlatform;
 
 class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   VEL_COMPONENT(玩家主要代码, Mainbehavier)
@@ -207,7 +207,7 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   void UpdateAttackLatch();
   void UpdateCooldown(float& ratio, float length, engine::Image* button);
   void RequestDropThrough();
-  [[nodiscard]] ::OneWayPlatform* Platform() const;
+  [[nodiscard]] DropThroughPlatform* Platform() const;
   // --- dash parts
   void RunDashPhase(bool nearEdge);
   void EndDash(bool nearEdge);

@@ -6,7 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/modebody/playermaincode.h"
 
 namespace {
@@ -56,7 +56,7 @@ void 玩家主要代码::StopAttacking() {
   resetGravity();
   SetBool("walk", false);
   jumpattacking = false;
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = true;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = true;
   DashAble = true;
   isInvincible = false;
   for (const auto& ref : attackarea)

@@ -14,7 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/input/joystick.h"
 #include "heroes/modebody/playermaincode.h"
 #include "heroes/input/playerkeybindings.h"
@@ -26,7 +26,7 @@ using Action = PlayerKeyBindings::Action;
 constexpr int kAirJumpDustEffect = 4;
 
 void AllowSwitching(bool allowed) {
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = allowed;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = allowed;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "combat/melee/attackarea.h"
 #include "combat/fx/fxmanager.h"
 #include "combat/body/globle.h"
-#include "enemies/agent/combat_agent.h"
+#include "combat/services/training_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -16,9 +16,9 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/body/hero_body_setup.h"
-#include "game/world/onewayplatform.h"
+#include "heroes/services/platform.h"
 #include "heroes/input/joystick.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeranimationenum.h"
@@ -28,7 +28,7 @@
 #include "heroes/statebody/playeridlestate.h"
 #include "heroes/statebody/playerstatemachine.h"
 #include "heroes/statebody/playerwalkstate.h"
-#include "ui/hud/uimanagercommon.h"
+#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(Player);
 
@@ -92,7 +92,7 @@ void Player::DefaultAnimation(int layer) { (void)layer; }
 
 PlayerState* Player::CurrentState() const { return StateMachine ? StateMachine->CurrentPlayerState() : nullptr; }
 
-CombatAgent* Player::Agent() const { return isagent ? GetComponent<CombatAgent>() : nullptr; }
+TrainingAgentHooks* Player::Agent() const { return isagent ? GetComponent<TrainingAgentHooks>() : nullptr; }
 
 // ------------------------------------------------------------------ creation and start
 
@@ -106,7 +106,7 @@ void Player::Awake() {
   AbilityState = std::make_unique<PlayerAbilityState>(this, m);
   AttackState = std::make_unique<PlayerAttackState>(this, m);
   DashState = std::make_unique<PlayerDashState>(this, m);
-  if (GetComponent<CombatAgent>()) isagent = true;
+  if (GetComponent<TrainingAgentHooks>()) isagent = true;
   _Initialize(nullptr);
 }
 
@@ -158,12 +158,12 @@ void Player::FindCameraPoint() {
 // ------------------------------------------------------------------ frame step
 
 bool Player::IsCurrentHero() const {
-  const gamemanager* gm = gamemanager::instance.Get();
+  const GameState* gm = GameState::Current();
   return gm && gm->player.Get() == gameObject();
 }
 
 void Player::Update() {
-  if (gamemanager::IsGameplayPaused()) {
+  if (GameState::IsGameplayPaused()) {
     AttackHoldTime = 0;
     return;
   }
@@ -195,7 +195,7 @@ void Player::Update() {
 // A hero that is not the game manager's current hero finishes its attack, ability or dash and
 // parks once it is back in idle or walk. Without a game manager nobody benches the hero.
 void Player::ParkWhenBenched() {
-  if (!gamemanager::instance || IsCurrentHero()) return;
+  if (!GameState::Current() || IsCurrentHero()) return;
   Controlable = false;
   PlayerState* s = CurrentState();
   if (s == IdleState.get() || s == WalkState.get()) {
@@ -219,9 +219,9 @@ void Player::ReadPlayerInput() {
   if (turnaroundable && HM2 != 0) direction = HM2;
   // Drop through the platform the hero stands on while down is held.
   const bool down = PlayerKeyBindings::GetKey(Action::MoveDown) || (stick && stick->inputVector.y < 0);
-  ::OneWayPlatform* platform = PlatformComponent();
+  DropThroughPlatform* platform = PlatformComponent();
   if (down && platform) platform->through();
-  if (platform && platform->player.Get() != gameObject()) platform->player = gameObject();
+  if (platform && platform->Rider() != gameObject()) platform->SetRider(gameObject());
 }
 
 // Near an edge the pushes stop, so the hero is not shoved off it.
@@ -254,12 +254,13 @@ void Player::Land() {
   if (CurrentState() != IdleState.get()) StateMachine->ChangeState(IdleState.get());
   PlayState("OriselleIDLE");
   turnaroundable = true;
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = true;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = true;
   abilityable = true;
 }
 
 void Player::LateUpdate() {
-  if (Controlable && IsCurrentHero()) UIManagerCommon::UpdateUltEnergyColor(ult_energy, kUltimateEnergyMax);
+  UltimateEnergyText* text = UltimateEnergyText::Current();
+  if (text && Controlable && IsCurrentHero()) text->UpdateUltEnergyColor(ult_energy, kUltimateEnergyMax);
 }
 
 // ------------------------------------------------------------------ physics step
@@ -274,7 +275,7 @@ void Player::FixedUpdate() {
 
 void Player::reset() {
   AttackHoldTime = 0;
-  gamemanager* gm = gamemanager::instance.Get();
+  GameState* gm = GameState::Current();
   Controlable = gm && IsCurrentHero();
   if (!Controlable) {
     ShowResource(false);
@@ -310,9 +311,9 @@ void Player::AnimationTriggerEvent(AnimationTriggerType t) {
 
 // ------------------------------------------------------------------ one-way platforms
 
-::OneWayPlatform* Player::PlatformComponent() const {
+DropThroughPlatform* Player::PlatformComponent() const {
   engine::GameObject* o = OneWayPlatform.Get();
-  return o ? o->GetComponent<::OneWayPlatform>() : nullptr;
+  return o ? o->GetComponent<DropThroughPlatform>() : nullptr;
 }
 
 void Player::OnCollisionEnter2D(const engine::Collision2D& c) {
@@ -320,12 +321,12 @@ void Player::OnCollisionEnter2D(const engine::Collision2D& c) {
   engine::Collider2D* own = coll.Get();
   if (!other || !own || !c.collider || !other->CompareTag("OneWay") || !own->IsTouching(c.collider)) return;
   OneWayPlatform = other;
-  if (::OneWayPlatform* platform = PlatformComponent()) platform->player = gameObject();
+  if (DropThroughPlatform* platform = PlatformComponent()) platform->SetRider(gameObject());
 }
 
 void Player::OnCollisionExit2D(const engine::Collision2D& c) {
   engine::GameObject* other = c.gameObject;
   if (!other || OneWayPlatform.Get() != other) return;
-  if (::OneWayPlatform* platform = PlatformComponent()) platform->player = nullptr;
+  if (DropThroughPlatform* platform = PlatformComponent()) platform->SetRider(nullptr);
   OneWayPlatform = nullptr;
 }

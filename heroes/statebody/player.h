@@ -25,8 +25,9 @@
 // player_combat.cpp (hits, damage, attack and ability starts, energy, pips, upgrades),
 // player_hud.cpp (the HUD binding).
 //
-// Warning: the member `Controlable` (player-controlled) hides the class of that name and the
-// member `OneWayPlatform` the platform class: write `::Controlable` / `::OneWayPlatform` inside.
+// Warning: the member `Controlable` (player-controlled) hides the class of that name: write
+// `::Controlable` inside. The member `OneWayPlatform` is the platform's object; its platform is
+// reached through heroes/services/platform.h.
 #pragma once
 
 #include <memory>
@@ -41,7 +42,7 @@ class Image;
 class ParticleSystem;
 }  // namespace engine
 
-class OneWayPlatform;
+class DropThroughPlatform;
 class PlayerAnimationEnum;
 class PlayerStateMachine;
 class PlayerState;
@@ -239,8 +240,8 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
   void ShowResource(bool shown);
   void RefreshHudAtSwitchIn();
   // --- helpers
-  [[nodiscard]] class CombatAgent* Agent() const;
-  [[nodiscard]] ::OneWayPlatform* PlatformComponent() const;
+  [[nodiscard]] class TrainingAgentHooks* Agent() const;
+  [[nodiscard]] DropThroughPlatform* PlatformComponent() const;
   void CloseGatesForAction();
 };
 

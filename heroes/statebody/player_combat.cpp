@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "combat/melee/attackarea.h"
-#include "enemies/agent/combat_agent.h"
+#include "combat/services/training_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeranimationenum.h"
 #include "heroes/input/playerinput.h"
@@ -54,7 +54,7 @@ bool Player::ParryGateOpen() const {
 }
 
 void Player::Parry(const Attackdata& attackdata) {
-  if (CombatAgent* agent = Agent()) agent->Reward();
+  if (TrainingAgentHooks* agent = Agent()) agent->Reward();
   parrying = false;
   PlayEffect(8);
   Mainbehavier* attacker = attackdata.Source.Get();
@@ -65,22 +65,22 @@ void Player::Parry(const Attackdata& attackdata) {
     Add_Resource(1);
     nextSkillIsFree = true;
   }
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->avoidhitcount += 1;
+  if (GameState* gm = GameState::Current()) gm->avoidhitcount += 1;
   if (PlayerInput* hub = PlayerInput::instance.Get()) hub->ChangeParryValue(-1);
   engine::GameEvents::Emit("parry", {{"hero", gameObject()->name()}, {"attacker", NameOf(attacker)}});
 }
 
 void Player::DodgeHit() {
-  if (CombatAgent* agent = Agent()) agent->Reward();
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->avoidhitcount += 1;
+  if (TrainingAgentHooks* agent = Agent()) agent->Reward();
+  if (GameState* gm = GameState::Current()) gm->avoidhitcount += 1;
 }
 
 // The hit lands; the machine is left without a state until the next frame step.
 void Player::TakeHit(float dam, float direction, float strength, Element element, hitmode hm, float stry,
                      bool Elementattach, const Attackdata& attackdata) {
-  if (CombatAgent* agent = Agent()) agent->GetHit();
+  if (TrainingAgentHooks* agent = Agent()) agent->GetHit();
   Mainbehavier::gethit2(dam, direction, strength, element, hm, stry, Elementattach, attackdata);
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->gethitcount += 1;
+  if (GameState* gm = GameState::Current()) gm->gethitcount += 1;
   SetBool(Kelm::Clipwright::Parameters::GetHit, true);
   StateMachine->ChangeState(nullptr);
 }
@@ -101,7 +101,7 @@ void Player::DoDamage() {
   }
   CurrentTarget = FindClosestTarget(100, 100);
   if (!lastHit) return;
-  if (CombatAgent* agent = Agent()) agent->GoalReached();
+  if (TrainingAgentHooks* agent = Agent()) agent->GoalReached();
   CameraEffect();
 }
 

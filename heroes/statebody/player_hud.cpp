@@ -7,13 +7,12 @@
 
 #include "engine/anim/animator.h"
 #include "engine/ui/image.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/kit/controlable_services.h"
 #include "heroes/body/hud_energy.h"
 #include "heroes/statebody/player.h"
-#include "ui/hud/ingameui.h"
-#include "ui/hud/uimanagercommon.h"
+#include "heroes/services/hud.h"
 
 namespace {
 constexpr const char* kResourceWidgetName = "Resource(Clone)";
@@ -56,7 +55,7 @@ void Player::RefreshSkillIcon() {
 }
 
 void Player::EnsureResourceUI() {
-  InGameUI* hud = InGameUI::instance.Get();
+  HeroHud* hud = HeroHud::Current();
   if (!hud || !ResourceTemplate || hud->OwnsUIObject(Resource.Get())) return;
   Resource = hud->GetOrCreateCharacterResource(ResourceTemplate.Get(), kResourceWidgetName);
   setResourceUI();
@@ -80,7 +79,7 @@ std::string Player::UltimateText(float value) {
 }
 
 void Player::ChangeText(float value) {
-  UIManagerCommon* ui = UIManagerCommon::instance.Get();
+  UltimateEnergyText* ui = UltimateEnergyText::Current();
   if (Controlable && IsCurrentHero() && ui) ui->ChangeText(UltimateText(value));
 }
 
@@ -134,11 +133,12 @@ void Player::RefreshHudAtSwitchIn() {
   ShowUltimateReady(ult_energy >= kUltimateEnergyMax);
   RefreshSkillIcon();
   TintCombatIcons();
-  if (InGameUI* hud = InGameUI::instance.Get()) {
+  if (HeroHud* hud = HeroHud::Current()) {
     hud->SetPortrait(portraitIndex);
     hud->SetEbar(ebarIndex);
   }
   if (engine::Image* bar = EnergyBar.Get()) bar->SetFillAmount(std::clamp(energy / kEnergyMax, 0.0f, 1.0f));
   ChangeText(ult_energy);
-  UIManagerCommon::UpdateUltEnergyColor(ult_energy, kUltimateEnergyMax);
+  if (UltimateEnergyText* text = UltimateEnergyText::Current())
+    text->UpdateUltEnergyColor(ult_energy, kUltimateEnergyMax);
 }

@@ -6,7 +6,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/event_system.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/statebody/player.h"
 #include "heroes/statebody/playerdashstate.h"
 #include "heroes/input/playerkeybindings.h"
@@ -46,7 +46,7 @@ bool Player::ULT() const {
 }
 
 bool Player::CheckDash() const {
-  if (gamemanager::IsGameplayPaused()) return false;
+  if (GameState::IsGameplayPaused()) return false;
   return Controlable ? PlayerKeyBindings::GetKeyDown(Action::Dash) : ml_rightclick;
 }
 

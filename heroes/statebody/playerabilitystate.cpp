@@ -5,7 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "combat/feel/gameplaytimescale.h"
 #include "heroes/statebody/player_services.h"
 #include "heroes/statebody/playeridlestate.h"
@@ -27,7 +27,7 @@ void SetGravityScale(const Player& p, float g) {
 }
 
 void SetSwitching(bool allowed) {
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = allowed;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = allowed;
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void PlayerAbilityState::AnimationTriggerEvent(Player::AnimationTriggerType t) {
 // On the game manager when there is one: a hero parked before the two seconds are over would
 // otherwise stop the routine with its object and leave the game slowed and switching blocked.
 void PlayerAbilityState::StartSlowTime() {
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->StartRoutine(SlowTime());
+  if (GameState* gm = GameState::Current()) gm->StartRoutine(SlowTime());
   else player->StartRoutine(SlowTime());
 }
 

@@ -6,7 +6,7 @@
 #include "combat/body/parryproperty.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/flow/gamemanager.h"
+#include "combat/services/game_state.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeridlestate.h"
 
@@ -21,7 +21,7 @@ constexpr float kAfterDash = 0.3f;
 constexpr float kBulletTimeScale = 0.15f, kBulletTimeHold = 0.15f, kBulletTimeRecover = 0.5f;
 
 void SetSwitching(bool allowed) {
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = allowed;
+  if (GameState* gm = GameState::Current()) gm->changecharacterable = allowed;
 }
 
 }  // namespace

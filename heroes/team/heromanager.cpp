@@ -4,10 +4,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/flow/gamemanager.h"
+#include "heroes/services/team_state.h"
 #include "combat/data/heroinfo.h"
-#include "game/flow/scenesmanager.h"
-#include "ui/menus/buttonselector.h"
+#include "heroes/services/challenge.h"
 
 VEL_REGISTER_COMPONENT(HeroManager);
 
@@ -68,8 +67,8 @@ void HeroManager::Start() {
   if (!messageLabel)
     if (engine::GameObject* o = gameObject()->FindDescendant(MessageLabelName)) messageLabel = o->GetComponent<engine::Text>();
   ShowMessage("");
-  if (ButtonSelector* list = ButtonSelector::instance.Get())
-    if (engine::Button* b = list->startButton.Get()) b->onClick.RemoveAllListeners();
+  if (ChallengeList* list = ChallengeList::Current())
+    if (engine::Button* b = list->StartButton()) b->onClick.RemoveAllListeners();
   if (engine::Button* b = startButton.Get()) {
     b->onClick.RemoveAllListeners();
     b->onClick.AddListener([this] { StartChallenge(); });
@@ -158,11 +157,11 @@ bool HeroManager::StartChallenge() {
     ShowMessage(problem);
     return false;
   }
-  ButtonSelector* list = ButtonSelector::instance.Get();
-  ScenesManager* scenes = ScenesManager::Instance.Get();
+  ChallengeList* list = ChallengeList::Current();
+  ChallengeStart* scenes = ChallengeStart::Current();
   if (!list || !scenes) return false;
   CommitSelection();
-  if (scenes->TryBeginChallenge(list->SceneName, list->BossName)) return true;
+  if (scenes->TryBeginChallenge(list->PickedSceneName(), list->PickedBossName())) return true;
   ShowMessage(scenes->LastChallengeError().value_or(""));
   return false;
 }
@@ -187,7 +186,7 @@ bool HeroManager::TryGetSelectedHeroInfo(const engine::GameObject* runtimeHero, 
   info = nullptr;
   if (!runtimeHero || !selectedHeroInfos) return false;
   const auto& infos = *selectedHeroInfos;
-  if (gamemanager* gm = gamemanager::instance.Get(); gm && !gm->Team.empty()) {
+  if (TeamState* gm = TeamState::Current(); gm && !gm->Team.empty()) {
     const size_t n = std::min(gm->Team.size(), infos.size());
     for (size_t i = 0; i < n; ++i)
       if (gm->Team[i].Get() == runtimeHero) {

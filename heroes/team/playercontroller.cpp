@@ -5,15 +5,16 @@
 #include "combat/feedback/healthbar.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/flow/gamemanager.h"
+#include "heroes/services/team_state.h"
 #include "combat/data/heroinfo.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/team/heromanager.h"
 #include "heroes/statebody/player.h"
 #include "heroes/modebody/playermaincode.h"
-#include "ui/hud/ingameui.h"
+#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(PlayerController);
+VEL_INSTALL_SERVICE(TeamFrames, []() -> TeamFrames* { return PlayerController::instance.Get(); });
 
 void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
   t.Field("HealthBar", &PlayerController::HealthBar)
@@ -61,7 +62,7 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   if (!gm) return;  // a HUD shown without a game (a menu scene) has no hero to show
   Player = gm->player.Get();
   if (Mainbehavier* body = BodyOf(Player.Get())) UpdatePlayer(Player.Get(), body->SelfElement);
@@ -75,7 +76,7 @@ void PlayerController::LateUpdate() {
 }
 
 engine::GameObject* PlayerController::CurrentHero() const {
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   return gm ? gm->player.Get() : nullptr;
 }
 
@@ -127,7 +128,7 @@ std::vector<engine::GameObject*> PlayerController::BuildDisplayOrder() const {
   const size_t n = characterFrames.size();
   std::vector<engine::GameObject*> order(n, nullptr);
   if (n == 0) return order;
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   engine::GameObject* current = gm ? gm->player.Get() : nullptr;
   order[n - 1] = current;
   if (!gm || gm->Team.empty()) return order;
@@ -148,7 +149,7 @@ std::vector<engine::GameObject*> PlayerController::BuildDisplayOrder() const {
 }
 
 bool PlayerController::FrameOrderMatchesCurrentTeam() const {
-  if (!gamemanager::instance || characterFrames.empty()) return false;
+  if (!TeamState::Current() || characterFrames.empty()) return false;
   const std::vector<engine::GameObject*> order = BuildDisplayOrder();
   for (size_t k = 0; k < characterFrames.size(); ++k)
     if (characterFrames[k].hero.Get() != order[k]) return false;
@@ -167,7 +168,7 @@ float PlayerController::StoredRatio(engine::GameObject* hero) const {
 }
 
 void PlayerController::RebuildFrameOrder() {
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   if (!gm || characterFrames.empty()) return;
   const std::vector<engine::GameObject*> order = BuildDisplayOrder();
   for (size_t k = 0; k < characterFrames.size(); ++k) {
@@ -188,7 +189,7 @@ void PlayerController::RebuildFrameOrder() {
 
 void PlayerController::RefreshTeamFrames(bool forceOrder) {
   BindCharacterFrames();
-  gamemanager* gm = gamemanager::instance.Get();
+  TeamState* gm = TeamState::Current();
   if (characterFrames.empty() || !gm) return;
   engine::GameObject* current = gm->player.Get();
   if (mappedCurrentPlayer && mappedCurrentPlayer.Get() == current) CaptureCurrentEnergy(current);
@@ -289,7 +290,7 @@ void PlayerController::UpdatePlayer(engine::GameObject* p, Mainbehavier::Element
 }
 
 void PlayerController::RefreshCurrentHealthBar() {
-  engine::GameObject* hero = gamemanager::instance ? CurrentHero() : Player.Get();
+  engine::GameObject* hero = TeamState::Current() ? CurrentHero() : Player.Get();
   ::HealthBar* bar = healthbar.Get();
   if (!hero || !bar) return;
   Player = hero;
@@ -357,7 +358,7 @@ float PlayerController::GetDefaultEnergyRatio(engine::GameObject* hero) {
 
 std::shared_ptr<engine::Sprite> PlayerController::GetDefaultEnergySprite(engine::GameObject* hero) {
   const HeroInfo* info = GetHeroInfo(hero);
-  InGameUI* hud = InGameUI::instance.Get();
+  HeroHud* hud = HeroHud::Current();
   if (!info || !hud) return nullptr;
   return hud->GetEbarSprite(info->energyBarSpriteIndex);
 }

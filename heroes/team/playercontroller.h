@@ -28,6 +28,7 @@
 
 #include "combat/body/buffs.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/services/team_frames.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -38,7 +39,8 @@ class Sprite;
 class HealthBar;
 class HeroInfo;
 
-class PlayerController : public engine::Component {
+// The fighting bodies report their health through TeamFrames.
+class PlayerController : public engine::Component, public TeamFrames {
   VEL_COMPONENT(PlayerController, engine::Component)
 
  public:
@@ -80,7 +82,7 @@ class PlayerController : public engine::Component {
   void UpdatePlayer(engine::GameObject* p, Mainbehavier::Element e);
   void ReportCharacterEnergy(engine::GameObject* hero, float ratio);
   void ReportCharacterEnergySprite(engine::GameObject* hero, std::shared_ptr<engine::Sprite> sprite);
-  void ReportCharacterHealth(engine::GameObject* hero);
+  void ReportCharacterHealth(engine::GameObject* hero) override;
   // Keeps the active frame's bar (ratio and sprite) as `hero`'s, before a switch.
   void CaptureCurrentEnergy(engine::GameObject* hero);
   void UpdateCharacterFrame(engine::GameObject* hero);

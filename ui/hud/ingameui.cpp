@@ -22,6 +22,8 @@
 
 
 VEL_REGISTER_COMPONENT(InGameUI);
+VEL_INSTALL_SERVICE(HeroHud, []() -> HeroHud* { return InGameUI::instance.Get(); });
+VEL_INSTALL_SERVICE(WorldHud, []() -> WorldHud* { return InGameUI::instance.Get(); });
 
 VEL_STARTUP_HOOK(AfterSceneLoad, InGameUI::RestorePlayModeUIState);
 

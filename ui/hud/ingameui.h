@@ -31,6 +31,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
+#include "game/services/hud.h"
+#include "heroes/services/hud.h"
 
 namespace engine {
 class CanvasScaler;
@@ -38,7 +40,9 @@ class Slider;
 class Text;
 }  // namespace engine
 
-class InGameUI : public engine::Component {
+// The hero bodies and kits reach it through HeroHud, the world's interaction zones and the roguelike
+// level through WorldHud.
+class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   VEL_COMPONENT(InGameUI, engine::Component)
 
  public:
@@ -64,21 +68,25 @@ class InGameUI : public engine::Component {
   // Shows the portrait of slot `index` and hides every other one (all of them for an index outside
   // the list). The shown portrait's child label "Name" reads the name of the game manager's current
   // hero, from its hero definition.
-  void SetPortrait(int index);
+  void SetPortrait(int index) override;
   // Puts energy-bar style `index` on the bar and reports it for the current hero's team frame.
-  void SetEbar(int index);
-  [[nodiscard]] std::shared_ptr<engine::Sprite> GetEbarSprite(int index) const;
+  void SetEbar(int index) override;
+  [[nodiscard]] std::shared_ptr<engine::Sprite> GetEbarSprite(int index) const override;
+  [[nodiscard]] engine::Image* EbarImage() const override { return Ebar.Get(); }
   // Whether `candidate` is the HUD's own transform or lies anywhere below it.
-  [[nodiscard]] bool OwnsUIObject(const engine::Transform* candidate) const;
+  [[nodiscard]] bool OwnsUIObject(const engine::Transform* candidate) const override;
   // The hero's resource widget under the HUD, found by name (inactive widgets too, the HUD itself
   // never) or else made there from the template. An empty name means "<template name>(Clone)".
   engine::Transform* GetOrCreateCharacterResource(const engine::GameObject* widgetTemplate, std::string instanceName);
-  engine::Transform* GetOrCreateCharacterResource(const engine::Transform* widgetTemplate, std::string instanceName);
-  engine::Transform* GetOrCreateCharacterResource(const engine::Template* widgetTemplate, std::string instanceName);
+  engine::Transform* GetOrCreateCharacterResource(const engine::Transform* widgetTemplate, std::string instanceName) override;
+  engine::Transform* GetOrCreateCharacterResource(const engine::Template* widgetTemplate, std::string instanceName) override;
   // Show and hide the on-screen interact button. Showing it drops a held touch attack; hiding it
   // (only while the control of entry 0 exists) drops a held touch interact.
-  void InteractButton();
-  void CloseInteractButton();
+  void InteractButton() override;
+  void CloseInteractButton() override;
+  [[nodiscard]] engine::GameObject* UIListEntry(size_t index) const override {
+    return index < UIList.size() ? UIList[index].Get() : nullptr;
+  }
 
   // Show the pause menu (drawn above the HUD's other parts) and pause; hide it and resume. Both need
   // the pause panel and a game manager.

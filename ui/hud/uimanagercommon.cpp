@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "combat/feedback/healthbar.h"
+#include "combat/services/boss_bar.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
+#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(UIManagerCommon);
 
@@ -119,3 +121,44 @@ engine::Color UIManagerCommon::UltEnergyColor(float currentEnergy, float maximum
   if (r < 2.0f / 3.0f) return middle;
   return engine::Color::Lerp(middle, full, (r - 2.0f / 3.0f) * 3.0f);
 }
+
+// ------------------------------------------------------------------ for the folders below
+
+namespace {
+
+// The boss bar that boss bodies feed (combat/services/boss_bar.h).
+class HudBossBar final : public BossBar {
+ public:
+  void ShowBossBar() override {
+    UIManagerCommon* ui = UIManagerCommon::instance.Get();
+    if (HealthBar* bar = ui ? ui->_BossHealthBar.Get() : nullptr) bar->gameObject()->SetActive(true);
+  }
+  void setBossHealth(float bs, float bsmax) override { UIManagerCommon::setBossHealth(bs, bsmax); }
+  [[nodiscard]] bool HasBossBar() const override {
+    const UIManagerCommon* ui = UIManagerCommon::instance.Get();
+    return ui && ui->_BossHealthBar;
+  }
+};
+
+// The ultimate-energy text that hero bodies and kits write (heroes/services/hud.h).
+class HudUltimateEnergyText final : public UltimateEnergyText {
+ public:
+  void ChangeText(const std::string& value) override {
+    if (UIManagerCommon* ui = UIManagerCommon::instance.Get()) ui->ChangeText(value);
+  }
+  void UpdateUltEnergyColor(float currentEnergy, float maximumEnergy) override {
+    UIManagerCommon::UpdateUltEnergyColor(currentEnergy, maximumEnergy);
+  }
+};
+
+}  // namespace
+
+// Both are there while the scene has a HUD manager.
+VEL_INSTALL_SERVICE(BossBar, []() -> BossBar* {
+  static HudBossBar bar;
+  return UIManagerCommon::instance ? &bar : nullptr;
+});
+VEL_INSTALL_SERVICE(UltimateEnergyText, []() -> UltimateEnergyText* {
+  static HudUltimateEnergyText text;
+  return UIManagerCommon::instance ? &text : nullptr;
+});

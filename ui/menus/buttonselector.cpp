@@ -6,6 +6,8 @@
 #include "ui/menus/setting.h"
 
 VEL_REGISTER_COMPONENT(ButtonSelector);
+VEL_INSTALL_SERVICE(ChallengeList, []() -> ChallengeList* { return ButtonSelector::instance.Get(); });
+VEL_INSTALL_SERVICE(ChallengeListPanel, []() -> ChallengeListPanel* { return ButtonSelector::instance.Get(); });
 
 void ButtonSelector::Reflect(engine::TypeBuilder<ButtonSelector>& t) {
   t.Field("Buttons", &ButtonSelector::Buttons)
@@ -23,6 +25,8 @@ void ButtonSelector::Reflect(engine::TypeBuilder<ButtonSelector>& t) {
 }
 
 void ButtonSelector::Awake() { instance = this; }
+
+engine::Button* ButtonSelector::StartButton() const { return startButton.Get(); }
 
 void ButtonSelector::Start() { index = 0; }
 

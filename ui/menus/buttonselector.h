@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/services/menus.h"
+#include "heroes/services/challenge.h"
 
 namespace engine {
 class Button;
 }
 class ISelectable;
 
-class ButtonSelector : public engine::Component {
+// The team picker reads the picked challenge and the start button through ChallengeList; the world
+// dialogue opens the list through ChallengeListPanel.
+class ButtonSelector : public engine::Component, public ChallengeList, public ChallengeListPanel {
   VEL_COMPONENT(ButtonSelector, engine::Component)
 
  public:
@@ -43,7 +47,11 @@ class ButtonSelector : public engine::Component {
   [[nodiscard]] engine::GameObject* Panel() const;
   // The main menu's way in and out of the list: the panel shown (holding the gameplay input lock
   // while it is, as dialogue opens it) and hidden.
-  void OpenPanel();
+  // ChallengeList
+  [[nodiscard]] const std::string& PickedSceneName() const override { return SceneName; }
+  [[nodiscard]] const std::string& PickedBossName() const override { return BossName; }
+  [[nodiscard]] engine::Button* StartButton() const override;
+  void OpenPanel() override;
   void ClosePanel();
 
   void Awake() override;

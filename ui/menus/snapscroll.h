@@ -22,18 +22,22 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/pointer_event.h"
+#include "game/services/menus.h"
 
 namespace engine {
 class RectTransform;
 }
 
+// The upgrade shop switches it off on its hero row through LoopingCarousel.
 class SnapScroll : public engine::Component,
                    public engine::IBeginDragHandler,
                    public engine::IDragHandler,
-                   public engine::IEndDragHandler {
+                   public engine::IEndDragHandler,
+                   public LoopingCarousel {
   VEL_COMPONENT(SnapScroll, engine::Component)
 
  public:
+  void SetCarouselEnabled(bool enabled) override { SetEnabled(enabled); }
   static constexpr float ScaleRange = 500;  // an item this far from the centre is at minScale or below
   static constexpr float SnapStopDistance = 0.1f;  // row units: closer than this the item has landed
   // Row units a second: the slowest the glide moves, so its eased tail ends instead of crawling.
