@@ -3,12 +3,12 @@
 #include <cctype>
 
 #include "game/flow/gamemanager.h"
+#include "game/services/menus.h"
 #include "game/world/interactionfordialogue.h"
 #include "game/world/textsign.h"
 #include "game/world/worldhero.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerkeybindings.h"
-#include "game/services/menus.h"
 
 VEL_REGISTER_COMPONENT(DialogueController);
 VEL_INSTALL_SERVICE(WorldDialogue, []() -> WorldDialogue* { return DialogueController::Instance.Get(); });

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "heroes/services/dialogue.h"
 #include "engine/input/keycode.h"
+#include "heroes/services/dialogue.h"
 
 class InteractionForDialogue;
 class TextSign;

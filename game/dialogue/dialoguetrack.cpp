@@ -5,9 +5,9 @@
 
 #include "engine/core/time.h"
 #include "engine/core/utf8.h"
-#include "game/flow/gamemanager.h"
 #include "game/dialogue/storydata.h"
 #include "game/dialogue/uimanage.h"
+#include "game/flow/gamemanager.h"
 #include "game/world/worldhero.h"
 
 VEL_TIMELINE_TRACK(DialogueTrack);

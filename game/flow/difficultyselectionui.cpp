@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "game/save/playerdatamanager.h"
 #include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 
 VEL_REGISTER_COMPONENT(DifficultySelectionUI);
 

@@ -4,9 +4,9 @@
 // summary in gamemanager_summary.cpp.
 #include "game/flow/gamemanager.h"
 
+#include "combat/body/globle.h"
 #include "combat/feel/attacksense.h"
 #include "engine/anim/playable_director.h"
-#include "combat/body/globle.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"

@@ -2,13 +2,13 @@
 // (the gate through which gameplay writes the time scale is GameState's, combat/services/game_state.h),
 // and the cutscene mode hooks.
 #include "combat/feel/attacksense.h"
+#include "combat/feel/gameplaytimescale.h"
 #include "engine/anim/playable_director.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/flow/gamemanager.h"
-#include "combat/feel/gameplaytimescale.h"
 #include "game/dialogue/uimanage.h"
+#include "game/flow/gamemanager.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
 

@@ -13,8 +13,8 @@
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
 #include "game/flow/gameplaypanelpause.h"
-#include "game/save/playerdatamanager.h"
 #include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "heroes/input/gameplaypanelvisibilitylock.h"
 
 namespace {

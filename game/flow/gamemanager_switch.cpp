@@ -14,9 +14,9 @@
 #include "game/flow/gamemanager.h"
 #include "game/flow/gamemanager_services.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
+#include "heroes/body/playerscript.h"
 #include "heroes/input/playerinput.h"
 #include "heroes/input/playerkeybindings.h"
-#include "heroes/body/playerscript.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "game/flow/gamemanager.h"
 #include "game/flow/gamemanager_services.h"
 #include "game/flow/scenesmanager.h"
+#include "heroes/body/playerscript.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
-#include "heroes/body/playerscript.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "combat/services/scene_service.h"
-#include "heroes/services/challenge.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
+#include "heroes/services/challenge.h"
 
 class Enemy;
 

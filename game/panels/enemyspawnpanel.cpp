@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "combat/feedback/healthbar.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/feedback/healthbar.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"

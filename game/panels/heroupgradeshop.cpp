@@ -17,8 +17,8 @@
 #include "engine/ui/text.h"
 #include "game/panels/heroupgradeshoplayout.h"
 #include "game/panels/panelbuild.h"
-#include "game/save/playerdatamanager.h"
 #include "game/panels/skilldescriptionview.h"
+#include "game/save/playerdatamanager.h"
 
 VEL_REGISTER_COMPONENT(HeroUpgradeShop);
 VEL_REGISTER_COMPONENT(ShopOpenButton);

@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scene.h"
 #include "combat/data/heroinfo.h"
+#include "engine/core/scene.h"
 #include "game/panels/modalpanelcontroller.h"
 
 namespace engine {

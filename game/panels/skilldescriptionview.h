@@ -17,8 +17,8 @@
 
 #include <optional>
 
-#include "engine/core/scene.h"
 #include "combat/data/heroinfo.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class Button;

@@ -4,11 +4,11 @@
 #include <climits>
 #include <filesystem>
 
+#include "combat/data/heroinfo.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "combat/data/heroinfo.h"
 
 VEL_REGISTER_COMPONENT(PlayerDataManager);
 

@@ -4,8 +4,8 @@
 #include "engine/core/time.h"
 #include "engine/render/text_renderer.h"
 #include "engine/store/settings.h"
-#include "game/world/interactiveeditor.h"
 #include "game/save/playerdatamanager.h"
+#include "game/world/interactiveeditor.h"
 
 VEL_REGISTER_COMPONENT(Chest);
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/log.h"
 #include "game/flow/gamemanager.h"
+#include "game/services/hud.h"
 #include "game/world/textsign.h"
 #include "game/world/worldhero.h"
 #include "heroes/input/playerkeybindings.h"
-#include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(Interaction);
 

@@ -1,8 +1,8 @@
 #include "game/world/interactionfordialogue.h"
 
 #include "game/dialogue/dialoguecontroller.h"
-#include "game/world/worldhero.h"
 #include "game/services/hud.h"
+#include "game/world/worldhero.h"
 
 VEL_REGISTER_COMPONENT(InteractionForDialogue);
 

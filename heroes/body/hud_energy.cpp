@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/ui/image.h"
 #include "combat/services/game_state.h"
+#include "engine/ui/image.h"
 #include "heroes/services/hud.h"
 
 void ShowHeroEnergyOnHud(const engine::GameObject* hero, float ratio) {

@@ -3,9 +3,9 @@
 #include "combat/body/mainbehavier.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "heroes/services/team_state.h"
-#include "heroes/kit/controlable.h"
 #include "heroes/input/playerinput.h"
+#include "heroes/kit/controlable.h"
+#include "heroes/services/team_state.h"
 
 
 VEL_STARTUP_HOOK(BeforeSceneLoad, GameplayPanelInputLock::ResetPlayModeState);

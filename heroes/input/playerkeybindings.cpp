@@ -1,11 +1,11 @@
 #include "heroes/input/playerkeybindings.h"
 
+#include "combat/services/game_state.h"
 #include "engine/input/input.h"
 #include "engine/store/settings.h"
-#include "heroes/services/dialogue.h"
-#include "combat/services/game_state.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
+#include "heroes/services/dialogue.h"
 
 
 using engine::KeyCode;

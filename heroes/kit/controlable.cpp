@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/melee/attackarea.h"
-#include "combat/fx/fxmanager.h"
 #include "combat/body/globle.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/image.h"
-#include "combat/services/game_state.h"
 #include "heroes/body/hero_body_setup.h"
-#include "heroes/kit/controlable_services.h"
 #include "heroes/body/hud_energy.h"
+#include "heroes/kit/controlable_services.h"
 
 VEL_REGISTER_COMPONENT(Controlable);
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "combat/services/training_agent.h"
 #include "engine/core/log.h"
-#include "combat/services/game_state.h"
-#include "heroes/kit/controlable.h"
 #include "heroes/input/playerinput.h"
+#include "heroes/kit/controlable.h"
 
 namespace {
 

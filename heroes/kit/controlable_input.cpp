@@ -6,10 +6,10 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
-#include "heroes/kit/controlable.h"
-#include "heroes/kit/controlable_services.h"
 #include "heroes/input/joystick.h"
 #include "heroes/input/playerkeybindings.h"
+#include "heroes/kit/controlable.h"
+#include "heroes/kit/controlable_services.h"
 
 namespace {
 

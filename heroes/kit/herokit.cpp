@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/audio/soundmanager.h"
 #include "combat/body/attackdata.h"
 #include "combat/feel/attacksense.h"
 #include "combat/fx/fxmanager.h"
-#include "combat/audio/soundmanager.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/services/hud.h"
 

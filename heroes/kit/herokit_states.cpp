@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "combat/body/attackdata.h"
-#include "combat/feel/attacksense.h"
 #include "combat/body/parryproperty.h"
+#include "combat/feel/attacksense.h"
+#include "combat/services/camera.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "combat/services/camera.h"
-#include "combat/services/game_state.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/kit/herokit.h"
 

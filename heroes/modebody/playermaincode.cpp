@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/melee/attackarea.h"
-#include "combat/fx/fxmanager.h"
 #include "combat/body/globle.h"
 #include "combat/feedback/healthbar.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
@@ -21,16 +22,15 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "combat/services/game_state.h"
+#include "heroes/body/hud_energy.h"
 #include "heroes/data/characterdata.h"
 #include "heroes/data/itemdata.h"
-#include "heroes/services/platform.h"
-#include "heroes/kit/controlable_services.h"
-#include "heroes/body/hud_energy.h"
 #include "heroes/input/joystick.h"
 #include "heroes/input/playerinput.h"
 #include "heroes/input/playerkeybindings.h"
+#include "heroes/kit/controlable_services.h"
 #include "heroes/services/hud.h"
+#include "heroes/services/platform.h"
 
 VEL_REGISTER_COMPONENT(玩家主要代码);
 

@@ -39,8 +39,8 @@
 #include <cstdint>
 
 #include "combat/body/mainbehavier.h"
-#include "heroes/input/playerkeybindings.h"
 #include "heroes/body/playerscript.h"
+#include "heroes/input/playerkeybindings.h"
 
 namespace engine {
 class AnimationClip;

@@ -1,12 +1,12 @@
 // The attack events of the mode-driven hero body (the clips call StartAttacking, KeeepAttacking and
 // StopAttacking), the target-lock marker and the body's gravity.
-#include "combat/melee/attackarea.h"
 #include "combat/fx/fx.h"
 #include "combat/fx/fxmanager.h"
+#include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "combat/services/game_state.h"
 #include "heroes/modebody/playermaincode.h"
 
 namespace {

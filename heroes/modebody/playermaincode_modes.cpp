@@ -9,15 +9,15 @@
 
 #include "combat/feel/attacksense.h"
 #include "combat/fx/fxmanager.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
-#include "combat/services/game_state.h"
 #include "heroes/input/joystick.h"
-#include "heroes/modebody/playermaincode.h"
 #include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
 
 namespace {
 

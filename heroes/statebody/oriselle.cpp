@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "combat/projectiles/physicsprojectile.h"
 #include "combat/audio/soundmanager.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/render/sprite_renderer.h"
 #include "heroes/statebody/player.h"
 

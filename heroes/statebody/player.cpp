@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/melee/attackarea.h"
-#include "combat/fx/fxmanager.h"
 #include "combat/body/globle.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "combat/services/training_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -16,19 +17,18 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "combat/services/game_state.h"
 #include "heroes/body/hero_body_setup.h"
-#include "heroes/services/platform.h"
 #include "heroes/input/joystick.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/services/hud.h"
+#include "heroes/services/platform.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeranimationenum.h"
 #include "heroes/statebody/playerattackstate.h"
-#include "heroes/input/playerkeybindings.h"
 #include "heroes/statebody/playerdashstate.h"
 #include "heroes/statebody/playeridlestate.h"
 #include "heroes/statebody/playerstatemachine.h"
 #include "heroes/statebody/playerwalkstate.h"
-#include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(Player);
 

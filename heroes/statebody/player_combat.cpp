@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "combat/melee/attackarea.h"
+#include "combat/services/game_state.h"
 #include "combat/services/training_agent.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "combat/services/game_state.h"
+#include "heroes/input/playerinput.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeranimationenum.h"
-#include "heroes/input/playerinput.h"
 #include "heroes/statebody/playerstatemachine.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/image.h"
-#include "combat/services/game_state.h"
+#include "heroes/body/hud_energy.h"
 #include "heroes/kit/controlable.h"
 #include "heroes/kit/controlable_services.h"
-#include "heroes/body/hud_energy.h"
-#include "heroes/statebody/player.h"
 #include "heroes/services/hud.h"
+#include "heroes/statebody/player.h"
 
 namespace {
 constexpr const char* kResourceWidgetName = "Resource(Clone)";

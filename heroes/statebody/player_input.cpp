@@ -2,14 +2,14 @@
 // otherwise), movement, facing, the jump and the gravity it returns to after a move.
 #include <cmath>
 
+#include "combat/services/game_state.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/event_system.h"
-#include "combat/services/game_state.h"
+#include "heroes/input/playerkeybindings.h"
 #include "heroes/statebody/player.h"
 #include "heroes/statebody/playerdashstate.h"
-#include "heroes/input/playerkeybindings.h"
 #include "heroes/statebody/playerstatemachine.h"
 
 namespace {

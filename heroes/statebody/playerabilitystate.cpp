@@ -1,12 +1,12 @@
 #include "heroes/statebody/playerabilitystate.h"
 
+#include "combat/feel/gameplaytimescale.h"
 #include "combat/fx/fxmanager.h"
+#include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "combat/services/game_state.h"
-#include "combat/feel/gameplaytimescale.h"
 #include "heroes/statebody/player_services.h"
 #include "heroes/statebody/playeridlestate.h"
 

@@ -6,10 +6,10 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
+#include "heroes/statebody/oriselle.h"
 #include "heroes/statebody/player_services.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeridlestate.h"
-#include "heroes/statebody/oriselle.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "combat/feel/attacksense.h"
 #include "combat/body/parryproperty.h"
+#include "combat/feel/attacksense.h"
+#include "combat/services/game_state.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody2d.h"
-#include "combat/services/game_state.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playeridlestate.h"
 

@@ -1,12 +1,12 @@
 #include "heroes/team/heromanager.h"
 
+#include "combat/data/heroinfo.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "heroes/services/team_state.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/services/challenge.h"
+#include "heroes/services/team_state.h"
 
 VEL_REGISTER_COMPONENT(HeroManager);
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "combat/data/heroinfo.h"
 #include "combat/feedback/healthbar.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "heroes/services/team_state.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/kit/controlable.h"
-#include "heroes/team/heromanager.h"
-#include "heroes/statebody/player.h"
 #include "heroes/modebody/playermaincode.h"
 #include "heroes/services/hud.h"
+#include "heroes/services/team_state.h"
+#include "heroes/statebody/player.h"
+#include "heroes/team/heromanager.h"
 
 VEL_REGISTER_COMPONENT(PlayerController);
 VEL_INSTALL_SERVICE(TeamFrames, []() -> TeamFrames* { return PlayerController::instance.Get(); });

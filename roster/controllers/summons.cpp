@@ -1,8 +1,8 @@
 #include "roster/controllers/summons.h"
 
+#include "combat/body/mainbehavier.h"
 #include "combat/feel/attacksense.h"
 #include "combat/projectiles/bulletcode.h"
-#include "combat/body/mainbehavier.h"
 #include "engine/core/time.h"
 #include "game/flow/gamemanager.h"
 

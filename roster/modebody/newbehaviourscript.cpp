@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "combat/audio/soundmanager.h"
 #include "combat/melee/attackarea.h"
 #include "combat/projectiles/firebird.h"
-#include "combat/audio/soundmanager.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"

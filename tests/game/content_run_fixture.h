@@ -28,8 +28,8 @@
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "heroes/input/gameplaypanelinputlock.h"
-#include "heroes/team/heromanager.h"
 #include "heroes/input/playerkeybindings.h"
+#include "heroes/team/heromanager.h"
 
 namespace content_run {
 

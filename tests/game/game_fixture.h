@@ -24,11 +24,11 @@
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "game/flow/gamemanager.h"
-#include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
+#include "heroes/body/playerscript.h"
+#include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
 #include "heroes/input/playerkeybindings.h"
-#include "heroes/body/playerscript.h"
 
 // A hero body that keeps a record of the switch protocol and of passive energy.
 class GmTestHero : public Mainbehavier, public PlayerScript, public IPassiveEnergyRecovery {

@@ -27,10 +27,10 @@
 #include "engine/store/settings.h"
 #include "game/flow/gamemanager.h"
 #include "heroes/input/gameplaypanelinputlock.h"
-#include "heroes/team/heroteamselection.h"
 #include "heroes/input/playerinput.h"
 #include "heroes/input/playerkeybindings.h"
 #include "heroes/modebody/playermaincode.h"
+#include "heroes/team/heroteamselection.h"
 
 namespace modebody_test {
 

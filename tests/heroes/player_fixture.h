@@ -17,11 +17,11 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "heroes/statebody/oriselle.h"
 #include "heroes/statebody/player.h"
 #include "heroes/statebody/playerabilitystate.h"
 #include "heroes/statebody/playerattackstate.h"
 #include "heroes/statebody/playerstatemachine.h"
-#include "heroes/statebody/oriselle.h"
 #include "tests/heroes/hero_world_fixture.h"
 
 namespace player_test {

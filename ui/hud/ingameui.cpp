@@ -4,20 +4,20 @@
 
 #include "combat/audio/audiomanager.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/data/heroinfo.h"
 #include "engine/core/application.h"
+#include "engine/input/input.h"
 #include "engine/store/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/input/input.h"
 #include "game/flow/gamemanager.h"
-#include "combat/data/heroinfo.h"
 #include "game/panels/modalpanelcontroller.h"
 #include "heroes/input/gameplaypanelinputlock.h"
-#include "heroes/team/playercontroller.h"
 #include "heroes/input/playerinput.h"
+#include "heroes/team/playercontroller.h"
 #include "ui/hud/pixelationsetting.h"
 
 

@@ -6,8 +6,8 @@
 
 #include "enemies/agent/combat_agent.h"
 #include "engine/agent/agent_platform.h"
-#include "engine/core/random.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/core/random.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "heroes/statebody/player.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "combat/feel/attacksense.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/feel/attacksense.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"

@@ -8,11 +8,11 @@
 #include <tuple>
 
 #include "combat/body/enemy.h"
-#include "engine/ui/text.h"
 #include "enemies/bosses/training_golem.h"
+#include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
-#include "game/save/playerdatamanager.h"
 #include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "tests/game/content_run_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "game/world/interaction.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
-#include "ui/menus/buttonselector.h"
 #include "ui/hud/ingameui.h"
+#include "ui/menus/buttonselector.h"
 #include "ui/menus/setting.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "game/flow/difficultyselectionui.h"
+#include "game/flow/scenesmanager.h"
 #include "game/save/gamecurrencydisplay.h"
 #include "game/save/playerdatamanager.h"
-#include "game/flow/scenesmanager.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

@@ -6,9 +6,9 @@
 #include "engine/anim/timeline.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/save/playerdatamanager.h"
-#include "game/flow/scenesmanager.h"
 #include "game/dialogue/uimanage.h"
+#include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "heroes/input/gameplaypanelvisibilitylock.h"
 #include "tests/game/game_fixture.h"
 

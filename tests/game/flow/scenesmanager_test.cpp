@@ -2,8 +2,8 @@
 // the load that wakes the stage's boss scaled by the difficulty, the reset every scene change makes,
 // and the tower-climb shadow.
 #include "combat/body/enemy.h"
-#include "game/save/playerdatamanager.h"
 #include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

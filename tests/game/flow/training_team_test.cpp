@@ -10,19 +10,19 @@
 #include <utility>
 #include <vector>
 
-#include "combat/melee/attackarea.h"
 #include "combat/body/enemy.h"
-#include "combat/feedback/healthbar.h"
 #include "combat/body/parryproperty.h"
+#include "combat/feedback/healthbar.h"
+#include "combat/melee/attackarea.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
-#include "engine/physics/rigidbody2d.h"
 #include "game/flow/gamemanager.h"
-#include "heroes/kit/controlable.h"
 #include "heroes/input/playerinput.h"
-#include "ui/hud/ingameui.h"
+#include "heroes/kit/controlable.h"
 #include "tests/game/content_run_fixture.h"
+#include "ui/hud/ingameui.h"
 
 namespace {
 

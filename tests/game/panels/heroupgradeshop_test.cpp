@@ -11,14 +11,14 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
 #include "game/panels/heroupgradeshop.h"
 #include "game/panels/heroupgradeshoplayout.h"
-#include "game/save/playerdatamanager.h"
 #include "game/panels/skilldescriptionview.h"
+#include "game/save/playerdatamanager.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

@@ -1,9 +1,9 @@
 // A fielded hero reads its bought upgrade level back when it starts: the stored setting keyed by
 // its hero definition's id (or the definition's name when the id is blank) becomes its `Level`,
 // never above what the shop sells, never below the level the scene gave it.
+#include "combat/data/heroinfo.h"
 #include "engine/core/data_asset.h"
 #include "engine/store/settings.h"
-#include "combat/data/heroinfo.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "combat/body/enemy.h"
-#include "combat/feedback/healthbar.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/feedback/healthbar.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <optional>
 
-#include "engine/store/settings.h"
 #include "combat/data/heroinfo.h"
+#include "engine/store/settings.h"
 #include "game/save/playerdatamanager.h"
 #include "tests/game/game_fixture.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/data/heroinfo.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
@@ -18,19 +19,18 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/world/chest.h"
 #include "game/dialogue/dialoguecontroller.h"
-#include "combat/data/heroinfo.h"
+#include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
+#include "game/world/chest.h"
 #include "game/world/interaction.h"
 #include "game/world/interactiveeditor.h"
-#include "game/save/playerdatamanager.h"
-#include "game/flow/scenesmanager.h"
 #include "game/world/textsign.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
-#include "ui/menus/buttonselector.h"
 #include "ui/hud/ingameui.h"
+#include "ui/menus/buttonselector.h"
 #include "ui/menus/setting.h"
 
 namespace {

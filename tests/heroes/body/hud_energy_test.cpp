@@ -7,9 +7,9 @@
 #include "engine/ui/image.h"
 #include "game/flow/gamemanager.h"
 #include "heroes/kit/controlable.h"
-#include "heroes/team/heroteamselection.h"
-#include "heroes/statebody/player.h"
 #include "heroes/modebody/playermaincode.h"
+#include "heroes/statebody/player.h"
+#include "heroes/team/heroteamselection.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/hud/ingameui.h"
 

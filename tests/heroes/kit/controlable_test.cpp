@@ -18,10 +18,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/world/onewayplatform.h"
-#include "heroes/kit/controlable.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
-#include "heroes/input/joystick.h"
 #include "heroes/body/playerscript.h"
+#include "heroes/input/joystick.h"
+#include "heroes/kit/controlable.h"
 #include "tests/heroes/hero_world_fixture.h"
 
 using engine::KeyCode;

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "combat/melee/attackarea.h"
 #include "combat/body/enemy.h"
 #include "combat/body/parryproperty.h"
-#include "engine/core/time.h"
+#include "combat/melee/attackarea.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/rect_transform.h"
-#include "heroes/kit/controlable.h"
 #include "heroes/input/joystick.h"
 #include "heroes/input/mobileactionbutton.h"
+#include "heroes/kit/controlable.h"
 #include "roster/traininghero/trainingkit.h"
 #include "tests/heroes/input_fixture.h"
 

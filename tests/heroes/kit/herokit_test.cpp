@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "combat/body/attackdata.h"
-#include "combat/feel/attacksense.h"
 #include "combat/body/parryproperty.h"
+#include "combat/feel/attacksense.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"

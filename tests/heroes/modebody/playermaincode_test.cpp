@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "combat/melee/attackarea.h"
 #include "combat/fx/fx.h"
 #include "combat/fx/fxmanager.h"
+#include "combat/melee/attackarea.h"
 #include "engine/core/routine.h"
 #include "engine/physics/platform_effector2d.h"
 #include "game/world/onewayplatform.h"

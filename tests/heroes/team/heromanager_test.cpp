@@ -3,10 +3,10 @@
 // (an empty slot, a hero twice) refused with its reason on screen.
 #include <memory>
 
+#include "combat/data/heroinfo.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/menus/buttonselector.h"

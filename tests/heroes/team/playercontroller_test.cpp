@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "combat/data/heroinfo.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/team/heromanager.h"
 #include "heroes/team/playercontroller.h"
 #include "tests/game/game_fixture.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/audio/soundmanager.h"
 #include "combat/melee/attackarea.h"
 #include "combat/projectiles/firebird.h"
 #include "combat/projectiles/physicsprojectile.h"
-#include "combat/audio/soundmanager.h"
 #include "combat/projectiles/tornado.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"

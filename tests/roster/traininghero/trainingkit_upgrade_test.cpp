@@ -1,8 +1,8 @@
 // The training heroes' bought upgrade levels in the arena "实战演练": the glaive's damage and the
 // maximum health by level (bought before the run or in the middle of it) and the free parry of the
 // last level.
-#include "combat/melee/attackarea.h"
 #include "combat/body/enemy.h"
+#include "combat/melee/attackarea.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "heroes/kit/controlable.h"

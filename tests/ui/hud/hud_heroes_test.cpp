@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/data/heroinfo.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/kit/herokit.h"
 #include "heroes/team/heroteamselection.h"
 #include "heroes/team/playercontroller.h"

@@ -6,8 +6,8 @@
 
 #include "combat/audio/audiomanager.h"
 #include "combat/feedback/healthbar.h"
-#include "engine/ui/button.h"
 #include "engine/anim/animator.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -14,12 +14,12 @@
 #include "engine/ui/rect_transform.h"
 #include "game/flow/gamemanager.h"
 #include "heroes/kit/controlable.h"
-#include "heroes/team/heroteamselection.h"
 #include "heroes/modebody/playermaincode.h"
+#include "heroes/team/heroteamselection.h"
 #include "tests/game/content_run_fixture.h"
+#include "ui/hud/uimanagercommon.h"
 #include "ui/inventory/itemslot.h"
 #include "ui/inventory/uibasic.h"
-#include "ui/hud/uimanagercommon.h"
 
 namespace {
 

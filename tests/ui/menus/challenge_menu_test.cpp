@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/data/heroinfo.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
-#include "combat/data/heroinfo.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/menus/buttonselector.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/game/game_fixture.h"
