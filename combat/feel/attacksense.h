@@ -2,7 +2,7 @@
 // motion, the bullet time of a perfect dodge (with the dodge immunity against the attacker, the zoom
 // and the two effects that go with it) and a slow motion that recovers by itself. It never writes
 // the time scale itself: each effect holds a gameplay time-scale request while it runs (the lowest
-// running request wins, game/gameplaytimescale.h), so the end of one effect gives back what the
+// running request wins, combat/feel/gameplaytimescale.h), so the end of one effect gives back what the
 // others still ask, and the game manager's gate holds the scale at 0 while paused.
 //
 // Lifecycle: one component on a scene object; callers reach it through Instance(), which finds the

@@ -6,7 +6,7 @@
 // In the tower-climb scene "爬塔" no shock wave is spawned (see ShouldSkipInCurrentScene).
 //
 // A spawned effect's behaviour (coin, marker, shock wave, warm-up, burst, follower) is its FX
-// component (combat/fx.h). Spawned effects are not pooled; `CurrentFxlist` keeps a weak handle to
+// component (combat/fx/fx.h). Spawned effects are not pooled; `CurrentFxlist` keeps a weak handle to
 // every effect spawned by index or name, for the scene's lifetime (nothing reads it).
 #pragma once
 

@@ -1,5 +1,5 @@
 // 删除: a component whose `destroy` removes its object (or gives it back to the pool that made it,
-// combat/templatepool.h); animation clips end effects and links with it. 电磁 is one (electrolink.h).
+// combat/fx/templatepool.h); animation clips end effects and links with it. 电磁 is one (electrolink.h).
 #pragma once
 
 #include "engine/core/scene.h"

@@ -5,7 +5,7 @@
 // Buying: levels go strictly in order, each at the price of its HeroLevelEffect (a negative cost is
 // paid as 0). The purchase goes through the save-data owner, which writes the currency and the
 // level into the save file in one write and then the stored setting "HeroUpgrade.<id>.Level" that
-// bodies read (see game/playerdatamanager.h): a crash can neither give a level for free nor take
+// bodies read (see game/save/playerdatamanager.h): a crash can neither give a level for free nor take
 // currency for nothing. A refused purchase (no save-data owner, too little currency, a level
 // already bought or not the next one, a failed write) changes nothing; the status line says why
 // (too little currency names the amount missing). A purchase that goes through, and every showing

@@ -21,7 +21,7 @@
 // hold timers read false and 0 while benched. Team energy stays on the body across switches.
 //
 // The body has no moves of its own: walking, jumping, dashing, attacking and parrying are its kit's
-// (a kit derived from the hero kit base, heroes/herokit.h), which parks the benched hero off the field.
+// (a kit derived from the hero kit base, heroes/kit/herokit.h), which parks the benched hero off the field.
 //
 // The class is split by concern: controlable.cpp (set-up, frame step, switch, energy, HUD buttons),
 // controlable_input.cpp (queries, axes, hold timers, drop-through), controlable_combat.cpp (melee,

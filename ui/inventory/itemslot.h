@@ -1,4 +1,4 @@
-// 物品栏: one weapon slot of the inventory panel that the key M opens (ui/uimanagercommon.h). The
+// 物品栏: one weapon slot of the inventory panel that the key M opens (ui/hud/uimanagercommon.h). The
 // player drags a weapon picture from one slot onto another to swap the two weapons; a swap that
 // involves the main slot (`ismain`) equips the weapon landing in it on the hero on the field, whose
 // body must be the mode-driven one (玩家主要代码::ChangeWeapon). Mouse and touch drags both come
