@@ -5,7 +5,29 @@
 #include <functional>
 
 #include "combat/body/parryproperty.h"
+#include "heroes/body/heroswitchhooks.h"
 #include "tests/game/game_fixture.h"
+
+// A kit beside the body, not on the kit base: the switch must find its hooks on the hero's object.
+class GmSwitchKit : public engine::Component, public HeroSwitchHooks {
+  VEL_COMPONENT(GmSwitchKit, engine::Component)
+
+ public:
+  bool takesParry = false;
+  int finisherCalls = 0;
+  int bodyReturnsBeforeFinisher = -1;  // the body's returntoIdle count when the finisher hook ran
+  int switchParryCalls = 0;
+
+  void PlayMieBeforeSwitchOut() override {
+    ++finisherCalls;
+    if (auto* body = GetComponent<GmTestHero>()) bodyReturnsBeforeFinisher = body->returnCalls;
+  }
+  [[nodiscard]] bool TakesSwitchParry() const override { return takesParry; }
+  void StartSwitchParry() override { ++switchParryCalls; }
+
+  static void Reflect(engine::TypeBuilder<GmSwitchKit>&) {}
+};
+VEL_REGISTER_COMPONENT(GmSwitchKit);
 
 namespace game_test {
 namespace {
@@ -216,6 +238,35 @@ TEST_F(GameManagerSwitch, ASwitchAgainstAPendingAttackParriesWhenTheMeterHoldsOn
       EXPECT_TRUE(ParryProperty::HasParryProperty());
     }
     ParryProperty::ClearParryProperty();
+  }
+}
+
+// The switch calls the kits' hooks: the outgoing hero's before its body is taken out, and the
+// incoming hero's switch-parry in place of its body's StartParry exactly when the kit takes it.
+TEST_F(GameManagerSwitch, TheKitsSwitchHooksRunOnTheOutgoingAndIncomingHero) {
+  GmTestHero* out = HeroIn(gm, 1);
+  GmTestHero* in = HeroIn(gm, 2);
+  auto* outKit = out->gameObject()->AddComponent<GmSwitchKit>();
+  auto* inKit = in->gameObject()->AddComponent<GmSwitchKit>();
+  for (const bool kitTakesParry : {true, false}) {
+    SCOPED_TRACE(kitTakesParry ? "the kit takes the switch-parry" : "the body parries");
+    StartFrom(1);
+    for (GmSwitchKit* kit : {outKit, inKit}) kit->finisherCalls = kit->switchParryCalls = 0;
+    inKit->takesParry = kitTakesParry;
+    in->parrying = false;
+    const int returnsBefore = out->returnCalls;
+    PlayerInput::instance->ParryTime = 10;
+    ParryProperty::CreateParryProperty({6, 1}, {8, 0}, 10, nullptr, 5);
+    Press(KeyCode::Alpha2);
+    ASSERT_EQ(Current(), 2);
+    EXPECT_EQ(outKit->finisherCalls, 1);
+    EXPECT_EQ(outKit->bodyReturnsBeforeFinisher, returnsBefore) << "the hook runs before returntoIdle";
+    EXPECT_EQ(inKit->finisherCalls, 0);
+    EXPECT_EQ(outKit->switchParryCalls, 0);
+    EXPECT_EQ(inKit->switchParryCalls, kitTakesParry ? 1 : 0);
+    EXPECT_EQ(in->parrying, !kitTakesParry) << "the body's StartParry runs only when the kit does not parry";
+    EXPECT_FLOAT_EQ(in->transform()->position().x, 6) << "either way the hero comes in at the attack's point";
+    EXPECT_FALSE(ParryProperty::HasParryProperty());
   }
 }
 
