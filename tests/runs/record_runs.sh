@@ -11,8 +11,9 @@
 #
 # The runs take .ci/run's arguments, each with a --log and a --dump-state added; the windowed runs of
 # .ci/run are recorded headless with the same scene, frames and input (a window's clock is real time,
-# so only the headless ones repeat exactly). Dumps name the data folder, so every run gets a fresh
-# one of a fixed name under SCRATCH (default /tmp/vellorin-record-$USER): use the same SCRATCH for
+# so only the headless ones repeat exactly); the runs .ci/run expects to be refused are recorded by
+# their status, what they print and the names of what they leave. Dumps name the data folder, so
+# every run gets a fresh one of a fixed name under SCRATCH (default /tmp/vellorin-record-$USER): use the same SCRATCH for
 # both builds, and a SCRATCH of your own when someone else records on the same machine.
 set -euo pipefail
 
@@ -43,6 +44,23 @@ run() {
   # A training instance listens on any free port: the number it prints differs from run to run.
   sed -i 's/agent trainer port [0-9]*/agent trainer port N/' "$dir/stdout"
   cp -r "$scratch/$data" "$dir/data"
+}
+
+# refused NAME DATA-DIR ARGS...: a run that .ci/run expects to stop early (a refused argument or
+# input): its status and what it prints, with no --log or --dump-state of the recorder's own added;
+# only the names of what it leaves in its data folder (which may hold a pipe).
+refused() {
+  local name=$1 data=$2
+  shift 2
+  local dir="$out/$name"
+  mkdir -p "$dir" "$scratch/$data"
+  local status=0
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --data-dir "$scratch/$data" "$@" \
+    >"$dir/stdout" 2>"$dir/stderr" || status=$?
+  echo "$status" >"$dir/status"
+  (cd "$scratch/$data" && find . | LC_ALL=C sort) >"$dir/data-files"
+  # The paths the recorder chose appear in the messages: name them the same way for both builds.
+  sed -i "s|$scratch|SCRATCH|g" "$dir/stdout" "$dir/stderr"
 }
 
 # fresh DATA-DIR: empties a data folder before a run that must start without stored files.
@@ -89,6 +107,17 @@ run unknown-hero data-none --scene 实战演练 --team Aerolin,NoSuchHero --fram
 # --- values at the edges
 run extreme-input edges --scene 实战演练 --frames 120 --input $runs/extreme-input.json
 
+# --- arguments and files refused
+printf '%s' '[{"frame": 1, "down": 4294967393}]' >"$scratch/wrapped.json"
+refused refused-input refused --scene EngineDemo --frames 30 --input "$scratch/wrapped.json"
+refused refused-dump refused --scene EngineDemo --frames 30 --dump-state "$scratch/missing/state.json"
+refused refused-log refused --scene EngineDemo --frames 30 --log /dev/full
+fresh pipe
+mkdir -p "$scratch/pipe" && mkfifo "$scratch/pipe/settings.json"
+refused settings-pipe pipe --scene EngineDemo --frames 30
+refused agent-bad-port data-none --scene EngineDemo --frames 1 --agent-port 70000
+refused agent-bad-allow data-none --scene EngineDemo --frames 1 --agent-port 0 --agent-allow 192.0.2.7,nobody
+
 # --- the town
 run town-walk t1 --scene Brevholm --frames 1860 --input $runs/town-walk.json
 run town-walk-short data5 --scene Brevholm --frames 130 --input $runs/town-walk.json
@@ -108,6 +137,8 @@ run shop-short shop-shot --scene 实战模拟区 --frames 100 --input $runs/shop
 
 # --- combat feedback
 run feedback-hit f1 --scene 实战演练 --frames 136 --input $runs/feedback-hit.json
+fresh f1
+run feedback-hit-again f1 --scene 实战演练 --frames 136 --input $runs/feedback-hit.json
 
 # --- from the title to the fight, and the pause menu (.ci/run's title run reuses m1)
 run title-to-fight m1 --frames 200 --input $runs/title-to-fight.json
