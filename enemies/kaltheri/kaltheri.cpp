@@ -7,8 +7,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
-#include "game/cameramain.h"
-#include "game/gamemanager.h"
+#include "game/camera/cameramain.h"
+#include "game/flow/gamemanager.h"
 
 VEL_REGISTER_COMPONENT(Kaltheri);
 

@@ -1,10 +1,10 @@
 // The clip events: nothing else calls them.
-#include "combat/fxmanager.h"
-#include "combat/parryproperty.h"
-#include "combat/soundmanager.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/body/parryproperty.h"
+#include "combat/audio/soundmanager.h"
 #include "engine/core/random.h"
 #include "enemies/kaltheri/kaltheri.h"
-#include "heroes/playerinput.h"
+#include "heroes/input/playerinput.h"
 
 void Kaltheri::AnimTrigger(State state) {
   ::Enemy* body = maincode.Get();

@@ -2,7 +2,7 @@
 // clone hurts its boss and is replaced one frame later.
 #include <string>
 
-#include "combat/fxmanager.h"
+#include "combat/fx/fxmanager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"

@@ -28,10 +28,10 @@
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "engine/ui/text.h"
-#include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/heromanager.h"
-#include "heroes/playerkeybindings.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/team/heromanager.h"
 
 namespace content_run {
 

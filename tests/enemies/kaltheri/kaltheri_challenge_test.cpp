@@ -5,23 +5,23 @@
 #include <fstream>
 #include <string>
 
-#include "combat/enemy.h"
-#include "combat/healthbar.h"
+#include "combat/body/enemy.h"
+#include "combat/feedback/healthbar.h"
 #include "enemies/kaltheri/kaltheri.h"
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
-#include "game/difficultyselectionui.h"
-#include "game/gamemanager.h"
-#include "game/playerdatamanager.h"
-#include "game/scenesmanager.h"
-#include "heroes/heromanager.h"
+#include "game/flow/difficultyselectionui.h"
+#include "game/flow/gamemanager.h"
+#include "game/save/playerdatamanager.h"
+#include "game/flow/scenesmanager.h"
+#include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
-#include "ui/buttonselector.h"
-#include "ui/setting.h"
-#include "ui/uimanagercommon.h"
+#include "ui/menus/buttonselector.h"
+#include "ui/menus/setting.h"
+#include "ui/hud/uimanagercommon.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/fxmanager.h"
-#include "combat/soundmanager.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/audio/soundmanager.h"
 #include "enemies/kaltheri/kaltheri.h"
 #include "engine/core/time.h"
-#include "game/cameramain.h"
+#include "game/camera/cameramain.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace kaltheri_test {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "enemies/kaltheri/kaltheri.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/window_backend.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "tests/support/drawn_pixels.h"
 #include "tests/support/hidden_window.h"

@@ -4,7 +4,7 @@
 // went first, a fallen clone that would have gone back to the pool, the boss's waiting clones.
 #include <gtest/gtest.h>
 
-#include "combat/numberpool.h"
+#include "combat/feedback/numberpool.h"
 #include "engine/render/text_renderer.h"
 #include "tests/enemies/kaltheri/kaltheri_fixture.h"
 

@@ -6,10 +6,10 @@
 // she opens 6 units ahead of her blows.
 #include <gtest/gtest.h>
 
-#include "combat/parryproperty.h"
+#include "combat/body/parryproperty.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "heroes/playerinput.h"
+#include "heroes/input/playerinput.h"
 #include "tests/enemies/kaltheri/kaltheri_fixture.h"
 
 namespace kaltheri_test {
