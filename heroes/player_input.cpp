@@ -2,6 +2,7 @@
 // otherwise), movement, facing, the jump and the gravity it returns to after a move.
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -89,6 +90,7 @@ void Player::Jump() {
     body->SetVelocity({v.x, v.y + kJumpSpeed});
   }
   jumping = true;
+  engine::GameEvents::Emit("jump", {{"hero", gameObject()->name()}});
   PlayState("OriselleJUMP");
 }
 

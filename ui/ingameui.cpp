@@ -18,6 +18,7 @@
 #include "heroes/gameplaypanelinputlock.h"
 #include "heroes/playercontroller.h"
 #include "heroes/playerinput.h"
+#include "ui/inputcustomization/inputcustomizationui.h"
 #include "ui/pixelationsetting.h"
 
 
@@ -36,7 +37,8 @@ void InGameUI::Reflect(engine::TypeBuilder<InGameUI>& t) {
       .Field("UISizeSlider", &InGameUI::UISizeSlider)
       .Field("VolumeSlider", &InGameUI::VolumeSlider)
       .Field("PixelationToggleLabel", &InGameUI::PixelationToggleLabel)
-      .Field("pausePanel", &InGameUI::pausePanel);
+      .Field("pausePanel", &InGameUI::pausePanel)
+      .Field("inputCustomization", &InGameUI::inputCustomization);
   t.Method("SetPortrait", &InGameUI::SetPortrait)
       .Method("SetEbar", &InGameUI::SetEbar)
       .Method("InteractButton", &InGameUI::InteractButton)
@@ -90,6 +92,19 @@ void InGameUI::Awake() {
   BindPauseMenuButtons();
   InitializeVolumeControl();
   InitializePixelationControl();
+  InitializeInputCustomization();
+}
+
+// The editor's labels take the style of the settings' first label; a ready-made editor under the
+// pause menu is used, else one is added to the HUD and builds itself.
+void InGameUI::InitializeInputCustomization() {
+  engine::GameObject* settings = UISizeSlider ? UISizeSlider->gameObject()->parent() : nullptr;
+  const engine::Text* font = settings ? settings->GetComponentInChildren<engine::Text>(true) : nullptr;
+  engine::GameObject* panel = pausePanel.Get();
+  if (!panel) return;
+  inputCustomization = panel->GetComponentInChildren<InputCustomizationUI>(true);
+  if (!inputCustomization) inputCustomization = gameObject()->AddComponent<InputCustomizationUI>();
+  inputCustomization->Initialize(panel, font);
 }
 
 // ------------------------------------------------------------------ the pause menu's settings
@@ -293,6 +308,10 @@ void InGameUI::Update() {
   if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
   engine::GameObject* panel = pausePanel.Get();
   if (!panel || !gamemanager::instance) return;
+  if (InputCustomizationUI* editor = inputCustomization.Get(); editor && editor->IsOpen()) {
+    editor->HandleEscape();
+    return;
+  }
   if (panel->activeSelf()) ClosePauseMenu();
   else if (!gamemanager::IsGameplayPaused() && !GameplayPanelInputLock::IsLocked()) OpenPauseMenu();
 }
@@ -310,6 +329,7 @@ void InGameUI::ClosePauseMenu() {
   engine::GameObject* panel = pausePanel.Get();
   gamemanager* gm = gamemanager::instance.Get();
   if (!panel || !gm) return;
+  if (InputCustomizationUI* editor = inputCustomization.Get(); editor && editor->IsOpen()) editor->Close();
   panel->SetActive(false);
   gm->ResumeGame();
 }
