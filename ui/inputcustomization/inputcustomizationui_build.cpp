@@ -19,6 +19,10 @@ using engine::Vec2;
 
 namespace {
 
+// Label sizes: legible at 1280 x 720 at the smallest UI size, like the pause menu's own labels.
+constexpr int kButtonFont = 24;
+constexpr int kLargeButtonFont = 30;
+
 // A direct child only: the ready-made editor's names are looked up one level down.
 GameObject* DirectChild(const GameObject* parent, const std::string& name) {
   if (!parent) return nullptr;
@@ -95,7 +99,7 @@ Button* InputCustomizationUI::CreateButton(GameObject* parent, const std::string
   button->colors.highlightedColor = {0.24f, 0.24f, 0.3f, 1};
   button->colors.pressedColor = {0.4f, 0.4f, 0.48f, 1};
   if (action) button->onClick.AddListener(std::move(action));
-  Text* text = CreateText(o, label, {0, 0}, size, 20);
+  Text* text = CreateText(o, label, {0, 0}, size, size.y >= 60 ? kLargeButtonFont : kButtonFont);
   input_customization_style::StyleButton(pausePanel.Get(), image, button, text);
   return button;
 }
@@ -228,10 +232,10 @@ void InputCustomizationUI::BuildEditor() {
   GameObject* r = root.Get();
   if (!r) return;
   input_customization_style::AddCard(pausePanel.Get(), r);
-  input_customization_style::StyleTitle(pausePanel.Get(), CreateText(r, TitleText, {0, 255}, {600, 55}, 34));
+  input_customization_style::StyleTitle(pausePanel.Get(), CreateText(r, TitleText, {0, 255}, {600, 55}, 44));
 
   modePanel = CreateEmptyPanel("DeviceSelection", r);
-  CreateText(modePanel.Get(), "选择要编辑的操作方式", {0, 120}, {600, 50}, 26);
+  CreateText(modePanel.Get(), "选择要编辑的操作方式", {0, 120}, {600, 50}, 30);
   CreateButton(modePanel.Get(), "电脑", {-170, 20}, {260, 80}, Call(&InputCustomizationUI::ShowComputerEditor));
   CreateButton(modePanel.Get(), "手机", {170, 20}, {260, 80}, Call(&InputCustomizationUI::ShowMobileEditor));
   CreateButton(modePanel.Get(), "返回", {0, -125}, {220, 62}, Call(&InputCustomizationUI::Close));
@@ -252,7 +256,7 @@ void InputCustomizationUI::BuildComputerEditor() {
     const Action action = PlayerKeyBindings::EditableActions[i];
     const float x = i < 6 ? -320.0f : 320.0f;
     const float y = 150.0f - 58.0f * static_cast<float>(i % 6);
-    CreateText(keys, PlayerKeyBindings::GetActionName(action), {x - 105, y}, {190, 46}, 20);
+    CreateText(keys, PlayerKeyBindings::GetActionName(action), {x - 105, y}, {190, 46}, kButtonFont);
     Button* key = CreateButton(keys, "", {x + 105, y}, {190, 46}, [self, action] {
       if (InputCustomizationUI* editor = self.Get()) editor->BeginCapture(action);
     });
@@ -267,12 +271,14 @@ void InputCustomizationUI::BuildMobileEditor() {
   mobilePanel = CreateEmptyPanel("MobileLayoutEditor", root.Get());
   GameObject* layout = mobilePanel.Get();
   if (!layout) return;
-  CreateText(layout, "拖动预览中的按钮调整位置，点击按钮后可以修改大小", {0, 205}, {950, 38}, 20);
+  CreateText(layout, "拖动预览中的按钮调整位置，点击按钮后可以修改大小", {0, 205}, {950, 38}, 22);
+  // The status line's two lines sit between the hint and the preview, which is a little lower and
+  // flatter than the hint's room would give it, so that neither covers the other.
   GameObject* preview = NewUIObject("MobileScreenPreview", layout);
-  PlaceCentred(preview->GetComponent<RectTransform>(), {0, 0}, {1080, 330});
+  PlaceCentred(preview->GetComponent<RectTransform>(), {0, -22}, {1080, 290});
   preview->AddComponent<engine::Image>()->color = {0.025f, 0.03f, 0.045f, 1};
   mobilePreviewArea = preview->GetComponent<RectTransform>();
-  mobileSelectionText = CreateText(layout, NoMobileControlText, {0, 168}, {700, 58}, 18);
+  mobileSelectionText = CreateText(layout, NoMobileControlText, {0, 158}, {700, 58}, 20);
   CreateMobilePreviewItems();
 
   auto self = engine::Ref<InputCustomizationUI>(this);

@@ -15,6 +15,7 @@
 #include "engine/store/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
 #include "heroes/joystick.h"
@@ -37,6 +38,8 @@ constexpr const char* kDash = "闪避";
 // The order in which the buttons follow the move stick into the list.
 constexpr const char* kButtonOrder[] = {"普通攻击", "E技能", "终结技", "闪避", "跳跃", "切换角色", "交互"};
 constexpr const char* kSuffixes[] = {".x", ".y", ".scale"};
+constexpr int kProxyFont = 16;  // legible on the smallest proxies at 1280 x 720
+constexpr engine::Color kProxyColor{0.16f, 0.17f, 0.24f, 1};
 
 // The input hub's handler names, by the control they stand for.
 struct HandlerName {
@@ -366,6 +369,11 @@ void InputCustomizationUI::CreateMobilePreviewItems() {
     } else {
       button = CreateButton(preview, label, {0, 0}, {116, 48}, select);
       button->gameObject()->SetName(name);
+      // A plain tile, not a menu button: its cyan outline shows the selection clearly.
+      if (auto* image = button->GetComponent<engine::Image>()) {
+        image->SetSprite(std::shared_ptr<engine::Sprite>());
+        image->color = kProxyColor;
+      }
       // The proxy is resized to its control: its label goes with it.
       if (auto* text = button->gameObject()->GetComponentInChildren<engine::Text>(true))
         if (auto* r = text->GetComponent<RectTransform>()) {
@@ -377,7 +385,7 @@ void InputCustomizationUI::CreateMobilePreviewItems() {
     }
     GameObject* proxy = button->gameObject();
     if (auto* text = proxy->GetComponentInChildren<engine::Text>()) {
-      text->fontSize = 13;
+      text->fontSize = kProxyFont;
       text->alignment = engine::TextAnchor::LowerCenter;
     }
     auto* outline = proxy->GetComponent<engine::Outline>();
