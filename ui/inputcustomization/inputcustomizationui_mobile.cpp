@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/store/settings.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_effect.h"
@@ -243,6 +244,7 @@ bool InputCustomizationUI::ReadStoredLayout(RectTransform* control, MobileLayout
 }
 
 void InputCustomizationUI::ApplySavedMobileLayout() {
+  engine::Canvas::ForceUpdateCanvases();
   if (const RectTransform* area = mobileCanvasRect.Get()) layoutAreaSize_ = area->rect().size();
   for (const auto& ref : mobileControls) {
     RectTransform* control = ref.Get();
