@@ -2,14 +2,15 @@
 """Checks the input editor's runs: a rebound Jump, and a touch control moved and read back.
 
     python3 tests/runs/check_input_editor.py rebind SETTINGS.json FIRST.jsonl AGAIN.jsonl
-    python3 tests/runs/check_input_editor.py layout SETTINGS.json MOVED.json FRESH.json
+    python3 tests/runs/check_input_editor.py layout SETTINGS.json LAYOUT.jsonl MOVED.json FRESH.json
 
 rebind: the first run (rebind.json) stored Jump as K (107), the old key W pressed afterwards did
 not jump and K did, after the pause menu closed; the second run (rebind-again.json, the same data
 folder) jumps with K only.
 
-layout: touch-layout.json stored the attack button's new place; MOVED.json (the next start with the
-same data folder) shows it there, away from where FRESH.json (a start with no stored layout) has it.
+layout: touch-layout.json stored the attack button's new place, and back in the fight a tap there
+swung (LAYOUT.jsonl) while a tap on its old place did not; MOVED.json (the next start with the same
+data folder) shows it there, away from where FRESH.json (a start with no stored layout) has it.
 """
 import json
 import sys
@@ -55,7 +56,7 @@ def anchored(state_path, name):
     sys.exit(f"{state_path} has no {name}")
 
 
-def check_layout(settings_path, moved_state, fresh_state):
+def check_layout(settings_path, layout_log, moved_state, fresh_state):
     with open(settings_path, encoding="utf-8") as f:
         stored = json.load(f)
     try:
@@ -63,6 +64,11 @@ def check_layout(settings_path, moved_state, fresh_state):
         scale = stored[ATTACK_KEY + ".scale"]
     except KeyError as missing:
         sys.exit(f"the attack button's layout was not stored: {missing}")
+    swings = [e["frame"] for e in lines(layout_log, "sound")
+              if e.get("name") == "挥砍" and e.get("source") == "TrainingHero(Clone)"]
+    # The taps: at its new place at frame 100, at its old place at 140 (touch-layout.json).
+    if len(swings) != 1 or not 100 <= swings[0] < 140:
+        sys.exit(f"one swing from the tap on the moved attack button (frame 100), none from its old place: {swings}")
     moved, fresh = anchored(moved_state, ATTACK), anchored(fresh_state, ATTACK)
     if abs(moved[0] - x) > 1e-3 or abs(moved[1] - y) > 1e-3:
         sys.exit(f"the next start shows the attack button at {moved}, stored ({x}, {y})")
@@ -73,6 +79,7 @@ def check_layout(settings_path, moved_state, fresh_state):
 
 if __name__ == "__main__":
     checks = {"rebind": check_rebind, "layout": check_layout}
-    if len(sys.argv) != 5 or sys.argv[1] not in checks:
+    arity = {"rebind": 3, "layout": 4}
+    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) != 2 + arity[sys.argv[1]]:
         sys.exit(__doc__)
-    checks[sys.argv[1]](*sys.argv[2:5])
+    checks[sys.argv[1]](*sys.argv[2:])

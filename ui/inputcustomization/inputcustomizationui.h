@@ -169,6 +169,7 @@ class InputCustomizationUI : public engine::Component {
   void BindTemplateKeyButtons();
   void BindTemplateMobileButtons();
   void LayOutPauseRow(engine::GameObject* entry) const;
+  static void FitRowLabels(const std::vector<engine::RectTransform*>& row);
   void EndCapture() { waitingAction.reset(); }
   [[nodiscard]] bool KeyScreenShown() const;
   void CaptureKey();

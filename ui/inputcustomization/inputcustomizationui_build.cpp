@@ -1,6 +1,8 @@
 // The editor's widgets: binding a ready-made editor by its child names, or building the three
 // screens in code with the panel, text and button factories, and the pause menu's entry button.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
@@ -208,7 +210,8 @@ void InputCustomizationUI::CreateEntryButton() {
 // The pause menu's bottom row takes the entry button: "End", "Pause" and "Resume" (those present)
 // and then the entry button, side by side 210 apart and centred, at the row's own height; the four
 // of them at -315, -105, 105 and 315. A button wider than its place is narrowed to it, so that
-// none covers its neighbour.
+// none covers its neighbour, and the row's labels shrink together until each fits inside its
+// button's frame ("自定义按键" is the longest).
 void InputCustomizationUI::LayOutPauseRow(GameObject* entry) const {
   constexpr float kSpacing = 210;
   constexpr float kWidest = 200;
@@ -225,6 +228,29 @@ void InputCustomizationUI::LayOutPauseRow(GameObject* entry) const {
     const Vec2 size = row[i]->sizeDelta();
     if (size.x > kWidest) row[i]->SetSizeDelta({kWidest, size.y});
   }
+  FitRowLabels(row);
+}
+
+void InputCustomizationUI::FitRowLabels(const std::vector<RectTransform*>& row) {
+  constexpr float kInside = 0.8f;  // of a button's width, inside the frame its picture draws
+  std::vector<Text*> labels;
+  int fitted = std::numeric_limits<int>::max();
+  bool shrunk = false;
+  for (RectTransform* button : row) {
+    Text* label = button->gameObject()->GetComponentInChildren<Text>(true);
+    if (!label) continue;
+    labels.push_back(label);
+    const float width = label->PreferredSize().x;
+    const float room = button->sizeDelta().x * kInside;
+    int size = label->fontSize;
+    if (width > room) {
+      size = std::max(1, static_cast<int>(std::floor(static_cast<float>(size) * room / width)));
+      shrunk = true;
+    }
+    fitted = std::min(fitted, size);
+  }
+  if (!shrunk) return;
+  for (Text* label : labels) label->fontSize = std::min(label->fontSize, fitted);
 }
 
 void InputCustomizationUI::BuildEditor() {

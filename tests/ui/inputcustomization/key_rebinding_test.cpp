@@ -39,6 +39,11 @@ TEST_F(KeyRebinding, ThePauseRowTakesTheEntryButtonAndEscapeStepsBackOneScreenAt
     EXPECT_FLOAT_EQ(rect->anchoredPosition().x, p.x) << p.name;
     EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -250) << p.name << " stays in the row";
     EXPECT_LE(rect->sizeDelta().x, 200) << p.name << " fits its place";
+    // Its label stays inside the button's frame, at the size the row's other labels have.
+    engine::Text* label = panel->FindChild(p.name)->GetComponentInChildren<engine::Text>(true);
+    EXPECT_GT(label->PreferredSize().x, 0) << "the label is drawn in a font";
+    EXPECT_LE(label->PreferredSize().x, rect->sizeDelta().x * 0.8f) << p.name;
+    EXPECT_EQ(label->fontSize, panel->FindChild("Resume")->GetComponentInChildren<engine::Text>(true)->fontSize);
   }
   GameObject* entry = panel->FindChild("InputCustomizationButton");
   EXPECT_EQ(entry->GetComponentInChildren<engine::Text>(true)->text, "自定义按键");

@@ -170,6 +170,28 @@ TEST_F(TouchLayout, ADraggedControlIsStoredReadBackAtTheNextStartAndResetAndNeve
   }
 }
 
+// On a phone the touch controls have a canvas of their own, which used to draw over the pause menu:
+// at the largest UI size the jump and skill buttons covered the layout screen's "返回" and the attack
+// button's proxy, and a tap there pressed the control under it instead. The pause menu, and the
+// editor in it, draw and take taps above the touch controls.
+TEST_F(TouchLayout, OnAPhoneTheLayoutScreenIsAboveTheTouchControlsItLaysOut) {
+  LaunchArena();
+  Hud()->UISizeSlider->SetValue(100);
+  Frames(2);
+  OpenLayoutScreenByTouch();
+  InputCustomizationUI* editor = Editor();
+  const size_t jumps = Lines("jump").size();
+  for (const char* name : {"普通攻击", "E技能", "跳跃"}) {
+    Tap(Proxy(name));
+    EXPECT_EQ(editor->selectedMobileIndex, IndexOf(name)) << name;
+  }
+  Tap(Shown("返回Button"));
+  EXPECT_FALSE(editor->mobilePanel->activeSelf()) << "the tap reached 返回";
+  EXPECT_TRUE(editor->modePanel->activeSelf());
+  EXPECT_EQ(Lines("jump").size(), jumps) << "no touch control took a tap meant for the editor";
+  EXPECT_FALSE(PlayerInput::instance->attackPressed);
+}
+
 TEST_F(TouchLayout, ScaleStepsStayWithinHalfAndTwiceAndTheProxyFollowsWithinItsOwnBounds) {
   struct Case {
     float from, amount, to, proxyFactor;
