@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tests/ui/inputcustomization/editor_fixture.h"
+#include "ui/uimanagercommon.h"
 
 namespace editor_test {
 namespace {
@@ -127,6 +128,15 @@ TEST_F(KeyRebinding, ACaptureTakesTheLowestKeyCodeWithTheSwapRuleAndShowsAndStor
     EXPECT_EQ(engine::Settings::GetInt("KeyBinding.Jump"), static_cast<int>(c.jump));
     ASSERT_EQ(ShownScreen(editor), Screen::Keys) << "Escape during a capture only ends the capture";
   }
+
+  // M is the inventory's own key too: taken by a capture, it binds and opens nothing under the menu.
+  ASSERT_TRUE(UIManagerCommon::instance && UIManagerCommon::instance->Inventory) << "the arena has the inventory";
+  ClickOn(KeyButton(Action::Jump));
+  Press(KeyCode::M);
+  EXPECT_EQ(PlayerKeyBindings::GetKeyCode(Action::Jump), KeyCode::M);
+  EXPECT_FALSE(UIManagerCommon::instance->InventoryState);
+  EXPECT_EQ(ShownScreen(editor), Screen::Keys);
+  EXPECT_TRUE(gamemanager::IsGameplayPaused());
 
   // "恢复默认" puts every action back and redraws all eleven labels.
   ClickOn(KeyButton(Action::Dash));
