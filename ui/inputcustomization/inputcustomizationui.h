@@ -36,7 +36,7 @@
 #include "engine/core/math.h"
 #include "engine/render/font.h"
 #include "engine/ui/rect_transform.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/playerkeybindings.h"
 
 namespace engine {
 class Button;

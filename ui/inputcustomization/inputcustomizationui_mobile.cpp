@@ -19,9 +19,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
-#include "heroes/joystick.h"
-#include "heroes/mobileactionbutton.h"
-#include "heroes/playerinput.h"
+#include "heroes/input/joystick.h"
+#include "heroes/input/mobileactionbutton.h"
+#include "heroes/input/playerinput.h"
 #include "ui/inputcustomization/inputcustomizationui.h"
 #include "ui/inputcustomization/mobilelayoutpreviewitem.h"
 

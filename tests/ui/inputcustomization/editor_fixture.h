@@ -11,9 +11,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
-#include "ui/ingameui.h"
+#include "ui/hud/ingameui.h"
 #include "ui/inputcustomization/inputcustomizationui.h"
 
 namespace editor_test {

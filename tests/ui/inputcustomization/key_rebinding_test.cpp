@@ -6,7 +6,7 @@
 #include <set>
 
 #include "tests/ui/inputcustomization/editor_fixture.h"
-#include "ui/uimanagercommon.h"
+#include "ui/hud/uimanagercommon.h"
 
 namespace editor_test {
 namespace {

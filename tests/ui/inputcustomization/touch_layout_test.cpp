@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/store/settings.h"
 #include "engine/ui/slider.h"
-#include "heroes/playerinput.h"
+#include "heroes/input/playerinput.h"
 #include "tests/ui/inputcustomization/editor_fixture.h"
 #include "ui/inputcustomization/mobilelayoutpreviewitem.h"
 
