@@ -6,6 +6,7 @@
 
 #include "combat/soundmanager.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 
@@ -74,7 +75,18 @@ void Rinsolde::ChangeState(State newState) {
   ExitState();
   if (currentstate != laststate) return;  // the exit chose another state
   currentstate = newState;
+  LogState();
   EnterState();
+}
+
+// A run's log shows the fight's course: every state the boss enters, and the one it left.
+void Rinsolde::LogState() const {
+  const auto& names = engine::EnumNames<State>::Table();
+  const std::string* to = names.NameOf(static_cast<int>(currentstate));
+  const std::string* from = names.NameOf(static_cast<int>(laststate));
+  engine::GameEvents::Emit("boss_state", {{"boss", gameObject()->name()},
+                                          {"state", to ? *to : std::string()},
+                                          {"from", from ? *from : std::string()}});
 }
 
 void Rinsolde::AddAnim(State name) { pendinganim.push_back(name); }
@@ -142,7 +154,13 @@ void Rinsolde::SetInvincible(bool on) {
   if (::Enemy* body = maincode.Get()) body->isInvincible = on;
 }
 
+// The body counts the poise damage it has taken, up to `toughnessmax`, where it staggers: full
+// poise (the most blows before a stagger) is a count of 0, and broken poise the top of the count.
 void Rinsolde::FullPoise() {
+  if (::Enemy* body = maincode.Get()) body->toughness = 0;
+}
+
+void Rinsolde::BreakPoise() {
   if (::Enemy* body = maincode.Get()) body->toughness = body->toughnessmax;
 }
 

@@ -8,7 +8,9 @@
 //
 // Damage is dealt by the body's attack areas when the clips raise the body's "StartAttacking";
 // stagger comes from the body's poise (`toughness`, `toughnessmax`) and `stiffness`, which this
-// component sets and reads. Near, far and the distances below compare the horizontal distance
+// component sets and reads. Its attacks, its counter and the end of a reel or a taunt fill the poise
+// (blows do not stagger it while it strikes); reeling empties it. The body counts poise damage
+// taken (a blow adds, a stagger at `toughnessmax`), so full poise is a `toughness` of 0. Near, far and the distances below compare the horizontal distance
 // between the boss and the body's walk point `tp`.
 //
 // Lifecycle: Awake finds the body (its `scale` becomes the object's horizontal scale) and the
@@ -119,6 +121,7 @@ class Rinsolde : public engine::Component {
  private:
   void EnterState();
   void ExitState();
+  void LogState() const;
   // --- entries that do more than play a clip (rinsolde_enter.cpp)
   void EnterComboOne();
   void EnterCounter();
@@ -134,8 +137,9 @@ class Rinsolde : public engine::Component {
   void UpdateAttackSpin();
   void Counter();
   void WakeOnHero();
-  // An answer to the taunt comes only from a hero on the field; one whose hero has left lapses.
-  [[nodiscard]] bool HeroAnswersTaunt();
+  // The hero's attack or skill input. An answer counts only while the hero who gave it is on the
+  // field (DropLapsedAnswer).
+  [[nodiscard]] static bool HeroAnswersTaunt();
   void DropLapsedAnswer();
   // --- helpers
   // To go on: the next queued state, or Idle.
@@ -148,6 +152,7 @@ class Rinsolde : public engine::Component {
   void PlayClip(const char* state);
   void SetInvincible(bool on);
   void FullPoise();
+  void BreakPoise();
   void Push(float speed);
   void Warn();
   void PlayAt(const engine::AssetRef<engine::AudioClip>& clip, float volume);

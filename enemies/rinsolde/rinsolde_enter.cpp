@@ -155,7 +155,6 @@ void Rinsolde::EnterDash() {
 }
 
 void Rinsolde::ExitState() {
-  ::Enemy* body = maincode.Get();
   switch (currentstate) {
     case State::Attack1:
       if (Distance() < kComboFollowUpNear) AddAnim(Chance() ? State::Attack2 : State::AttackSpin);
@@ -163,7 +162,7 @@ void Rinsolde::ExitState() {
     case State::GetHurt:
     case State::Taunt:
       SetInvincible(false);
-      if (body) body->toughness = body->toughnessmax;
+      FullPoise();
       break;
     case State::Dash:
       Warn();

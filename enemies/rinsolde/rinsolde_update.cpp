@@ -161,7 +161,7 @@ void Rinsolde::UpdateAttackSpin() {
 
 void Rinsolde::UpdateGetHurt() {
   ::Enemy* body = maincode.Get();
-  if (body->toughness >= 0) body->toughness = 0;
+  BreakPoise();  // reeling, it has no poise left
   if (body->stiffness <= 0 || timer > 3) {
     ChangeState(State::AttackStab);
     Warn();
@@ -199,14 +199,14 @@ void Rinsolde::UpdateTaunt() {
 
 bool Rinsolde::HeroAnswersTaunt() {
   using Action = PlayerKeyBindings::Action;
-  if (!HeroOnField()) return false;
   const PlayerInput* hub = PlayerInput::instance.Get();
   if (hub && (hub->attackPressed || hub->abilityPressed)) return true;
   return PlayerKeyBindings::GetKey(Action::Attack) || PlayerKeyBindings::GetKey(Action::Skill);
 }
 
-// The hero that answered has left the field (switched out, fallen, gone): nobody will walk into the
-// dash or strike into the counter, so the taunt goes on as if unanswered, and the body can be hit.
+// The hero that answered has left the field (switched out, fallen, gone), or there was none on it
+// when the attack came: nobody will walk into the dash or strike into the counter, so the taunt goes
+// on as if unanswered, and the body can be hit.
 void Rinsolde::DropLapsedAnswer() {
   if (!trigger) return;
   engine::GameObject* hero = HeroOnField();
@@ -219,7 +219,7 @@ void Rinsolde::DropLapsedAnswer() {
 void Rinsolde::Counter() {
   ::Enemy* body = maincode.Get();
   body->cameraeffect = kCounterCameraEffect;
-  body->toughness = body->toughnessmax;
+  FullPoise();
   body->stiffness = 0;
   body->CameraEffect();
   body->EnableEverything();
