@@ -217,7 +217,7 @@ def boss_template():
             {"type": "BoxCollider2D", "size": [1.6, 4.8], "offset": [0, 2.4]},
             {"type": "Animator", "controller": "Rinsolde"},
             {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "MaxHealth": 45, "health": 45, "ATK": 4,
-             "strength": 9, "speed": 4, "height": 6.2, "restriction": 6, "toughnessmax": 24, "direction": -1,
+             "strength": 9, "speed": 6, "height": 6.2, "restriction": 6, "toughnessmax": 24, "direction": -1,
              "hb1": "TrainingHealthBar", "attackarea": ["Blade"], "gethiteffect": ["HitSpark", None]},
             {"type": "Rinsolde", "audioClips": AUDIO_CLIPS, "voiceClips": VOICE_CLIPS},
             {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
@@ -345,7 +345,7 @@ SOUNDS = {
 
 ARENA = "RinsoldeArena"
 BOSS_TITLE = "琳索德"
-FLOOR = (-30, 30)  # x from the west wall to the east wall
+FLOOR = (-44, 30)  # x from the west wall to the east wall: room for the camera to follow from the start
 SHARED = ("GameManager", "CombatServices", "NumberPool", "TouchControls", "HUD", "ScenesManager", "BossHealthUI",
           "InventoryCanvas", "ElementPool", "CameraRig")
 
@@ -368,7 +368,7 @@ def arena_scene():
     shared = {name: copy.deepcopy(training[name]) for name in SHARED}
     gm = shared["GameManager"]
     gm["position"] = [-20, -0.5]
-    gm["components"][0]["character"] = ["Aerolin", "TrainingHero", "Oriselle"]
+    # The roster the arena fields when it is played without a picked team (--scene).
     fx = shared["CombatServices"]["components"][1]["Fxlist"]
     # Effect 8 is the clash of blades: the boss's counter and send-backs, and a hero's parry.
     fx[8] = {"name": "格挡火花", "gameObject": "RinsoldeClash"}
@@ -391,14 +391,14 @@ def arena_scene():
     objects = [
         camera,
         shared["CameraRig"],
-        {"name": "ArenaBounds", "tag": "MainScene", "layer": "Ignore Raycast", "position": [0, 5],
+        {"name": "ArenaBounds", "tag": "MainScene", "layer": "Ignore Raycast", "position": [(FLOOR[0] + FLOOR[1]) / 2, 5],
          "components": [{"type": "BoxCollider2D", "size": [FLOOR[1] - FLOOR[0] + 2, 24], "isTrigger": True}]},
         gm,
         shared["CombatServices"],
         shared["NumberPool"],
         {"name": "Title", "position": [8, 11], "components": [
             {"type": "TextRenderer", "text": "琳索德的决斗场", "fontSize": 32, "color": "#ffd0e8", "sortingLayerName": "UI"}]},
-        ground("Ground", 0, FLOOR[1] - FLOOR[0]),
+        ground("Ground", (FLOOR[0] + FLOOR[1]) / 2, FLOOR[1] - FLOOR[0]),
         wall("WestWall", FLOOR[0] - 0.5),
         wall("EastWall", FLOOR[1] + 0.5),
         {"template": "Rinsolde", "name": "Rinsolde", "position": [12, -0.5], "scale": [-1, 1, 1]},
@@ -412,7 +412,7 @@ def arena_scene():
             {"type": "AudioSource", "clip": "rinsolde_theme", "loop": True, "playOnAwake": True, "volume": 0.3},
             {"type": "AudioManager", "sounds": [{"name": "决斗场", "clip": "rinsolde_theme", "volume": 0.3, "pitch": 1,
                                                  "type": "ability"}]}]},
-        {"name": "TownGate", "layer": "Trigger", "position": [-27, -0.5], "components": [
+        {"name": "TownGate", "layer": "Trigger", "position": [-38, -0.5], "components": [
             {"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default", "sortingOrder": 0},
             {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
