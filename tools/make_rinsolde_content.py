@@ -356,10 +356,16 @@ def ground(name, x, width, y=-1):
                            {"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 1]}]}
 
 
-def wall(name, x):
-    return {"name": name, "layer": "Ground", "position": [x, 2.5],
+def wall(name, x, y):
+    return {"name": name, "layer": "Ground", "position": [x, y],
             "components": [{"type": "SpriteRenderer", "sprite": "training/wall", "sortingLayerName": "Background"},
                            {"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 6]}]}
+
+
+def walls(side, x, outward):
+    """A wall two blocks high and two thick at the end of the floor: the boss's dash thrust shoves a
+    hero hard, and nobody may be pushed over or through it."""
+    return [wall("%sWall%d" % (side, i), x + outward * (i % 2), 2.5 + 6 * (i // 2)) for i in range(4)]
 
 
 def arena_scene():
@@ -396,11 +402,12 @@ def arena_scene():
         gm,
         shared["CombatServices"],
         shared["NumberPool"],
-        {"name": "Title", "position": [8, 11], "components": [
+        {"name": "Title", "position": [-31, 5], "components": [
             {"type": "TextRenderer", "text": "琳索德的决斗场", "fontSize": 32, "color": "#ffd0e8", "sortingLayerName": "UI"}]},
-        ground("Ground", (FLOOR[0] + FLOOR[1]) / 2, FLOOR[1] - FLOOR[0]),
-        wall("WestWall", FLOOR[0] - 0.5),
-        wall("EastWall", FLOOR[1] + 0.5),
+        # the floor runs on under the walls and past them
+        ground("Ground", (FLOOR[0] + FLOOR[1]) / 2, FLOOR[1] - FLOOR[0] + 16),
+        *walls("West", FLOOR[0] - 0.5, -1),
+        *walls("East", FLOOR[1] + 0.5, 1),
         {"template": "Rinsolde", "name": "Rinsolde", "position": [12, -0.5], "scale": [-1, 1, 1]},
         shared["TouchControls"],
         shared["HUD"],

@@ -7,7 +7,8 @@
 - the scenes load in a player's order: the title, the main menu, the arena "RinsoldeArena";
 - a team of two plays it: a `switch` from the first picked hero to the second;
 - the boss's attacks land: at least three `hit` lines with "Rinsolde" as the attacker, on heroes;
-- it sends a projectile back: a `reflect` line of "Rinsolde";
+- it sends a projectile back: a `reflect` line of "Rinsolde", and one of the projectiles it sent
+  back lands on a hero (a `hit` line by that projectile on a hero, after the first send-back);
 - it fights as it should: a taunt answered by a dash or a counter, and the charged combo (the
   charge, five second stabs and a slash, in that order, in its `boss_state` lines);
 - it falls: one `death` line of "Rinsolde", and no hero falls;
@@ -44,8 +45,13 @@ def main(log_path, dump_path, save_path):
     blows = [e for e in lines("hit", attacker=BOSS) if e["target"] in HEROES]
     if len(blows) < 3:
         fail("only %d of the boss's blows landed on the heroes" % len(blows))
-    if not lines("reflect", boss=BOSS):
+    sent = lines("reflect", boss=BOSS)
+    if not sent:
         fail("the boss sent no projectile back")
+    returned = [e for e in lines("hit") if e["target"] in HEROES and e["frame"] >= sent[0]["frame"]
+                and e["attacker"] in {r["projectile"] for r in sent}]
+    if not returned:
+        fail("nothing the boss sent back landed on a hero")
 
     states = [(e["from"], e["state"]) for e in lines("boss_state", boss=BOSS)]
     answers = [s for s in states if s[0] == "Taunt" and s[1] in ("Dash", "Attack4")]
