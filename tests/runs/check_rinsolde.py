@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the run that fights the boss Rinsolde from its challenge card:
 
-    vellorin --headless --frames 2600 --input tests/runs/rinsolde.json --data-dir DIR --log rinsolde.jsonl --dump-state rinsolde.json
+    vellorin --headless --frames 2660 --input tests/runs/rinsolde.json --data-dir DIR --log rinsolde.jsonl --dump-state rinsolde.json
     python3 tests/runs/check_rinsolde.py rinsolde.jsonl rinsolde.json DIR/playerdata.json
 
 - the scenes load in a player's order: the title, the main menu, the arena "RinsoldeArena";

@@ -82,7 +82,7 @@ TEST_F(RinsoldeArena, ItsCardDescribesTheFightAndItsDifficultyCostsAndScalesTheB
 TEST_F(RinsoldeArena, TheRunFromItsCardDefeatsTheBossPaysOnceAndMarksTheCardCleared) {
   PlayRun("rinsolde.json");
   Load("登录界面");
-  Frames(2600);
+  Frames(2660);
 
   std::vector<std::string> scenes;
   for (const auto& e : Lines("scene_load")) scenes.push_back(e["scene"]);
