@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "combat/bulletcode.h"
-#include "combat/flyingsword.h"
-#include "combat/physicsprojectile.h"
-#include "combat/simplebullet.h"
+#include "combat/projectiles/bulletcode.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include "combat/projectiles/simplebullet.h"
 
 namespace projectile_reflection {
 

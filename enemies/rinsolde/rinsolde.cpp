@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/soundmanager.h"
+#include "combat/audio/soundmanager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/scene.h"
 

@@ -1,8 +1,8 @@
 // Rinsolde's blows send back the projectiles flying near it: raised by the body's attack event.
-#include "combat/bulletcode.h"
-#include "engine/core/log.h"
+#include "combat/projectiles/bulletcode.h"
 #include "enemies/rinsolde/projectilereflection.h"
 #include "enemies/rinsolde/rinsolde.h"
+#include "engine/core/log.h"
 
 // Every active projectile within 10 units (straight-line) that is not already the boss's. The
 // previous owner may be gone by now (a fallen hero, a spent launcher): a projectile is sent back

@@ -2,12 +2,12 @@
 // answer and the counter.
 #include <cmath>
 
+#include "enemies/rinsolde/rinsolde.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "enemies/rinsolde/rinsolde.h"
-#include "game/gamemanager.h"
-#include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerinput.h"
+#include "heroes/input/playerkeybindings.h"
 
 void Rinsolde::StateUpdate() {
   timer += engine::Time::deltaTime();

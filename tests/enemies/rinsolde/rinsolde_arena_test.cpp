@@ -6,18 +6,18 @@
 #include <fstream>
 #include <string>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
+#include "enemies/rinsolde/rinsolde.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
-#include "enemies/rinsolde/rinsolde.h"
-#include "game/difficultyselectionui.h"
-#include "game/gamemanager.h"
-#include "game/playerdatamanager.h"
-#include "game/scenesmanager.h"
+#include "game/flow/difficultyselectionui.h"
+#include "game/flow/gamemanager.h"
+#include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "tests/game/content_run_fixture.h"
-#include "ui/buttonselector.h"
-#include "ui/setting.h"
+#include "ui/menus/buttonselector.h"
+#include "ui/menus/setting.h"
 
 namespace {
 

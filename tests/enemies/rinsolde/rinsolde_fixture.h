@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "combat/fxmanager.h"
-#include "combat/soundmanager.h"
+#include "combat/audio/soundmanager.h"
+#include "combat/fx/fxmanager.h"
 #include "enemies/rinsolde/rinsolde.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"

@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "combat/flyingsword.h"
-#include "combat/laser.h"
-#include "combat/physicsprojectile.h"
-#include "combat/simplebullet.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/laser.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include "combat/projectiles/simplebullet.h"
 #include "tests/enemies/rinsolde/rinsolde_fixture.h"
 
 namespace {

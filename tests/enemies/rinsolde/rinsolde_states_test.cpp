@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "combat/parryproperty.h"
+#include "combat/body/parryproperty.h"
 #include "engine/anim/animator.h"
 #include "tests/enemies/rinsolde/rinsolde_fixture.h"
 
