@@ -139,7 +139,10 @@ def pause_panel():
         slider("UISizeSlider", "界面大小", -20, 0, 100, True,
                [call("HUD", "InGameUI", "SetButtonSize")]),
     ])
-    return obj("PausePanel", [stretch(), image(None, "#0c0b16d8", True)], [
+    # A canvas of its own above the touch controls' (sorting order 10), so that on a phone
+    # no control draws over the pause menu or takes its taps.
+    own_canvas = {"type": "Canvas", "overrideSorting": True, "sortingOrder": 15}
+    return obj("PausePanel", [own_canvas, stretch(), image(None, "#0c0b16d8", True)], [
         obj("Backing", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1060, 720)), image(None, "#1c1a2c")]),
         obj("Card", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 760)), image("hud/panel", "#ffffff")]),
         obj("Title", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 300), (800, 90)), text("暂停", 64, GOLD)]),
@@ -220,6 +223,7 @@ CARDS = [
     ("RougelikeRoom", "迷宫探索", "地下城 · 每次都不一样", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
     ("ProjectileRange", "射弹靶场", "飞剑 · 激光 · 追踪弹", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
     ("实战模拟区", "模拟训练", "英雄升级 · 召唤敌人", "购买英雄升级，召唤训练用的敌人，随时试手。"),
+    ("RinsoldeArena", "琳索德", "首领 · 挑衅 · 反击 · 弹反", "决斗场的剑客：挑衅时出手会招来突进或反击，十次连攻后蓄力五连刺，还会把射弹打回去。"),
     ("KaltheriArena", "卡尔瑟莉", "影剑 · 分身 · 终结技",
      "影剑之厅的剑姬召唤自己的分身围攻来者。击碎分身会重创她本体；她蓄力时击碎四个分身，她便会露出破绽。"),
 ]

@@ -171,11 +171,13 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
   };
   const Case cases[] = {
       {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},  // Kaltheri's hall is a card too
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "KaltheriArena"}, true},
+      // Each boss's hall left uncleared keeps the reward hidden.
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "KaltheriArena"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cleared.size());
+    SCOPED_TRACE(c.cleared.back());
     Restart();
     json records = json::array();
     for (const std::string& scene : c.cleared) records.push_back({{"sceneName", scene}});
