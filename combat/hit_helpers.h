@@ -51,4 +51,9 @@ void PullToward(const std::vector<engine::Ref<engine::GameObject>>& inside, cons
 // The live, active objects carrying `tag`, in creation order, into `out` (cleared first).
 void CollectTagged(const std::string& tag, std::vector<engine::GameObject*>& out);
 
+// What CollectTagged leaves once every object whose first collider `circle` does not touch is
+// dropped, found from the circle's own contacts: a sweep costs what the circle touches, not how
+// many objects carry the tag. Nothing when `circle` is null.
+void CollectTouchedTagged(const engine::Collider2D* circle, const std::string& tag, std::vector<engine::GameObject*>& out);
+
 }  // namespace hit_helpers
