@@ -8,6 +8,10 @@
 // stand in a grid the projectiles cross, so hits land every frame (each one runs the whole hit
 // pipeline and logs a `hit` event).
 //
+// The measured round is a fight that has been going on: one rehearsal round of the same mix runs
+// first and is cleared away, so the pools (wind shards, damage numbers, effects) already hold what
+// the mix needs, as they do a minute into a real fight.
+//
 // Counters (per benchmark argument, see below): us/frame, allocs/frame (heap allocations per frame, all sources), hits/frame, alive (the
 // projectiles still flying at the end of the window, 200 when none dropped out).
 #include <benchmark/benchmark.h>
@@ -44,6 +48,7 @@ using Element = Mainbehavier::Element;
 constexpr int kBodies = 30;
 constexpr int kWarmupFrames = 6;
 constexpr int kMeasuredFrames = 48;  // under the sword's 1 s of flight
+constexpr int kSettleFrames = 60;    // spent shards and numbers go back to their pools
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kEnemyLayer = 9;
 constexpr int kGroundLayer = 6;
@@ -145,12 +150,32 @@ engine::GameObject* Body(engine::Scene* scene, const std::string& name, Vec3 at)
   return o;
 }
 
+bool IsProjectile(const engine::GameObject* o) {
+  return !o->destroyed() && (o->GetComponent<BulletCode>() || o->GetComponent<tornado>() || o->GetComponent<火鸟>());
+}
+
 int AliveProjectiles() {
   int n = 0;
-  for (const auto& root : engine::World::Get().activeScene()->roots())
-    if (!root->destroyed() && (root->GetComponent<BulletCode>() || root->GetComponent<tornado>() || root->GetComponent<火鸟>()))
-      ++n;
+  for (const auto& root : engine::World::Get().activeScene()->roots()) n += IsProjectile(root.get());
   return n;
+}
+
+// The mix, armed and aimed; returns how many were made.
+int Fire(engine::GameObject* shooter, const std::vector<engine::GameObject*>& bodies) {
+  int made = 0;
+  for (const Mix& m : Mixes())
+    for (int i = 0; i < m.count; ++i, ++made) {
+      engine::InstantiateParams p;
+      p.position = Spot(made, 12);
+      engine::GameObject* o = engine::Instantiate(engine::AssetRef<engine::Template>(m.templ), p);
+      if (o) m.arm(o, made, shooter, bodies[static_cast<size_t>(made) % bodies.size()]);
+    }
+  return made;
+}
+
+void ClearProjectiles() {
+  for (const auto& root : engine::World::Get().activeScene()->roots())
+    if (IsProjectile(root.get())) engine::Destroy(root.get());
 }
 
 void BM_Projectiles(benchmark::State& state) {
@@ -173,15 +198,13 @@ void BM_Projectiles(benchmark::State& state) {
     bodies.push_back(Body(scene, "Body" + std::to_string(i),
                           {-12 + 4.0f * static_cast<float>(i % 6) + (inReach ? 0 : 1000),
                            -6 + 3.0f * static_cast<float>(i / 6), 0}));
-  int made = 0;
-  for (const Mix& m : Mixes())
-    for (int i = 0; i < m.count; ++i, ++made) {
-      engine::InstantiateParams p;
-      p.position = Spot(made, 12);
-      engine::GameObject* o = engine::Instantiate(engine::AssetRef<engine::Template>(m.templ), p);
-      if (o) m.arm(o, made, shooter, bodies[static_cast<size_t>(made) % bodies.size()]);
-    }
+  // The rehearsal round.
+  (void)Fire(shooter, bodies);
+  for (int i = 0; i < kWarmupFrames + kMeasuredFrames; ++i) engine::World::Get().Frame(kFrame);
+  ClearProjectiles();
+  for (int i = 0; i < kSettleFrames; ++i) engine::World::Get().Frame(kFrame);
 
+  const int made = Fire(shooter, bodies);
   for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
   engine::GameEvents::ClearRecent();
   const int64_t before = bench::AllocationCount();
