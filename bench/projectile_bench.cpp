@@ -192,7 +192,10 @@ void BM_Projectiles(benchmark::State& state) {
   scene->CreateObject("CombatServices")->AddComponent<AttackSense>();
   engine::GameObject* shooter = scene->CreateObject("Shooter");
   shooter->SetTag("Player");
-  shooter->AddComponent<Mainbehavier>()->team = Mainbehavier::Team::Player;
+  auto* shooterBody = shooter->AddComponent<Mainbehavier>();
+  shooterBody->team = Mainbehavier::Team::Player;
+  shooterBody->health = 1e9f;  // it outlives both rounds: the second one is armed with it too
+  shooterBody->CType = Mainbehavier::CreatureType::NoUI;
   std::vector<engine::GameObject*> bodies;
   for (int i = 0; i < kBodies; ++i)
     bodies.push_back(Body(scene, "Body" + std::to_string(i),
