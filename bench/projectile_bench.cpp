@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include <valgrind/callgrind.h>
 #include "combat/attacksense.h"
 #include "combat/firebird.h"
 #include "combat/flyingsword.h"
@@ -209,14 +210,20 @@ void BM_Projectiles(benchmark::State& state) {
 
   const int made = Fire(shooter, bodies);
   for (int i = 0; i < kWarmupFrames; ++i) engine::World::Get().Frame(kFrame);
-  engine::GameEvents::ClearRecent();
+  const auto hitsSoFar = [] {
+    const auto& counts = engine::GameEvents::Counts();
+    const auto it = counts.find("hit");
+    return it == counts.end() ? int64_t{0} : it->second;
+  };
+  const int64_t hitsBefore = hitsSoFar();
   const int64_t before = bench::AllocationCount();
   const auto t0 = std::chrono::steady_clock::now();
+  CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) engine::World::Get().Frame(kFrame);
+  CALLGRIND_TOGGLE_COLLECT;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const int64_t allocs = bench::AllocationCount() - before;
-  int hits = 0;
-  for (const auto& e : engine::GameEvents::Recent()) hits += e["event"] == "hit";
+  const double hits = static_cast<double>(hitsSoFar() - hitsBefore);
   const double frames = static_cast<double>(state.iterations());
   state.counters["us/frame"] = seconds * 1e6 / frames;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;

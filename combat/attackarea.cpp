@@ -45,6 +45,9 @@ void attackarea::Awake() {
   FindCircles();
   data.setdata();
   Aelement = Mainbehavier::Element::无;
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  hitObjects_.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void attackarea::Update() {

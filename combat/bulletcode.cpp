@@ -47,6 +47,10 @@ void BulletCode::Awake() {
   hit_helpers::FindCircles(gameObject(), smallcircle, bigcircle);
   data.setdata(damage, strength, 1, direction.x, true, Mainbehavier::hitmode::q轻击, e, Mainbehavier::AttackType::Normal);
   data.carrier = gameObject();
+  Enemyname.reserve(hit_helpers::kTypicalTargets);
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  hitObjects_.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void BulletCode::Update() {

@@ -16,6 +16,10 @@ inline bool Touches(const engine::Collider2D* circle, const engine::GameObject* 
   return circle && theirs && circle->IsTouching(const_cast<engine::Collider2D*>(theirs));
 }
 
+// Room made at creation in the lists a projectile or area fills as it hits and touches, so that a
+// steady flight among a crowd does not grow them frame by frame (the heap is asked once, at spawn).
+inline constexpr size_t kTypicalTargets = 16;
+
 // The creature body on the object, else on its parent.
 inline Mainbehavier* BodyOrParentBody(engine::GameObject* o) {
   if (!o) return nullptr;

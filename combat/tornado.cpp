@@ -40,6 +40,8 @@ void tornado::Awake() {
   scale = transform();
   transform()->SetLocalScale({0, 0, 0});
   data.carrier = gameObject();
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void tornado::FixedUpdate() {
