@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include <valgrind/callgrind.h>
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -216,7 +215,7 @@ Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
     shares.reserve(kMeasuredFrames);
     const int64_t before = bench::AllocationCount();
     const double t0 = bench::ThreadSeconds();
-    CALLGRIND_TOGGLE_COLLECT;
+    bench::MeasuredRoundBegins();
     for (auto _ : state) {
       const double uiBefore = TheUiClock().seconds;
       const auto start = std::chrono::steady_clock::now();
@@ -226,7 +225,7 @@ Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
       uiUs.push_back(ui * 1e6);
       shares.push_back(frame > 0 ? ui / frame : 0);
     }
-    CALLGRIND_TOGGLE_COLLECT;
+    bench::MeasuredRoundEnds();
     const double seconds = bench::ThreadSeconds() - t0;
     const double frames = static_cast<double>(state.iterations());
     m.allocsPerFrame = static_cast<double>(bench::AllocationCount() - before) / frames;
