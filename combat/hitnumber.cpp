@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "combat/numberpool.h"
 #include "engine/core/random.h"
@@ -150,6 +152,10 @@ std::vector<ShownNumber>& ShownScratch() {
   static std::vector<ShownNumber> shown;
   return shown;
 }
+std::vector<ShownNumber>& RowScratch() {
+  static std::vector<ShownNumber> row;
+  return row;
+}
 
 }  // namespace
 
@@ -179,26 +185,37 @@ engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
       continue;
     shown.push_back(n);
   }
-  auto covering = [&](engine::Vec2 from) {
+  // The sum of what a start covers; it stops once past `bound`, since its terms are never negative
+  // and such a start is not taken whatever the rest adds.
+  auto covering = [](engine::Vec2 from, const std::vector<ShownNumber>& near, float bound) {
     float sum = 0;
-    for (const ShownNumber& other : shown) sum += Covering(from, other);
+    for (const ShownNumber& other : near) {
+      sum += Covering(from, other);
+      if (sum > bound) break;
+    }
     return sum;
   };
-  float least = covering(drawn);
+  float least = covering(drawn, shown, std::numeric_limits<float>::infinity());
   if (least == 0) return drawn;
   engine::Vec2 best = drawn;
   float bestShift = 0;
-  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep)
+  std::vector<ShownNumber>& row = RowScratch();
+  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep) {
+    // The numbers a start of this height may cover, in the same order.
+    row.clear();
+    for (const ShownNumber& n : shown)
+      if (MayCover(y, y, n.at.y, n.rise, n.reach.y, n.together)) row.push_back(n);
     for (float x = placed.x - kMostAside; x <= placed.x + kMostAside + 1e-4f; x += kStartStep) {
       const engine::Vec2 from{x, y};
       const float shift = std::fabs(x - drawn.x) + std::fabs(y - drawn.y);
-      const float c = covering(from);
+      const float c = covering(from, row, least);
       if (c < least || (c == least && shift < bestShift)) {
         least = c;
         best = from;
         bestShift = shift;
       }
     }
+  }
   return best;
 }
 
