@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -36,8 +36,8 @@
 #include "engine/platform/backend.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/ui_system.h"
-#include "game/gamemanager.h"
-#include "heroes/heroteamselection.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/team/heroteamselection.h"
 #include "projectile_mix.h"
 
 namespace {

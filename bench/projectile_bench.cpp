@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "combat/attacksense.h"
+#include "combat/feel/attacksense.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/colliders2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 #include "projectile_mix.h"
 
 namespace {
