@@ -185,11 +185,13 @@ engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
       continue;
     shown.push_back(n);
   }
-  // The sum of what a start covers; it stops once past `bound`, since its terms are never negative
-  // and such a start is not taken whatever the rest adds.
+  // The sum of what a start covers, leaving out the numbers too far aside to add anything; it stops
+  // once past `bound`, since its terms are never negative and such a start is not taken whatever the
+  // rest adds.
   auto covering = [](engine::Vec2 from, const std::vector<ShownNumber>& near, float bound) {
     float sum = 0;
     for (const ShownNumber& other : near) {
+      if (!MayCover(from.x, from.x, other.at.x, other.drift, other.reach.x, other.together)) continue;
       sum += Covering(from, other);
       if (sum > bound) break;
     }
