@@ -348,8 +348,8 @@ def write_animators():
         for waiting in (idle, hurt, weak):
             tr += [goes(waiting, state, attack_is(n)) for n, state in attacks]
             tr.append(goes(waiting, other_idle, [trig(other)]))
+        tr.append(goes(idle, hurt, [trig("gethit")]))  # the flinch first, then the daze
         tr.append(goes(idle, weak, [{"parameter": "weak", "mode": "if"}]))
-        tr.append(goes(idle, hurt, [trig("gethit")]))
         tr.append(goes(hurt, weak, [{"parameter": "weak", "mode": "if"}], 1))
         tr.append(goes(hurt, idle, [], 1))
         tr.append(goes(weak, idle, [{"parameter": "weak", "mode": "ifNot"}]))
@@ -413,7 +413,8 @@ def write_templates():
             {"type": "Vyrmoth", "speed": 8, "head": "Head", "attackarea": "Head/LaserBox", "energyball": "VyrmothWindBall",
              "shooteffect": "BeamStart", "shooteffectend": "BeamEnd", "sprite": sp("wind_drop"), "sprite2": sp("wind_orb_0"),
              "laser": "Beam", "ground": ["Ground"]},
-            dict({"type": "VyrmothLook", "headRenderer": "Head", "openStates": ["WindRain", "Dive"], "frameRate": 3,
+            dict({"type": "VyrmothLook", "headRenderer": "Head", "openStates": ["WindRain", "Dive"],
+                  "hiddenStates": ["Hide"], "frameRate": 3,
                   "death": [sp("death_%d" % i) for i in range(5)] + [sp("death_4")], "deathFrameRate": 5}, **heads),
             {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
         ],

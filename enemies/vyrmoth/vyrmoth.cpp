@@ -31,7 +31,7 @@ const engine::Vec2 kSideCircleOffset{-2.49f, -0.24f};
 constexpr float kSideCircleRadius = 2.73f;
 const engine::Vec2 kFrontCircleOffset{0.09f, -0.53f};
 constexpr float kFrontCircleRadius = 1.87f;
-constexpr float kFallenGravity = 1;
+constexpr float kFallenGravity = 3;
 }  // namespace
 
 void Vyrmoth::Reflect(engine::TypeBuilder<Vyrmoth>& t) {

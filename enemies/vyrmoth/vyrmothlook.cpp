@@ -18,6 +18,7 @@ void VyrmothLook::Reflect(engine::TypeBuilder<VyrmothLook>& t) {
       .Field("profile", &VyrmothLook::profile)
       .Field("profileOpen", &VyrmothLook::profileOpen)
       .Field("openStates", &VyrmothLook::openStates)
+      .Field("hiddenStates", &VyrmothLook::hiddenStates)
       .Field("frameRate", &VyrmothLook::frameRate)
       .Field("death", &VyrmothLook::death)
       .Field("deathFrameRate", &VyrmothLook::deathFrameRate);
@@ -37,18 +38,19 @@ void VyrmothLook::Update() {
     return;
   }
   if (engine::Animator* a = dragon->anim.Get()) a->SetBool("weak", body->isstunked);
-  const bool open = JawsOpen();
+  const bool hidden = InState(hiddenStates);
+  if (headSprite && headSprite->enabled() == hidden) headSprite->SetEnabled(!hidden);
+  const bool open = dragon->laserattack || InState(openStates);
   const auto& frames = dragon->side ? (open ? profileOpen : profile) : (open ? frontOpen : front);
   Show(headSprite, frames, clock_, frameRate, false);
 }
 
-bool VyrmothLook::JawsOpen() const {
+bool VyrmothLook::InState(const std::vector<std::string>& states) const {
   const Vyrmoth* dragon = GetComponent<Vyrmoth>();
-  if (dragon->laserattack) return true;
-  const engine::Animator* a = dragon->anim.Get();
+  const engine::Animator* a = dragon ? dragon->anim.Get() : nullptr;
   if (!a) return false;
   const std::string& state = a->GetCurrentStateName(0);
-  return std::find(openStates.begin(), openStates.end(), state) != openStates.end();
+  return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 // The frame of `frames` at `time`: looping, or (hold) stopping on the last one.

@@ -1,6 +1,7 @@
 // How the dragon looks beyond what its animator plays: the face its head shows (the front face,
 // looking down, in the front stance; the profile in the side stance; the jaws open while the beam
-// fires and in the animator states named in `openStates`), the animator's bool "weak" while the body
+// fires and in the animator states named in `openStates`; no head at all in the states named in
+// `hiddenStates`, where the body's frames show none), the animator's bool "weak" while the body
 // is staggered, and the frames of its fall once the body has died (the dying body holds its animator
 // still, so these frames are shown from here).
 //
@@ -28,6 +29,7 @@ class VyrmothLook : public engine::Component {
   std::vector<engine::AssetRef<engine::Sprite>> profile;
   std::vector<engine::AssetRef<engine::Sprite>> profileOpen;
   std::vector<std::string> openStates;
+  std::vector<std::string> hiddenStates;
   float frameRate = 6;
   std::vector<engine::AssetRef<engine::Sprite>> death;
   float deathFrameRate = 6;
@@ -37,7 +39,7 @@ class VyrmothLook : public engine::Component {
   static void Reflect(engine::TypeBuilder<VyrmothLook>& t);
 
  private:
-  [[nodiscard]] bool JawsOpen() const;
+  [[nodiscard]] bool InState(const std::vector<std::string>& states) const;
   static void Show(engine::SpriteRenderer* r, const std::vector<engine::AssetRef<engine::Sprite>>& frames, float time,
                    float rate, bool hold);
 
