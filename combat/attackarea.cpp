@@ -44,6 +44,7 @@ void attackarea::Awake() {
   if (!owner) owner = gameObject()->parent();
   FindCircles();
   data.setdata();
+  data.area = gameObject();
   Aelement = Mainbehavier::Element::无;
 }
 

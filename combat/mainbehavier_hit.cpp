@@ -130,11 +130,13 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   const Mainbehavier* source = from.Source.Get();
   const engine::GameObject* carrier = from.carrier.Get();
   std::string attacker = carrier ? carrier->name() : source ? source->gameObject()->name() : std::string();
-  engine::GameEvents::Emit("hit", {{"attacker", std::move(attacker)},
-                                   {"target", gameObject()->name()},
-                                   {"damage", damage},
-                                   {"element", ElementName(element)},
-                                   {"health", health}});
+  nlohmann::json line{{"attacker", std::move(attacker)},
+                      {"target", gameObject()->name()},
+                      {"damage", damage},
+                      {"element", ElementName(element)},
+                      {"health", health}};
+  if (const engine::GameObject* area = from.area.Get()) line["area"] = area->name();
+  engine::GameEvents::Emit("hit", std::move(line));
 }
 
 void Mainbehavier::AddPoise(hitmode hm) {

@@ -405,7 +405,7 @@ def write_templates():
             {"type": "CircleCollider2D", "radius": 1.87, "offset": [0.09, -0.53], "isTrigger": True},
             {"type": "Animator", "controller": "Vyrmoth"},
             {"type": "AudioSource"},
-            {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "MaxHealth": 70, "health": 70, "ATK": 7,
+            {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "MaxHealth": 200, "health": 200, "ATK": 7,
              "strength": 6, "height": 5.6, "restriction": 30, "toughnessmax": 400, "direction": -1,
              "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None], "MainBody": ".",
              "attackarea": ["ClawArea", "Head/LaserBox"],

@@ -175,7 +175,7 @@ TEST_F(ChallengeMenu, CardsReadAsTitlesAndThePickerNamesItsHeroes) {
 
 // The last card, round to the left of the first, is the dragon's: one step harder it costs 50 and
 // pays 700, and 出战 takes the picked team into "Vyrmoth", where the dragon sleeps in its cloud with
-// the health of that difficulty (its 70 as a boss ×20, then ×1.5).
+// the health of that difficulty (its 200 as a boss ×20, then ×1.5).
 TEST_F(ChallengeMenu, TheDragonsCardStartsItsArenaWithThePickedTeamAtTheChosenDifficulty) {
   std::filesystem::create_directories(dataDir);
   std::ofstream(SavePath()) << json{{"clearedScenes", json::array()}, {"gameCurrency", 200}}.dump();
@@ -209,7 +209,7 @@ TEST_F(ChallengeMenu, TheDragonsCardStartsItsArenaWithThePickedTeamAtTheChosenDi
   ASSERT_NE(dragon, nullptr);
   auto* body = dragon->GetComponent<Enemy>();
   ASSERT_NE(body, nullptr);
-  EXPECT_FLOAT_EQ(body->MaxHealth, 70 * 20 * 1.5f);
+  EXPECT_FLOAT_EQ(body->MaxHealth, 200 * 20 * 1.5f);
   EXPECT_FLOAT_EQ(body->health, body->MaxHealth);
   EXPECT_EQ(dragon->GetComponent<engine::Animator>()->GetCurrentStateName(0), "Hide") << "asleep till a hero comes near";
 }
