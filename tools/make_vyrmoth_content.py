@@ -555,8 +555,10 @@ def rt_obj(name, components, children=None, **extra):
     return o
 
 
-ARENA_HALF = 42
-SPAWN_X = -26
+# Narrow enough that the camera, framing the hero and the creature it fights together, keeps both
+# in view wherever the hero stands while the dragon sleeps in the middle.
+ARENA_HALF = 30
+SPAWN_X = -20
 
 
 def write_scene():
@@ -609,7 +611,7 @@ def write_scene():
         objects.append(rt_obj("Cloud%d" % i, [{"type": "SpriteRenderer", "sprite": sp("cloud_%d" % k),
                                                 "sortingLayerName": "Background", "sortingOrder": -12}],
                               position=[x, y], scale=[1.6, 1.6, 1]))
-    for i, x in enumerate([-30, -17, 3, 19, 33]):
+    for i, x in enumerate([-24, -12, 3, 14, 25]):
         objects.append(rt_obj("Pillar%d" % i, [{"type": "SpriteRenderer", "sprite": sp("pillar"),
                                                  "sortingLayerName": "Background", "sortingOrder": -8}],
                               position=[x, -0.5], scale=[1, 0.8 + 0.15 * (i % 3), 1]))
@@ -631,18 +633,18 @@ def write_scene():
                                {"type": "BoxCollider2D", "size": [1.6, 30], "offset": [0, 9]}],
                               layer="Ground", position=[side * (ARENA_HALF + 0.8), -0.5], scale=[1, 2.2, 1]))
     objects += [
-        {"template": "ModebodyLedge", "name": "LedgeWest", "position": [-9, 4]},
-        {"template": "ModebodyLedge", "name": "LedgeEast", "position": [13, 4]},
+        {"template": "ModebodyLedge", "name": "LedgeWest", "position": [-10, 4]},
+        {"template": "ModebodyLedge", "name": "LedgeEast", "position": [10, 4]},
         rt_obj("Title", [{"type": "TextRenderer", "text": "风龙之巢", "fontSize": 32, "color": "#c8fff0",
                           "sortingLayerName": "UI"}], position=[SPAWN_X + 9, 6.5]),
         rt_obj("TownGate", [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default"},
                             {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
                             {"type": "Interaction", "scene": "Brevholm", "playerStorage": "PlayerSpawn",
-                             "playerPosition": [81, 0.05]}], layer="Trigger", position=[-37, -0.5]),
+                             "playerPosition": [81, 0.05]}], layer="Trigger", position=[-27, -0.5]),
         rt_obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [ARENA_HALF * 2 + 2, 30], "isTrigger": True}],
                tag="MainScene", layer="Ignore Raycast", position=[0, 9]),
         # Asleep in its storm cloud in the middle of the eyrie; the hero coming within 10 wakes it.
-        {"template": "Vyrmoth", "name": "Vyrmoth", "position": [8, 2]},
+        {"template": "Vyrmoth", "name": "Vyrmoth", "position": [0, 2]},
         {"template": "TouchControls", "name": "TouchControls"},
         {"template": "HUD", "name": "HUD"},
         {"template": "InventoryCanvas", "name": "InventoryCanvas"},

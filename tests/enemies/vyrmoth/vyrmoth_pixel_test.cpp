@@ -146,7 +146,7 @@ TEST_F(VyrmothPixel, AsleepInItsCloudAndInEachOfItsAttacksItShowsWhatItDoes) {
   Restart();
   ASSERT_NE(Load("Vyrmoth"), nullptr);
   Frames(5);
-  gamemanager::instance->setPlayerPosition({-4, -0.5f, 0});  // 12 from it: still asleep
+  gamemanager::instance->setPlayerPosition({-12, -0.5f, 0});  // 12 from it: still asleep
   Frames(120);
   dragon = engine::FindObjectByName("Vyrmoth")->GetComponent<Vyrmoth>();
   Hold();
