@@ -405,7 +405,7 @@ def write_templates():
             {"type": "CircleCollider2D", "radius": 1.87, "offset": [0.09, -0.53], "isTrigger": True},
             {"type": "Animator", "controller": "Vyrmoth"},
             {"type": "AudioSource"},
-            {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "MaxHealth": 200, "health": 200, "ATK": 7,
+            {"type": "Enemy", "team": "Enemy", "enemyType": "Boss", "MaxHealth": 140, "health": 140, "ATK": 7,
              "strength": 6, "height": 5.6, "restriction": 30, "toughnessmax": 400, "direction": -1,
              "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None], "MainBody": ".",
              "attackarea": ["ClawArea", "Head/LaserBox"],
@@ -558,6 +558,9 @@ def rt_obj(name, components, children=None, **extra):
 # Narrow enough that the camera, framing the hero and the creature it fights together, keeps both
 # in view wherever the hero stands while the dragon sleeps in the middle.
 ARENA_HALF = 30
+# The view may run 9 past each wall (the floor runs on out there), so that the camera follows the
+# hero from its spawn instead of standing against the view's edge.
+VIEW_HALF = 39
 SPAWN_X = -20
 
 
@@ -572,7 +575,7 @@ def write_scene():
                              {"type": "CameraConfiner"}, {"type": "CameraShake"}], position=[SPAWN_X, 3, -10]),
         rt_obj("GameManager", [{
             "type": "gamemanager", "ice": "Vellorin/Creature", "Particle": ["CreatureBurst"],
-            "colliders": [["Water"], 0, ["Ground"]], "character": ["Aerolin", "Ilvane", "Peloria"], "ISTesting": True,
+            "colliders": [["Water"], 0, ["Ground"]], "character": ["TrainingHero", "TrainingHero2", "Oriselle"], "ISTesting": True,
             "UI": [None, None, "Main Camera", None, "HUD"], "BattleSummaryTemplate": "BattleSummary",
             "PlayerDataTemplate": "PlayerData", "ElementReaction": ["ReactionArc", "ReactionOverload", "ReactionSwirl"],
             "sounds": [{"name": "挥砍", "clip": "swing", "volume": 0.7, "pitch": 1, "type": "attack"},
@@ -618,10 +621,10 @@ def write_scene():
     # The floor's top is at -0.5; it is 4 thick, so nothing pushed into it comes out underneath.
     tiles = [rt_obj("Tile%d" % i, [{"type": "SpriteRenderer", "sprite": sp("ground"),
                                     "sortingLayerName": "Background", "sortingOrder": 0}],
-                    position=[-ARENA_HALF + 2 + 4 * i, 2]) for i in range(ARENA_HALF // 2 + 1)]
+                    position=[-VIEW_HALF - 1 + 4 * i, 2]) for i in range(VIEW_HALF // 2 + 2)]
     tiles += [rt_obj("Rock%d" % i, [{"type": "SpriteRenderer", "sprite": sp("rock"),
                                      "sortingLayerName": "Background", "sortingOrder": 0}],
-                     position=[-ARENA_HALF + 2 + 4 * i, 0.5]) for i in range(ARENA_HALF // 2 + 1)]
+                     position=[-VIEW_HALF - 1 + 4 * i, 0.5]) for i in range(VIEW_HALF // 2 + 2)]
     objects.append(rt_obj("Ground", [{"type": "Rigidbody2D", "bodyType": "Static"},
                                      {"type": "BoxCollider2D", "size": [ARENA_HALF * 2, 4]}],
                           tiles, layer="Ground", position=[0, -2.5]))
@@ -641,7 +644,7 @@ def write_scene():
                             {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
                             {"type": "Interaction", "scene": "Brevholm", "playerStorage": "PlayerSpawn",
                              "playerPosition": [81, 0.05]}], layer="Trigger", position=[-27, -0.5]),
-        rt_obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [ARENA_HALF * 2 + 2, 30], "isTrigger": True}],
+        rt_obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [VIEW_HALF * 2, 30], "isTrigger": True}],
                tag="MainScene", layer="Ignore Raycast", position=[0, 9]),
         # Asleep in its storm cloud in the middle of the eyrie; the hero coming within 10 wakes it.
         {"template": "Vyrmoth", "name": "Vyrmoth", "position": [0, 2]},

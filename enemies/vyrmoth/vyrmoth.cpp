@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "combat/audiomanager.h"
-#include "combat/fxmanager.h"
+#include "combat/audio/audiomanager.h"
+#include "combat/fx/fxmanager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -15,7 +15,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 
 VEL_REGISTER_COMPONENT(Vyrmoth);
 

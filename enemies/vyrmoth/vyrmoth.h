@@ -41,7 +41,7 @@
 
 #include <string>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "engine/core/scene.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // projectile `energyball` with the kinds "windrain" and "ChargeWindBullet".
 #include <string>
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/random.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"

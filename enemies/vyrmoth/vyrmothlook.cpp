@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "enemies/vyrmoth/vyrmoth.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"

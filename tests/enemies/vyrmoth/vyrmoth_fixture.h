@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "enemies/vyrmoth/vyrmoth.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "enemies/vyrmoth/vyrmoth.h"
 #include "engine/anim/animator.h"
 #include "engine/core/scene.h"
@@ -25,7 +25,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "tests/support/hidden_window.h"
 

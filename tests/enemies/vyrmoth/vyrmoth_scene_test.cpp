@@ -1,7 +1,8 @@
-// The dragon's arena "Vyrmoth" as the game loads it, headless: the camera frames the hero together
-// with the creature the hero fights, so the eyrie must be narrow enough that a hero walking to
-// either wall keeps both itself and the sleeping dragon in view (in a wider eyrie a hero at the
-// west wall walked out of the picture while the camera hung halfway to the dragon).
+// The dragon's arena "Vyrmoth" as the game loads it, headless. The camera follows the hero, or,
+// while the hero has a creature to fight, frames the point halfway between the two: the eyrie must
+// be narrow enough that a hero at either wall stays in view in both ways, and sees the sleeping
+// dragon too when the camera frames the two of them (in a wider eyrie a hero at the west wall
+// walked out of the picture while the camera hung halfway to the dragon).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/scene.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/render/camera.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
 
 namespace {
@@ -44,12 +46,21 @@ TEST_F(VyrmothScene, AtEitherWallTheHeroAndTheSleepingDragonStayInView) {
     }
     PlayScript(nlohmann::json::array({{{"frame", 1}, {"down", c.key}}, {{"frame", 400}, {"up", c.key}}}), c.wall);
     Frames(420);
-    const engine::GameObject* hero = gm->player.Get();
+    engine::GameObject* hero = gm->player.Get();
     ASSERT_NE(hero, nullptr);
     EXPECT_GT(std::abs(hero->transform()->position().x), 27) << "at the wall";
     EXPECT_EQ(dragon->GetComponent<engine::Animator>()->GetCurrentStateName(0), "Hide") << "still asleep";
-    EXPECT_TRUE(InView(hero)) << "the hero at x " << hero->transform()->position().x;
-    EXPECT_TRUE(InView(dragon)) << "the dragon";
+    EXPECT_TRUE(InView(hero)) << "followed: the hero at x " << hero->transform()->position().x;
+
+    // The hero turns on the dragon: the camera frames the two together.
+    auto* body = hero->GetComponent<Mainbehavier>();
+    ASSERT_NE(body, nullptr);
+    body->CurrentTarget = dragon;
+    Frames(90);
+    body->CurrentTarget = dragon;  // the hero's own step may have looked for a target again
+    Frames(1);
+    EXPECT_TRUE(InView(hero)) << "framed with the dragon: the hero at x " << hero->transform()->position().x;
+    EXPECT_TRUE(InView(dragon)) << "framed with the hero: the dragon";
   }
 }
 
