@@ -472,7 +472,7 @@ def write_sounds():
 
 # ------------------------------------------------------------------------------------ layer
 
-PHANTOM_LAYER = "14"
+PHANTOM_LAYER = "15"
 
 
 def add_phantom_layer():
