@@ -172,7 +172,7 @@ def patch_hud():
         if comp["type"] == "InGameUI":
             comp["UISizeSlider"] = "HUD/PausePanel/Settings/UISizeSlider"
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(hud, f, indent=1)
+        json.dump(hud, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 
@@ -312,7 +312,7 @@ def challenge_list():
 
 PICK_SLOTS = 2
 HEROES = ["TrainingHero", "TrainingHero2", "Oriselle", "Aerolin", "Ilvane", "Traveler", "NewBehaviourScript", "Sarokh",
-          "ZhuJue", "Peloria"]
+          "ZhuJue", "Peloria", "Corwen"]
 
 
 def hero_picker():
