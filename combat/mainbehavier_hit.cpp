@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/attacksense.h"
+#include "combat/bulletcode.h"
 #include "combat/healthbar.h"
 #include "combat/hitnumber.h"
 #include "combat/mainbehavier.h"
@@ -130,7 +131,12 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   const Mainbehavier* source = from.Source.Get();
   const engine::GameObject* carrier = from.carrier.Get();
   std::string attacker = carrier ? carrier->name() : source ? source->gameObject()->name() : std::string();
+  // ... and who fired it: the projectile's owner (the attacker itself for a blow).
+  std::string by = attacker;
+  if (const auto* shot = carrier ? carrier->GetComponent<BulletCode>() : nullptr)
+    if (const engine::GameObject* owner = shot->owner.Get()) by = owner->name();
   engine::GameEvents::Emit("hit", {{"attacker", std::move(attacker)},
+                                   {"source", std::move(by)},
                                    {"target", gameObject()->name()},
                                    {"damage", damage},
                                    {"element", ElementName(element)},

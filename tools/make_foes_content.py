@@ -256,10 +256,10 @@ def area(name, at, reach, pull):
                            {"type": "CircleCollider2D", "radius": pull, "isTrigger": True}, {"type": "attackarea"}]}
 
 
-def gloamcaster_template(name, element="雷", shield=None, wake=False, health=120):
+def gloamcaster_template(name, element="雷", shield=None, wake=False, health=120, summon="Grubkin", children=3):
     caster = {"type": "Gloamcaster", "attackCDMax": 3, "selfElement": element, "bullet": "GloamcasterBolt",
               "BulletTexture": "foes/gloam_bolt_0", "Shield": name + "/Shield", "SummorCode": name,
-              "SummonMonster": "Grubkin"}
+              "SummonMonster": summon}
     if shield is not None:
         caster["shieldStrength"] = shield
     comps = [
@@ -275,7 +275,7 @@ def gloamcaster_template(name, element="雷", shield=None, wake=False, health=12
          "gethiteffect": ["ElementHitSpark", None],
          "sounds": [sound("暗咒", "gloam_cast", 0.6, "ability"), sound("召唤", "gloam_summon", 0.7, "skill")]},
         caster,
-        {"type": "Summor", "maxcount": 3},
+        {"type": "Summor", "maxcount": children},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
         death_pose("gloamcaster", 7),
     ]
@@ -337,7 +337,8 @@ def grubkin_template(name, wake=False, health=60):
     comps = [
         sprite("foes/grubkin_idle_0"),
         {"type": "Rigidbody2D", "freezeRotation": True},
-        {"type": "BoxCollider2D", "size": [1.6, 1.1], "offset": [0, 0.55]},
+        # narrower than its art, so that it closes within a unit of a hero it runs at
+        {"type": "BoxCollider2D", "size": [1.0, 1.1], "offset": [0, 0.55]},
         {"type": "Animator", "controller": "Grubkin"},
         {"type": "AudioSource"},
         {"type": "Grubkin", "team": "Enemy", "health": health, "ATK": 6, "strength": 3, "speed": 2.2, "height": 1.9,
@@ -366,7 +367,8 @@ def templates():
     write("templates/CreatureShadow.json", shadow_template())
     # The rooms' and the tower's: the same creatures, awake as a hero comes into sight, the caster
     # behind a shield a team of training heroes can break.
-    write("templates/RoomGloamcaster.json", gloamcaster_template("RoomGloamcaster", "冰", shield=240, wake=True, health=90))
+    write("templates/RoomGloamcaster.json", gloamcaster_template("RoomGloamcaster", "冰", shield=120, wake=True, health=90,
+                                                                     summon="RoomGrubkin", children=2))
     write("templates/RoomTamsik.json", tamsik_template("RoomTamsik", wake=True, health=60, patrol=3))
     write("templates/RoomGrubkin.json", grubkin_template("RoomGrubkin", wake=True, health=70))
 
