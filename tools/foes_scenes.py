@@ -81,25 +81,25 @@ def wall(name, at, height=8):
 
 def sample_scene():
     """One hero and, to its right, one of every enemy kind, each with its name over it, asleep until
-    a blow wakes it: the Grubkin, the Tamsik (patrolling between its two markers), a slime, a melee
-    fighter on the generic melee behaviour, and the shielded caster with its summoner."""
+    a blow wakes it: the Grubkin, the Tamsik (patrolling between its two markers), the shielded caster
+    with its summoner, a slime and a fighter on the generic melee behaviour."""
     hero_at = [-14, -0.5]
-    objects = fight_services(hero_at, ["TrainingHero"], [4, 4], [60, 22], "#1f1c2e")
+    objects = fight_services(hero_at, ["TrainingHero"], [0, 4], [52, 22], "#1f1c2e")
     objects += [
-        label("Title", [4, 8], "SampleScene · 敌人样例", 30),
-        slab("Ground", [4, -1], 58),
+        label("Title", [0, 8], "SampleScene · 敌人样例", 30),
+        slab("Ground", [0, -1], 52),
         wall("WestWall", [-25, 3]),
-        wall("EastWall", [33, 3]),
-        {"template": "Grubkin", "name": "Grubkin", "position": [-8, -0.5]},
-        label("GrubkinLabel", [-8, 3.2], "Grubkin"),
-        {"template": "Tamsik", "name": "Tamsik", "position": [-1, -0.5]},
-        label("TamsikLabel", [-1, 3.4], "Tamsik"),
-        {"template": "FireSlime", "name": "FireSlime", "position": [6, -0.5], "scale": [-1, 1, 1]},
-        label("SlimeLabel", [6, 3.0], "Slime"),
-        {"template": "Shieldbearer", "name": "Shieldbearer", "position": [12, -0.5], "scale": [-1, 1, 1]},
-        label("MeleeLabel", [12, 4.2], "Melee_AI"),
-        {"template": "Gloamcaster", "name": "Gloamcaster", "position": [20, -0.5]},
-        label("CasterLabel", [20, 5.2], "Gloamcaster · Summor"),
+        wall("EastWall", [25, 3]),
+        {"template": "Grubkin", "name": "Grubkin", "position": [-9, -0.5]},
+        label("GrubkinLabel", [-9, 3.2], "Grubkin"),
+        {"template": "Tamsik", "name": "Tamsik", "position": [-3, -0.5]},
+        label("TamsikLabel", [-3, 3.4], "Tamsik"),
+        {"template": "Gloamcaster", "name": "Gloamcaster", "position": [5, -0.5]},
+        label("CasterLabel", [5, 5.2], "Gloamcaster · Summor"),
+        {"template": "FireSlime", "name": "FireSlime", "position": [13, -0.5], "scale": [-1, 1, 1]},
+        label("SlimeLabel", [13, 3.0], "Slime"),
+        {"template": "Shieldbearer", "name": "Shieldbearer", "position": [19, -0.5], "scale": [-1, 1, 1]},
+        label("MeleeLabel", [19, 4.2], "Melee_AI"),
     ]
     return {"settings": {}, "objects": objects}
 
@@ -110,6 +110,7 @@ WIDTH = 36           # the floors' inside, in cells (x 0 ... 35)
 STOREY = 10          # a floor's ground every 10 units upward
 FLOORS = 4
 SHAFT = 5            # the way up: a 5-wide gap, barred until the floor is cleared
+SIDE = 14            # the rock either side of the tower
 FLOOR_NAMES = ["第一层", "第二层", "第三层", "顶层"]
 
 
@@ -123,29 +124,25 @@ def gate_col(k):
 
 
 def tower_tiles():
-    """The tower's rock, its planks (the steps up each shaft, two units apart, zig-zagging, and the
-    cover of each shaft's top, flush with the floor above) and the wall behind."""
+    """The tower's rock, its planks (the steps up each shaft, across its width two units apart, which a
+    jump passes from below, the last one flush with the floor above) and the wall behind."""
     rock, planks, back = {}, {}, {}
     top = FLOORS * STOREY
-    for y in range(-3, top + 1):
-        for x in (-3, -2, -1, WIDTH, WIDTH + 1, WIDTH + 2):
-            rock[(x, y)] = "#"
-    for x in range(-3, WIDTH + 3):
-        for y in (-3, -2, -1, top):
+    # thick walls, so that a camera following the hero along a floor sees rock beside the tower
+    for y in range(-3, top + 4):
+        for x in list(range(-SIDE, 0)) + list(range(WIDTH, WIDTH + SIDE)):
+            rock[(x, y)] = "M" if (x * 5 + y * 3) % 13 == 0 else "#"
+    for x in range(-SIDE, WIDTH + SIDE):
+        for y in (-3, -2, -1, top, top + 1, top + 2, top + 3):
             rock[(x, y)] = "#"
     for k in range(1, FLOORS):  # the slab under floor k, open over the shaft of the floor below
         for x in range(WIDTH):
             if x not in shaft_cols(k - 1):
                 rock[(x, k * STOREY - 1)] = "M" if (x * 7 + k) % 5 == 0 else "#"
     for k in range(FLOORS - 1):
-        cols = shaft_cols(k)
-        inner, outer = (cols[:2], cols[-2:]) if k % 2 == 0 else (cols[-2:], cols[:2])
-        base = k * STOREY
-        for i, row in enumerate((1, 3, 5, 7)):
-            for x in (inner if i % 2 == 0 else outer):
-                planks[(x, base + row)] = "="
-        for x in cols:
-            planks[(x, (k + 1) * STOREY - 1)] = "="
+        for row in range(1, STOREY, 2):
+            for x in shaft_cols(k):
+                planks[(x, k * STOREY + row)] = "="
     for y in range(-1, top):
         for x in range(WIDTH):
             back[(x, y)] = "m" if (x * 13 + y * 7) % 11 == 0 else "b"
@@ -217,8 +214,9 @@ def woken(template, name, at, facing_left=True):
 def tower_scene():
     hero_at = [4, 0.05]
     height = FLOORS * STOREY
-    objects = fight_services(hero_at, ["TrainingHero", "TrainingHero2", "Oriselle"], [WIDTH / 2, height / 2 - 1],
-                             [WIDTH + 4, height + 5], "#0e0b16", shadow=True)
+    # The camera keeps to the tower's height and follows the hero along a floor.
+    objects = fight_services(hero_at, ["TrainingHero", "TrainingHero2", "Oriselle"], [WIDTH / 2, height / 2 + 0.5],
+                             [WIDTH + 2 * SIDE, height + 7], "#0e0b16", shadow=True)
     rock, planks, back = tower_tiles()
     objects += [
         tilemap_object("TowerRock", "Ground", "Default", 0, tilemap(rock, {"#": "dungeon_stone", "M": "dungeon_moss"}),
@@ -245,6 +243,11 @@ def tower_scene():
         # 顶层: the shielded caster and the grubs it calls
         woken("RoomGloamcaster", "Gloamcaster", [14, y[3]], facing_left=False),
         label("Title", [WIDTH / 2, -2.2], "爬塔", 26),
+        # the way back out, at the foot of the tower
+        {"name": "TownGate", "layer": "Trigger", "position": [1.5, 0],
+         "components": [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default", "sortingOrder": 0},
+                        {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
+                        {"type": "Interaction", "scene": "Brevholm", "playerStorage": "PlayerSpawn", "playerPosition": [81, 0.05]}]},
     ]
     return {"settings": {}, "objects": objects}
 

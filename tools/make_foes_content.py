@@ -217,11 +217,13 @@ def grubkin_animation():
     clip("GrubkinWalk", frames("grubkin", "walk"), 9, True)
     clip("GrubkinRun", frames("grubkin", "run"), 14, True)
     # Both attacks warn first (a hero can parry or dodge), land at the snap and end with the recoil.
+    # Each lunges at its target (a push ahead that dies away over some 2 units) as it strikes.
     clip("GrubkinBite", frames("grubkin", "bite"), 10, False,
-         [ev(0, "ParryWarning", float=0.3), ev(2, "PlaySound", string="啃咬"), ev(2, "StartAttacking"), ev(4, "StopAttacking")])
+         [ev(0, "ParryWarning", float=0.3), ev(1, "moveforword", float=1), ev(2, "PlaySound", string="啃咬"),
+          ev(2, "StartAttacking"), ev(4, "StopAttacking")])
     clip("GrubkinClaw", frames("grubkin", "claw"), 10, False,
-         [ev(1, "ParryWarning", float=0.35), ev(3, "PlaySound", string="啃咬"), ev(3, "StartAttacking"),
-          ev(4, "Move", float=0), ev(5, "StopAttacking")])
+         [ev(1, "ParryWarning", float=0.35), ev(2, "moveforword", float=1.2), ev(3, "PlaySound", string="啃咬"),
+          ev(3, "StartAttacking"), ev(4, "Move", float=0), ev(5, "StopAttacking")])
     clip("GrubkinHurt", frames("grubkin", "hurt"), 8, False)
     controller("Grubkin",
                [trigger("gethit"), trigger("attack"), boolean("walk"), boolean("run"), integer("attackcount", 1)],
@@ -341,8 +343,10 @@ def grubkin_template(name, wake=False, health=60):
         {"type": "BoxCollider2D", "size": [1.0, 1.1], "offset": [0, 0.55]},
         {"type": "Animator", "controller": "Grubkin"},
         {"type": "AudioSource"},
+        # Each of its attacks adds 5 to its poise: a limit of 30 lets it strike some six times before
+        # its own fury staggers it.
         {"type": "Grubkin", "team": "Enemy", "health": health, "ATK": 6, "strength": 3, "speed": 2.2, "height": 1.9,
-         "restriction": 0.5, "toughnessmax": 14, "hb1": "TrainingHealthBar", "attackarea": [name + "/Jaws"],
+         "restriction": 0.5, "toughnessmax": 30, "hb1": "TrainingHealthBar", "attackarea": [name + "/Jaws"],
          "gethiteffect": ["ElementHitSpark", None], "sounds": [sound("啃咬", "grubkin_bite", 0.6, "attack")]},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
         death_pose("grubkin"),

@@ -62,6 +62,9 @@ engine::GameObject* Summor::MakeChild(float xoffset, bool copyTagAndTeam) {
     const auto* own = GetComponent<Mainbehavier>();
     auto* body = child->GetComponent<Mainbehavier>();
     if (own && body) body->team = own->team;
+    // Called into a fight, it joins it: a child that slept until struck would stand by while its
+    // summoner fights.
+    if (own && body && own->anger > 0) body->anger = own->anger;
   }
   Summon.emplace_back(child);
   if (MapManager* level = MapManager::instance.Get()) level->NowEnvironment.emplace_back(child);

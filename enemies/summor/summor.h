@@ -6,6 +6,9 @@
 // Lifecycle: Awake sets the timer to 0 and the running number to 1000; each physics step prunes the
 // children that are gone (their bodies destroy them when they die) and runs the automatic mode.
 //
+// A child called while its summoner's body is roused comes roused (its anger is the summoner's), so
+// that it joins the fight it was called into rather than sleeping until struck.
+//
 // A child never lands inside a wall: a drawn offset that would put it past ground next to the
 // summoner is dropped and the child appears over the summoner. A child made inside a roguelike level
 // belongs to that level (it goes when the next level is built), as its summoner does. A child outlives

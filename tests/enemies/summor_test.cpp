@@ -89,7 +89,15 @@ TEST_F(SummorTest, ARequestedChildTakesTheSummonersTagAndTeam) {
     EXPECT_TRUE(child->CompareTag("Player"));
     EXPECT_EQ(child->GetComponent<Mainbehavier>()->team, c.expected);
     EXPECT_NEAR(child->transform()->position().y, 1, 1e-4f) << "one above the summoner";
+    EXPECT_FLOAT_EQ(child->GetComponent<Mainbehavier>()->anger, 0) << "called by a calm summoner, it sleeps";
   }
+  // A roused summoner's children come roused: they join its fight.
+  SetUp();
+  Summor* fighting = MakeSummoner(3, true);
+  fighting->GetComponent<Mainbehavier>()->anger = 12;
+  fighting->SummonChild(1, 0);
+  ASSERT_EQ(fighting->Summon.size(), 1u);
+  EXPECT_FLOAT_EQ(fighting->Summon[0]->GetComponent<Mainbehavier>()->anger, 12);
   SetUp();
   Summor* s = MakeSummoner(3, true, Mainbehavier::Team::Friend);
   s->gameObject()->SetTag("Player");
