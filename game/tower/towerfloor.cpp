@@ -31,7 +31,7 @@ bool TowerFloor::EnemyLeft() const {
   hit_helpers::CollectTagged("enemy", enemies_);
   for (engine::GameObject* o : enemies_) {
     const auto* body = o->GetComponent<Mainbehavier>();
-    if (body && body->TakesHits() && Holds(o->transform()->position())) return true;
+    if (body && Holds(o->transform()->position())) return true;
   }
   return false;
 }

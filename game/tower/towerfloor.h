@@ -1,6 +1,7 @@
 // One floor of the tower "爬塔": the box of the floor (centred on its object, `size` across and up)
-// watches the creatures in it. Once no living enemy (an object tagged "enemy" whose body still takes
-// blows) stands inside, the floor is cleared for good: its `Hatch` objects (the bars over the way
+// watches the creatures in it. Once no enemy (an object tagged "enemy" with a creature body) is left
+// inside — a fallen one counts until its body is gone, so its death plays out first — the floor is
+// cleared for good: its `Hatch` objects (the bars over the way
 // up) are switched off, and on the top floor the battle summary comes up with its reward. The first
 // time the hero on the field stands inside, the floor counts as reached. Both are logged as
 // `tower_floor` events (`floor`, `state` "reached" or "cleared").
