@@ -170,8 +170,8 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     bool reward;
   };
   const Case cases[] = {
-      {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, true},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "爬塔"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cleared.size());
@@ -189,13 +189,15 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     // It is a card of the carousel like the others: the carousel brings it to the middle when it is
     // clicked (here chosen as a click would), and 开始挑战 starts its challenge.
     EXPECT_EQ(reward->parent(), carousel->contentPanel->gameObject());
-    EXPECT_FLOAT_EQ(carousel->totalWidth, 5 * carousel->itemWidth) << "the loop widened by one card";
+    // every stage's card (each one cleared here) and the reward card
+    const auto cards = static_cast<float>(c.cleared.size() + 1);
+    EXPECT_FLOAT_EQ(carousel->totalWidth, cards * carousel->itemWidth) << "the loop widened by one card";
     engine::EventSystem::current()->SetSelectedGameObject(reward);
     Frames(30);
     ExpectChosenInTheMiddle(reward->GetComponent<Setting>()->BossName);
     EXPECT_EQ(Started(), reward->GetComponent<Setting>()->SceneName);
     Frames(30);
-    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), 5u) << "revealed once";
+    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), c.cleared.size() + 1) << "revealed once";
   }
 }
 
