@@ -175,6 +175,33 @@ TEST_F(GloamcasterTest, RousedItShootsBoltsOfItsElementAndSummonsUpToThree) {
   }
 }
 
+// The children are creatures of their own: when the caster (and the summoner on it) is gone they go
+// on biting its foe, and the bolts it fired still fly and strike.
+TEST_F(GloamcasterTest, ItsChildrenAndItsBoltOutliveIt) {
+  engine::Random::InitState(3);
+  MakeCaster(0);
+  Mainbehavier* foe = Foe(-4);
+  Steps(1);
+  const Summor* summoner = caster->SummorCode.Get();
+  for (int i = 0; i < 50 * 30 && summoner->Summon.empty(); ++i) {
+    Rouse(body);
+    Steps(1);
+  }
+  ASSERT_FALSE(summoner->Summon.empty()) << "it summoned";
+  const std::vector<engine::Ref<engine::GameObject>> children = summoner->Summon;
+  caster->ShootBullet();
+  ASSERT_FALSE(Bolts().empty());
+  engine::Destroy(body->gameObject());
+  const float before = foe->health;
+  for (int i = 0; i < 50 * 6 && !Bolts().empty(); ++i) Steps(1);
+  EXPECT_TRUE(Bolts().empty()) << "its bolts ended on their own";
+  EXPECT_LT(foe->health, before) << "and struck";
+  const float afterBolts = foe->health;
+  Steps(50 * 8);
+  for (const auto& child : children) EXPECT_TRUE(child) << "a child stays when its summoner goes";
+  EXPECT_LT(foe->health, afterBolts) << "the children bite on";
+}
+
 TEST_F(GloamcasterTest, ItNeverAttacksFartherThanTenUnitsAway) {
   MakeCaster(0);
   Foe(-10.5f);
