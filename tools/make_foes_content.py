@@ -293,12 +293,14 @@ def gloamcaster_template(name, element="雷", shield=None, wake=False, health=12
                                 {"type": "Animator", "controller": "GloamShield"}]}]}
 
 
-def bolt_template():
-    return {"name": "GloamcasterBolt", "layer": "Bullet",
-            "components": [sprite("foes/gloam_bolt_0", 5, "Effect"),
+def shot_template(name, controller, art, radius):
+    """A flying shot: a trigger circle on a rigid body without gravity, its own clips, the physics
+    projectile (its kind and element are given by whoever fires it)."""
+    return {"name": name, "layer": "Bullet",
+            "components": [sprite(art, 5, "Effect"),
                            {"type": "Rigidbody2D", "gravityScale": 0, "freezeRotation": True, "collisionDetection": "Continuous"},
-                           {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
-                           {"type": "Animator", "controller": "GloamBolt"},
+                           {"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
+                           {"type": "Animator", "controller": controller},
                            {"type": "射弹移动轨迹", "groundImpactFxName": "落地尘"}]}
 
 
@@ -324,15 +326,6 @@ def tamsik_template(name, wake=False, health=70, patrol=4):
             "children": [{"name": "Warn", "position": [0, 2.0]},
                          {"name": "PatrolLeft", "position": [patrol, 0]},
                          {"name": "PatrolRight", "position": [-patrol, 0]}]}
-
-
-def ball_template():
-    return {"name": "TamsikBall", "layer": "Bullet",
-            "components": [sprite("foes/tamsik_ball_0", 5, "Effect"),
-                           {"type": "Rigidbody2D", "gravityScale": 0, "freezeRotation": True, "collisionDetection": "Continuous"},
-                           {"type": "CircleCollider2D", "radius": 0.25, "isTrigger": True},
-                           {"type": "Animator", "controller": "TamsikBall"},
-                           {"type": "射弹移动轨迹", "groundImpactFxName": "落地尘"}]}
 
 
 def grubkin_template(name, wake=False, health=60):
@@ -364,9 +357,9 @@ def shadow_template():
 
 def templates():
     write("templates/Gloamcaster.json", gloamcaster_template("Gloamcaster"))
-    write("templates/GloamcasterBolt.json", bolt_template())
+    write("templates/GloamcasterBolt.json", shot_template("GloamcasterBolt", "GloamBolt", "foes/gloam_bolt_0", 0.3))
     write("templates/Tamsik.json", tamsik_template("Tamsik"))
-    write("templates/TamsikBall.json", ball_template())
+    write("templates/TamsikBall.json", shot_template("TamsikBall", "TamsikBall", "foes/tamsik_ball_0", 0.25))
     write("templates/Grubkin.json", grubkin_template("Grubkin"))
     write("templates/CreatureShadow.json", shadow_template())
     # The rooms' and the tower's: the same creatures, awake as a hero comes into sight, the caster
