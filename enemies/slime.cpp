@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "combat/elementui.h"
+#include "combat/feedback/elementui.h"
 #include "engine/anim/animator.h"
 
 VEL_REGISTER_COMPONENT(Slime);

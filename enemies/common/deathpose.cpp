@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "combat/hit_helpers.h"
-#include "combat/mainbehavier.h"
+#include "combat/body/hit_helpers.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/physics/physics2d.h"
 
 bool enemy_sight::SeesOpponent(const Mainbehavier& body, float across, float upDown,

@@ -1,6 +1,6 @@
 #include "enemies/common/wakeonsight.h"
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "enemies/common/sight.h"
 
 VEL_REGISTER_COMPONENT(WakeOnSight);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

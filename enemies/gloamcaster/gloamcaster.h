@@ -23,7 +23,7 @@
 
 #include <memory>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 
 namespace engine {
 class Animator;

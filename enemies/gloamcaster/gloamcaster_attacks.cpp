@@ -1,5 +1,5 @@
 // The shielded caster's two attacks, raised by its clips: the aimed magic bullet and the summon.
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/render/sprite_renderer.h"
 #include "enemies/gloamcaster/gloamcaster.h"
 #include "enemies/summor/summor.h"

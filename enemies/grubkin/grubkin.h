@@ -10,7 +10,7 @@
 // "attackcount" (1 or 2); clips may raise "Move" (a walking force as given; 0 stops it dead).
 #pragma once
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 
 class Grubkin : public ::Enemy {
   VEL_COMPONENT(Grubkin, ::Enemy)

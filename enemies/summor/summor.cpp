@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics2d.h"
-#include "game/gamemanager.h"
-#include "game/mapmanager.h"
+#include "game/flow/gamemanager.h"
+#include "game/roguelike/mapmanager.h"
 
 VEL_REGISTER_COMPONENT(Summor);
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"

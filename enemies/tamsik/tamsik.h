@@ -14,7 +14,7 @@
 // half a unit up would run into the floor before it reached them.
 #pragma once
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 
 class Tamsik : public ::Enemy {
   VEL_COMPONENT(Tamsik, ::Enemy)

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "combat/hit_helpers.h"
-#include "combat/mainbehavier.h"
+#include "combat/body/hit_helpers.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/log.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 
 VEL_REGISTER_COMPONENT(TowerFloor);
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "engine/physics/physics2d.h"
 #include "tests/combat/combat_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -16,8 +16,8 @@
 #include "enemies/grubkin/grubkin.h"
 #include "enemies/summor/summor.h"
 #include "enemies/tamsik/tamsik.h"
-#include "game/mapmanager.h"
-#include "game/rougelikemanager.h"
+#include "game/roguelike/mapmanager.h"
+#include "game/roguelike/rougelikemanager.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <set>
 
-#include "combat/elementpool.h"
-#include "combat/elementui.h"
-#include "combat/enemy.h"
-#include "combat/parryproperty.h"
+#include "combat/body/enemy.h"
+#include "combat/body/parryproperty.h"
+#include "combat/feedback/elementpool.h"
+#include "combat/feedback/elementui.h"
+#include "enemies/melee_ai.h"
+#include "enemies/slime.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
-#include "enemies/melee_ai.h"
-#include "enemies/slime.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace {
