@@ -99,6 +99,10 @@ run level-walk data4 --scene RougelikeRoom --seed 7 --frames 170 --input $runs/l
 # --- the projectile range
 run projectile-range p1 --scene ProjectileRange --frames 3600
 
+# --- Rinsolde's challenge, from its card to the reward (the windowed screenshot run recorded headless)
+run rinsolde rs1 --frames 2660 --input $runs/rinsolde.json
+run rinsolde-short rs2 --frames 320 --input $runs/rinsolde.json
+
 # --- the heroes on the mode-driven body
 team=Aerolin,Ilvane,Traveler,NewBehaviourScript,Sarokh,ZhuJue,Peloria
 run mode-heroes m1 --scene 实战演练 --team "$team" --frames 2300 --input $runs/mode-heroes.json

@@ -170,11 +170,13 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     bool reward;
   };
   const Case cases[] = {
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "爬塔"}, true},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, false},  // the tower is left
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "爬塔"}, false},  // the boss's arena is left
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "爬塔"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cleared.size());
+    SCOPED_TRACE(std::to_string(c.cleared.size()) + " cleared, the last " + c.cleared.back());
     Restart();
     json records = json::array();
     for (const std::string& scene : c.cleared) records.push_back({{"sceneName", scene}});
@@ -189,15 +191,14 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     // It is a card of the carousel like the others: the carousel brings it to the middle when it is
     // clicked (here chosen as a click would), and 开始挑战 starts its challenge.
     EXPECT_EQ(reward->parent(), carousel->contentPanel->gameObject());
-    // every stage's card (each one cleared here) and the reward card
-    const auto cards = static_cast<float>(c.cleared.size() + 1);
-    EXPECT_FLOAT_EQ(carousel->totalWidth, cards * carousel->itemWidth) << "the loop widened by one card";
+    // the six stages' cards and the reward card
+    EXPECT_FLOAT_EQ(carousel->totalWidth, 7 * carousel->itemWidth) << "the loop widened by one card";
     engine::EventSystem::current()->SetSelectedGameObject(reward);
     Frames(30);
     ExpectChosenInTheMiddle(reward->GetComponent<Setting>()->BossName);
     EXPECT_EQ(Started(), reward->GetComponent<Setting>()->SceneName);
     Frames(30);
-    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), c.cleared.size() + 1) << "revealed once";
+    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), 7u) << "revealed once";
   }
 }
 
