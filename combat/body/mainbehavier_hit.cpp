@@ -130,13 +130,15 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   // A projectile's hit names the projectile: a run's log then shows which kinds landed.
   const Mainbehavier* source = from.Source.Get();
   const engine::GameObject* carrier = from.carrier.Get();
-  std::string attacker = carrier ? carrier->name() : source ? source->gameObject()->name() : std::string();
+  const std::string_view attacker = carrier ? std::string_view(carrier->name())
+                                   : source  ? std::string_view(source->gameObject()->name())
+                                             : std::string_view();
   // ... and who fired it: the projectile's owner (the attacker itself for a blow).
-  std::string by = attacker;
+  std::string_view by = attacker;
   if (const auto* shot = carrier ? carrier->GetComponent<BulletCode>() : nullptr)
     if (const engine::GameObject* owner = shot->owner.Get()) by = owner->name();
-  engine::GameEvents::Emit("hit", {{"attacker", std::move(attacker)},
-                                   {"source", std::move(by)},
+  engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                   {"source", by},
                                    {"target", gameObject()->name()},
                                    {"damage", damage},
                                    {"element", ElementName(element)},
