@@ -137,12 +137,23 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   std::string_view by = attacker;
   if (const auto* shot = carrier ? carrier->GetComponent<BulletCode>() : nullptr)
     if (const engine::GameObject* owner = shot->owner.Get()) by = owner->name();
-  engine::GameEvents::Emit("hit", {{"attacker", attacker},
-                                   {"source", by},
-                                   {"target", gameObject()->name()},
-                                   {"damage", damage},
-                                   {"element", ElementName(element)},
-                                   {"health", health}});
+  // The striking attack area is named too, so a run can tell a boss's claws from its beam.
+  if (const engine::GameObject* area = from.area.Get()) {
+    engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"source", by},
+                                     {"target", gameObject()->name()},
+                                     {"damage", damage},
+                                     {"element", ElementName(element)},
+                                     {"health", health},
+                                     {"area", std::string_view(area->name())}});
+  } else {
+    engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"source", by},
+                                     {"target", gameObject()->name()},
+                                     {"damage", damage},
+                                     {"element", ElementName(element)},
+                                     {"health", health}});
+  }
 }
 
 void Mainbehavier::AddPoise(hitmode hm) {
