@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "combat/body/hit_helpers.h"
+#include "enemies/common/sight.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
-#include "engine/physics/physics2d.h"
 
 VEL_REGISTER_COMPONENT(Melee_AI);
 
@@ -109,16 +108,5 @@ void Melee_AI::Move(float speed) {
 }
 
 bool Melee_AI::SeesOpponent(const ::Enemy& body) {
-  constexpr float kEyeHeight = 1.5f;
-  const engine::Vec2 eye = body.transform()->position().xy() + engine::Vec2{0, kEyeHeight};
-  const engine::LayerMask walls = engine::LayerMask::GetMask({"Ground"});
-  hit_helpers::CollectTagged(body.Mainbehavier::Enemy, opponents_);
-  for (engine::GameObject* o : opponents_) {
-    const engine::Vec2 them = o->transform()->position().xy() + engine::Vec2{0, kEyeHeight};
-    const engine::Vec2 d = them - eye;
-    if (std::fabs(d.x) > sight || std::fabs(d.y) > kSightHeight) continue;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    if (length <= 0 || !engine::Physics2D::Raycast(eye, d, length, walls)) return true;
-  }
-  return false;
+  return enemy_sight::SeesOpponent(body, sight, kSightHeight, opponents_);
 }

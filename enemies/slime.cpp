@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/feedback/elementui.h"
 #include "engine/anim/animator.h"
 
 VEL_REGISTER_COMPONENT(Slime);
@@ -35,7 +36,11 @@ void Slime::FixedUpdate() {
   }
   // Its own aura never runs out: a reaction that eats it is made good on the next step. What a
   // reaction leaves in its place (a frozen or a burning aura) runs its own time, so a freeze thaws.
-  if (Elist[0] == Element::无) Elist[0] = selfelement;
+  if (Elist[0] == Element::无) {
+    Elist[0] = selfelement;
+    // Its icon leaves the reaction it showed and shows the element back at once.
+    if (元素ui* icon = AuraIcon(Element1)) icon->setparent(gameObject(), 1, height);
+  }
   if (Elist[0] == selfelement) Ecd1 = kAuraTopUp;
 }
 

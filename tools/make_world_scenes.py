@@ -591,7 +591,11 @@ def roguelike_scene():
             {"type": "RougelikeManager", "RoomStartPoint": "StartDoor", "StartPoint": "HeroStart", "RoomNumber": 12, "Level": 1},
             {"type": "MapManager", "tilemap": "TemplateSolid", "platform": "TemplatePlatform", "BackgroundTileMap": "TemplateBackground",
              "MainMap": "LevelMap", "MainPlatForm": "LevelPlatforms", "MainBackgroundTileMap": "LevelBackground",
-             "BaseTile": "rock", "Enemy": ["RoomGoblin", "RoomSwordsman"]}]},
+             "BaseTile": "rock",
+             # the room enemies' templates, drawn alike (a name twice, twice as often): the grub,
+             # the Tamsik and the caster are written by make_foes_content.py
+             "Enemy": ["RoomGoblin", "RoomSwordsman", "RoomGoblin", "RoomSwordsman", "RoomGrubkin", "RoomGrubkin",
+                       "RoomTamsik", "RoomGloamcaster"]}]},
         {"name": "LevelDirector", "components": [
             {"type": "PlayableDirector", "playableAsset": "RougelikeStart", "bindings": [{"track": "Signals", "target": "Generator"}]}]},
         {"name": "StartDoor", "position": [START_DOOR[0] + 0.5, START_DOOR[1] + 0.5],

@@ -113,6 +113,7 @@ void Mainbehavier::Reflect(engine::TypeBuilder<Mainbehavier>& t) {
       .Method("DestroyEvent", &M::DestroyEvent)
       .Method("Destroy", &M::Destroy)
       .Method("FlipDirection", &M::FlipDirection)
+      .Method("moveforword", &M::moveforword)
       .Method("faceatDirection", &M::faceatDirection)
       .Method("camerashake", static_cast<void (M::*)(float)>(&M::camerashake))
       .Method("CameraEffect", &M::CameraEffect)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/feel/attacksense.h"
+#include "combat/projectiles/bulletcode.h"
 #include "combat/feedback/healthbar.h"
 #include "combat/feedback/hitnumber.h"
 #include "combat/body/mainbehavier.h"
@@ -132,9 +133,14 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   const std::string_view attacker = carrier ? std::string_view(carrier->name())
                                    : source  ? std::string_view(source->gameObject()->name())
                                              : std::string_view();
+  // ... and who fired it: the projectile's owner (the attacker itself for a blow).
+  std::string_view by = attacker;
+  if (const auto* shot = carrier ? carrier->GetComponent<BulletCode>() : nullptr)
+    if (const engine::GameObject* owner = shot->owner.Get()) by = owner->name();
   // The striking attack area is named too, so a run can tell a boss's claws from its beam.
   if (const engine::GameObject* area = from.area.Get()) {
     engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"source", by},
                                      {"target", gameObject()->name()},
                                      {"damage", damage},
                                      {"element", ElementName(element)},
@@ -142,6 +148,7 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
                                      {"area", std::string_view(area->name())}});
   } else {
     engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"source", by},
                                      {"target", gameObject()->name()},
                                      {"damage", damage},
                                      {"element", ElementName(element)},

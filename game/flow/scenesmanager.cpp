@@ -57,6 +57,9 @@ void ScenesManager::Awake() {
   if (gameObject()->parent()) gameObject()->SetParent(nullptr, true);
   ScenesManager* first = Instance.Get();
   if (first && first != this) {
+    // The scene's own copy goes, but the shadow it was given stays for the service: a player who
+    // came from the menus (whose service has none) still gets the tower's shadows.
+    if (first->Shadow.Empty() && !Shadow.Empty()) first->Shadow = Shadow;
     if (first->gameObject() != gameObject()) engine::Destroy(gameObject());
     return;
   }

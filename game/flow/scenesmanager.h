@@ -10,7 +10,8 @@
 // is loaded, activates the stage's boss object.
 //
 // Lifecycle: the first instance wins; it detaches, survives scene loads and listens to every
-// completed load until it is destroyed. Later copies destroy their own object.
+// completed load until it is destroyed. Later copies destroy their own object, handing their
+// `Shadow` to the first when it has none (the tower's scene names the shadow its creatures wear).
 //
 // Loads run as a routine on this persistent service, not on the game manager of the scene being
 // left: that manager is destroyed by the next scene's own, and with it any routine it hosts, so the

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "combat/body/enemy.h"
 #include "combat/body/parryproperty.h"
+#include "combat/feedback/elementpool.h"
+#include "combat/feedback/elementui.h"
 #include "enemies/melee_ai.h"
 #include "enemies/slime.h"
 #include "engine/anim/animator.h"
@@ -47,6 +50,7 @@ class SmallEnemies : public combat_test::CombatScene {
     return b;
   }
   static std::string State(const Mainbehavier* m) { return m->anim->GetCurrentStateName(0); }
+  bool wasAttacking_ = false;
 };
 
 TEST_F(SmallEnemies, AMeleeFighterWakesOnAHitChasesSwingsAndOpensTheWindowBeforeItsBlow) {
@@ -184,6 +188,58 @@ TEST_F(SmallEnemies, AFrozenWaterSlimeThawsAndWearsWaterAgain) {
   Frames(6 * 60 + 10);
   EXPECT_FALSE(slime->isfrozen) << "six seconds later it thaws";
   EXPECT_EQ(slime->Elist[0], E::水);
+}
+
+// A reaction that eats a slime's aura leaves its icon on the reaction; the slime wearing its element
+// again the next step brings the icon back to that element at once, not when the reaction's clip ends.
+TEST_F(SmallEnemies, ASlimeWhoseAuraAReactionAteShowsItsElementAgainTheNextStep) {
+  engine::GameObject* p = scene->CreateObject("Icons");
+  p->SetActive(false);
+  auto* icons = p->AddComponent<ElementPool>();
+  icons->ElementPrefrab = engine::AssetRef<engine::Template>("ElementIcon");
+  icons->Count = 4;
+  p->SetActive(true);
+  auto* slime = Spawn<Slime>("FireSlime", 0);
+  Wake({slime});
+  Frames(2);
+  auto* icon = slime->Element1->GetComponent<元素ui>();
+  ASSERT_NE(icon, nullptr);
+  slime->gethit(0, 1, 0, E::水);  // vaporizes its fire
+  EXPECT_EQ(slime->newreaction.Reaction(), "蒸发");
+  EXPECT_TRUE(icon->isreaction) << "the icon shows the reaction";
+  engine::World::Get().RunFrames(1, 0.02f);  // one physics step
+  EXPECT_EQ(slime->Elist[0], E::火);
+  EXPECT_FALSE(icon->isreaction);
+  EXPECT_EQ(icon->selfelement, E::火) << "and its element again";
+}
+
+// The melee behaviour's combo: 1, 2, 3, 1, ... in order, or drawn in [1, AttackMaxNum] at random.
+TEST_F(SmallEnemies, TheMeleeComboCyclesInOrderOrIsDrawn) {
+  for (const bool randomly : {false, true}) {
+    SCOPED_TRACE(randomly ? "at random" : "in order");
+    SetUp();
+    auto* fighter = Spawn("Shieldbearer", 0);
+    fighter->AllShield.clear();
+    auto* ai = fighter->GetComponent<Melee_AI>();
+    ai->AttackMaxNum = 3;
+    ai->isAttackRandomly = randomly;
+    Foe(-1);
+    Wake({fighter});
+    std::vector<int> played;
+    for (int i = 0; i < 40 * 60 && played.size() < 12; ++i) {
+      fighter->anger = 20;
+      Frames(1);
+      if (fighter->attacking && (played.empty() || !wasAttacking_)) played.push_back(fighter->anim->GetInteger("attackcount"));
+      wasAttacking_ = fighter->attacking;
+    }
+    ASSERT_EQ(played.size(), 12u);
+    if (!randomly) {
+      EXPECT_EQ(played, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
+    } else {
+      std::set<int> kinds(played.begin(), played.end());
+      EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
+    }
+  }
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // committed scripted runs under tests/runs/ or scripts of their own, and assert on the objects and
 // on the events a run logs.
 //
-// Every test starts from nothing another test left: the data folder carries the test's name, and the
-// tear-down resets the world, the gameplay panel lock, the time scale and the data folder even when
-// the test stopped at a failed assertion; the team a picker committed is forgotten before and after.
+// Every test starts from nothing another test left: the data folder carries the test's name, the
+// gameplay random generator starts from the executable's default seed, and the tear-down resets the
+// world, the gameplay panel lock, the time scale and the data folder even when the test stopped at a
+// failed assertion; the team a picker committed is forgotten before and after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -53,6 +55,9 @@ class ContentRun : public ::testing::Test {
     engine::Input::SetPlatform(engine::PlatformKind::Desktop);
     engine::GameEvents::ClearRecent();
     HeroManager::ResetSelectionState();
+    // The executable's default seed: a committed run plays here as `vellorin --input` plays it, and
+    // whatever draws an earlier test made in this process cannot change its course.
+    engine::Random::InitState(1);
   }
   void TearDown() override {
     engine::World::Get().Reset();

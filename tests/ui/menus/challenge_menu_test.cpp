@@ -224,14 +224,16 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
   };
   const Case cases[] = {
       {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      // Each boss's arena left uncleared keeps the reward hidden.
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "Vyrmoth", "KaltheriArena"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "KaltheriArena"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth", "KaltheriArena"}, true},
+      // Each boss's arena and the tower left uncleared keeps the reward hidden.
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "爬塔", "Vyrmoth", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "爬塔", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "爬塔", "Vyrmoth"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "爬塔", "Vyrmoth", "KaltheriArena"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cleared.back());
+    SCOPED_TRACE(std::to_string(c.cleared.size()) + " cleared, the last " + c.cleared.back());
     Restart();
     json records = json::array();
     for (const std::string& scene : c.cleared) records.push_back({{"sceneName", scene}});
