@@ -304,7 +304,7 @@ def challenge_list():
 
 PICK_SLOTS = 2
 HEROES = ["TrainingHero", "TrainingHero2", "Oriselle", "Aerolin", "Ilvane", "Traveler", "NewBehaviourScript", "Sarokh",
-          "ZhuJue", "Peloria"]
+          "ZhuJue", "Peloria", "Selvaran"]
 
 
 def hero_picker():
