@@ -477,6 +477,7 @@ class Selvaran : public 角色基础代码 {
   engine::RoutineHandle bladeRainRoutine_;
   engine::RoutineHandle upSwordRoutine_;
   bool dashSlowMotionEnded_ = false;  // the dash's slow motion was ended once this dash
+  bool switchingOut_ = false;         // the move now starting is the switch-out plunge
 };
 
 VEL_ENUM(Selvaran::MingxinMove, {"None", 0}, {"FenShui1", 1}, {"FenShui2", 2}, {"FenShui3", 3}, {"FuYao", 4},

@@ -323,7 +323,9 @@ void Selvaran::PlayMieBeforeSwitchOut() {
   const Controlable* body = maincode.Get();
   if (isClone || !isTransformed || endingTransformation || !body || body->OnGround) return;
   queuedMingxinMove = MingxinMove::Mie;
+  switchingOut_ = true;
   ChangeState(State::Attack);
+  switchingOut_ = false;
 }
 
 // Every attack step is logged with its clip and move, so a run's hits can be told apart by move.
@@ -333,5 +335,6 @@ void Selvaran::LogMove(const std::string& move) {
                                     {"move", move},
                                     {"mingxin", MoveName(currentMingxinMove)},
                                     {"transformed", isTransformed},
-                                    {"controlled", body && body->isControlable}});
+                                    {"controlled", body && body->isControlable},
+                                    {"switch_out", switchingOut_}});
 }
