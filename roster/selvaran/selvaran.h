@@ -478,6 +478,7 @@ class Selvaran : public 角色基础代码 {
   engine::RoutineHandle upSwordRoutine_;
   bool dashSlowMotionEnded_ = false;  // the dash's slow motion was ended once this dash
   bool switchingOut_ = false;         // the move now starting is the switch-out plunge
+  bool readingSkillInput_ = false;    // the transformed skill is still telling a tap from a hold
 };
 
 VEL_ENUM(Selvaran::MingxinMove, {"None", 0}, {"FenShui1", 1}, {"FenShui2", 2}, {"FenShui3", 3}, {"FuYao", 4},

@@ -236,10 +236,12 @@ void Selvaran::ResetNormalSkillDodgeTracking() {
 
 engine::Routine Selvaran::MingxinSkillInputRoutine() {
   float held = 0;
+  readingSkillInput_ = true;
   while (InSkillTransformed() && IsAbilityHeld() && held < holdThreshold) {
     held += engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
+  readingSkillInput_ = false;
   if (!InSkillTransformed()) {
     mingxinSkillInputRoutine_ = {};
     co_return;

@@ -137,6 +137,7 @@ void Selvaran::ExitKitState(State state) {
       if (attackIndex == kParryCounterIndex) attackIndex = 0;
       break;
     case State::Skill:
+      readingSkillInput_ = false;
       if (currentMingxinMove == MingxinMove::FeiGuang)
         if (engine::Animator* a = animator.Get()) a->speed = 1;
       ResetAlternativeSkillTracking();
@@ -169,6 +170,12 @@ void Selvaran::WhileUpdate(State state) {
   switch (state) {
     case State::Attack:
       if (!CheckAbility()) 角色基础代码::WhileUpdate(state);
+      break;
+    case State::Skill:
+      // While the transformed skill tells a tap from a hold no clip of its own plays yet: the clip
+      // left from before must not end the state under the reader (a tap would do nothing).
+      if (readingSkillInput_ && isTransformed) timer += engine::Time::deltaTime();
+      else 角色基础代码::WhileUpdate(state);
       break;
     case State::Dash: DashStep(); break;
     case State::Transform: TransformStep(); break;

@@ -205,6 +205,7 @@ void Selvaran::StopActiveSkillRoutines() {
   StopRoutine(mingxinSkillInputRoutine_);
   StopRoutine(skillChildRoutine_);
   normalSkillRoutine_ = mingxinSkillInputRoutine_ = skillChildRoutine_ = {};
+  readingSkillInput_ = false;
   ResetAlternativeSkillTracking();
   ResetNormalSkillDodgeTracking();
 }
