@@ -132,11 +132,11 @@ void ParticleSystem::Play() {
   if (prewarm && looping) Prewarm();
 }
 
-// One whole loop in steps of a thirtieth of a second, so that the particles it leaves are spread
-// over their ages as a running stream's are.
+// One whole loop in steps of a thirtieth of a second (coarser for a very long loop, at most 90
+// steps), so that the particles it leaves are spread over their ages as a running stream's are.
 void ParticleSystem::Prewarm() {
-  constexpr float kStep = 1.0f / 30.0f;
-  for (float done = 0; done < duration; done += kStep) Simulate(std::min(kStep, duration - done));
+  const float step = std::max(1.0f / 30.0f, duration / 90.0f);
+  for (float done = 0; done < duration; done += step) Simulate(std::min(step, duration - done));
 }
 
 void ParticleSystem::Stop() { emitting_ = false; }
