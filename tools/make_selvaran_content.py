@@ -622,7 +622,7 @@ def hero_template():
     components += [
         {"type": "Controlable", "team": "Player", "speed": 8, "height": 2.9, "baseATK": 20, "cameraeffect": 1,
          "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None], "attackarea": ["SwordArea"],
-         "SelfElement": "风", "Info": "Selvaran"},
+         "SelfElement": "风", "Info": "Selvaran", "building": ["OneWayPlatform"]},  # ledges are ground too
         kit_fields(False),
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
         {"type": "AudioSource"},

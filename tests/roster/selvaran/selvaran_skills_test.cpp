@@ -50,6 +50,19 @@ TEST_F(SelvaranSkills, ThirtyEnergyPaysForTheSkillAndItsPipAndLessIsTheCounterSt
       EXPECT_LT(body->energy, 1);
       EXPECT_EQ(kit->transformCounter, 1);
       // Three dashes, five clones throwing swords, the finale's sword and area.
+      auto clones = [] {
+        std::vector<Selvaran*> out;
+        for (Selvaran* s : engine::FindObjectsOfType<Selvaran>())
+          if (s->isClone) out.push_back(s);
+        return out;
+      };
+      ASSERT_TRUE(FramesUntil([&] { return clones().size() == 5; }, 200));
+      for (Selvaran* clone : clones()) {
+        const Controlable* copy = clone->maincode.Get();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isInvincible) << "a copy takes no hits";
+        EXPECT_FALSE(copy->isControlable) << "nor input";
+      }
       ASSERT_TRUE(FramesUntil([&] { return kit->currentState == State::Idle; }, 300));
       EXPECT_GT(HitsByName("SelvaranSword(Clone)"), 0);
       EXPECT_GT(HitsByName("SelvaranArea(Clone)"), 0);

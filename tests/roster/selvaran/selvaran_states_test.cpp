@@ -183,5 +183,22 @@ TEST_F(SelvaranStates, ATransformedHeroSwitchedOutInTheAirLeavesWithItsPlunge) {
   }
 }
 
+// The arena hangs one-way ledges over the start: a hero that comes down on one (after the ultimate,
+// say) stands there, Idle and on the ground, instead of staying in its fall.
+TEST_F(SelvaranStates, AOneWayLedgeIsGroundToStandOn) {
+  using modebody_test::kFloorTop;
+  Begin(0, 0);
+  engine::InstantiateParams p;
+  p.position = engine::Vec3{X(), kFloorTop + 4, 0};
+  ASSERT_NE(engine::Instantiate(engine::AssetRef<engine::Template>("ModebodyLedge"), p), nullptr);
+  body->rb.Get()->SetPosition({X(), kFloorTop + 5});
+  Frames(3);
+  ASSERT_FALSE(body->OnGround) << "above the ledge";
+  ASSERT_TRUE(FramesUntil([&] { return kit->currentState == State::Idle && body->OnGround; }, 120))
+      << "it stays in its fall";
+  EXPECT_NEAR(kit->transform()->position().y, kFloorTop + 4, 0.1f) << "on the ledge";
+  EXPECT_EQ(Clip(), "idle");
+}
+
 }  // namespace
 }  // namespace selvaran_test
