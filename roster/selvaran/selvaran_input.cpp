@@ -122,6 +122,7 @@ bool Selvaran::CheckUlting() {
   if (ult_energy < ultTransformEnergyCost) return false;
   ChangeUltEnergy(-ultTransformEnergyCost);
   EnterTransformState(true);
+  UpdateUltButtonUI(true);  // the spent bar showed it not ready; the ultimate stays ready to be played
   return true;
 }
 

@@ -39,9 +39,12 @@ void Selvaran::SetSkillButton(bool ready) {
   if (body) Controlable::PlayCombatButtonAnimation(body->abilitycdimage.Get(), ready);
 }
 
+// The base's energy change shows the ultimate button by the bar alone; during a transformation by
+// the ultimate the bar is spent yet the ultimate is ready, so the kit draws its own readiness again.
 void Selvaran::OnHit(const Attackdata& a) {
   ChangeEnergy(0.1f);
   ChangeUltEnergy(a.selfdamage * (isTransformed ? kUltGainPerDamageTransformed : kUltGainPerDamage));
+  UpdateUltButtonUI(true);
 }
 
 // ------------------------------------------------------------------ the momentum gauge and pips

@@ -1,8 +1,10 @@
 // Selvaran's resources on a fielded hero: the momentum gauge and its pips, paying momentum (with
 // Guanzhi standing in for it), the Guanzhi and Mingdeng bounds by upgrade level, team energy frozen
 // while transformed, upgrade 1 filling the momentum only on arrival from the bench, and the HUD's
-// pips and slider.
+// pips, slider, buttons and energy-bar style.
+#include "combat/attackdata.h"
 #include "engine/ui/image.h"
+#include "ui/ingameui.h"
 #include "engine/ui/slider.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 
@@ -136,6 +138,47 @@ TEST_F(SelvaranResources, TheWidgetShowsThePipsAndTheGauge) {
     const auto* image = pips->GetChild(i)->gameObject()->GetComponent<engine::Image>();
     EXPECT_EQ(image->sprite(), (i < 3 ? kit->Resource1 : kit->Resource2).Get()) << "pip " << i;
   }
+}
+
+// The ultimate button, the skill button and the energy-bar style through a transformation by the
+// ultimate: the button stays ready while the ultimate can be played again, also after hits that
+// gain ultimate energy, and goes back to "Default" once the transformation ends.
+TEST_F(SelvaranResources, TheButtonsAndTheBarStyleFollowTheTransformationByTheUltimate) {
+  ASSERT_NE(engine::Instantiate(engine::AssetRef<engine::Template>("HUD")), nullptr);
+  Begin(0, 3);
+  auto shown = [](engine::Image* image) {
+    const engine::Animator* a = image ? image->gameObject()->parent()->GetComponent<engine::Animator>() : nullptr;
+    return a ? a->GetCurrentStateName(0) : std::string("(no button)");
+  };
+  InGameUI* hud = InGameUI::instance.Get();
+  ASSERT_NE(hud, nullptr);
+  body->energy = 40;
+  kit->ChangeEnergy(0);
+  EXPECT_EQ(shown(body->abilitycdimage.Get()), "Activate") << "30 team energy pays for the skill";
+  EXPECT_EQ(shown(body->cdimage.Get()), "Default");
+  kit->ChangeUltEnergy(3000);
+  Frame();
+  EXPECT_EQ(shown(body->cdimage.Get()), "Activate") << "a full bar";
+  Hold(KeyCode::Q, 3);
+  Frame();
+  ASSERT_TRUE(kit->transformedByUlt);
+  EXPECT_FLOAT_EQ(kit->ult_energy, 0);
+  EXPECT_EQ(shown(body->cdimage.Get()), "Activate") << "the ultimate stays ready to be played";
+  ASSERT_NE(hud->Ebar.Get(), nullptr);
+  ASSERT_NE(hud->GetEbarSprite(5), hud->GetEbarSprite(0));
+  EXPECT_EQ(hud->Ebar.Get()->sprite(), hud->GetEbarSprite(5).get()) << "the bar shows the transformation's time";
+  Attackdata hit;
+  hit.setdata();
+  hit.selfdamage = 100;
+  body->OnHit.Raise(hit);  // a blow that lands gains ultimate energy
+  Frame();
+  EXPECT_GT(kit->ult_energy, 0);
+  EXPECT_EQ(shown(body->cdimage.Get()), "Activate") << "a hit gaining energy leaves it ready";
+  kit->ChangeState(State::ULT);
+  ASSERT_TRUE(FramesUntil([&] { return !kit->isTransformed; }, 900));
+  Frame();
+  EXPECT_EQ(shown(body->cdimage.Get()), "Default") << "spent, and the bar far from full";
+  EXPECT_EQ(hud->Ebar.Get()->sprite(), hud->GetEbarSprite(0).get());
 }
 
 }  // namespace
