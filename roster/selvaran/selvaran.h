@@ -415,6 +415,9 @@ class Selvaran : public 角色基础代码 {
   void EnterTransform();
   void TransformStep();
   void EnterEndTransform();
+  // The end show and the ultimate hold the hero still in the air, untouchable, without actions,
+  // and let no hero switch in until they end.
+  void HoldStillForShow();
   void EndTransformStep();
   void ExitEndTransform();
   void FaceTransformEndTarget();

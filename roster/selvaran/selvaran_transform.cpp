@@ -127,15 +127,18 @@ void Selvaran::ExitTransformState() {
   ChangeState(mingdengFinisherActive ? State::ULT : State::EndTransform);
 }
 
-void Selvaran::EnterEndTransform() {
+void Selvaran::HoldStillForShow() {
   SetVelocity({});
-  Controlable* body = maincode.Get();
-  if (body) {
+  if (Controlable* body = maincode.Get()) {
     if (engine::Rigidbody2D* rb = body->rb.Get()) rb->SetGravityScale(0);
     body->isInvincible = true;
     body->DisableEverything();
   }
   BlockSwitching(true);
+}
+
+void Selvaran::EnterEndTransform() {
+  HoldStillForShow();
   FaceTransformEndTarget();
   FaceToClosestTarget();
   if (engine::Animator* a = animator.Get()) a->Play("Selvarantransformend", -1, 0);

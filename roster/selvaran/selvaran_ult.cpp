@@ -31,14 +31,7 @@ void Selvaran::EnterUlt() {
   ultAnimationPhase = 0;
   Cameramain* camera = Camera();
   ultCameraBaseSize = camera && !camera->Flist.empty() ? camera->Flist[0] : 1;
-  SetVelocity({});
-  Controlable* body = maincode.Get();
-  if (body) {
-    if (engine::Rigidbody2D* rb = body->rb.Get()) rb->SetGravityScale(0);
-    body->isInvincible = true;
-    body->DisableEverything();
-  }
-  if (gamemanager* gm = gamemanager::instance.Get()) gm->changecharacterable = false;
+  HoldStillForShow();
   FaceToClosestTarget();
   if (ult1FinalCameraMultiplier <= 0)
     engine::Log::Once(engine::LogLevel::Warning, "selvaran-ult1-multiplier",
