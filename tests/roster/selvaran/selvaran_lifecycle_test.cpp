@@ -1,10 +1,12 @@
 // What Selvaran's kit holds on to across its life, where a handle may outlive its object: every
 // handler it gave its body goes with the kit, a benched kit with no hero on the field stays put,
-// the FenShui3 effect it keeps may be taken by the effect service's own timer, and a sword flow may
-// vanish in the middle of its fade.
+// the FenShui3 effect it keeps may be taken by the effect service's own timer, a sword flow may
+// vanish in the middle of its fade, and ring swords, display swords and the end's target may go.
 #include <cmath>
 
 #include "combat/attackdata.h"
+#include "combat/flyingsword.h"
+#include "combat/physicsprojectile.h"
 #include "engine/render/particle_system.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 
@@ -103,6 +105,66 @@ TEST_F(SelvaranLifecycle, FacingLeftTheSwordFlowsUseTheirMirroredEffects) {
     engine::ParticleSystem* ps = engine::FindObjectOfType<engine::ParticleSystem>();
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->gameObject()->name(), expected);
+  }
+}
+
+// Ring swords, display swords and the end's target may go while the kit still lists them (a sword
+// that hit the floor, a target that fell): the kit skips what went and goes on with the rest.
+TEST_F(SelvaranLifecycle, SwordsAndTargetsThatWentAreSkipped) {
+  {
+    SCOPED_TRACE("ring swords");
+    Begin(0, 4.5f);
+    kit->ult_energy = 3000;
+    Hold(KeyCode::Q, 3);
+    ASSERT_TRUE(FramesUntil([&] { return kit->ultTransformRingIndex == 3; }, 60));
+    ASSERT_EQ(kit->ultTransformSwords.size(), 18u);
+    for (int i = 0; i < 18; i += 3) engine::Destroy(kit->ultTransformSwords[i].Get());
+    Frame();
+    kit->ReleaseUltTransformSwords();
+    EXPECT_TRUE(kit->ultTransformSwords.empty());
+    int falling = 0;
+    for (const 飞剑射弹* sword : engine::FindObjectsOfType<飞剑射弹>()) falling += sword->waitingToFall;
+    EXPECT_EQ(falling, 12) << "the twelve left drop";
+  }
+  engine::World::Get().Reset();
+  SetUp();
+  {
+    SCOPED_TRACE("display swords");
+    Begin(0, 4);
+    kit->SpreadTransformEndSwords();
+    ASSERT_EQ(kit->transformEndDisplaySwords.size(), 12u);
+    Frames(10);
+    for (int i = 0; i < 12; i += 2) engine::Destroy(kit->transformEndDisplaySwords[i].Get());
+    Frame();
+    kit->FollowTransformEndSwordsToUpperBody();
+    EXPECT_EQ(kit->transformEndDisplaySwords.size(), 6u) << "the ones that went are dropped";
+    Seconds(0.3f);
+    for (const auto& sword : kit->transformEndDisplaySwords) {
+      ASSERT_NE(sword.Get(), nullptr);
+      EXPECT_TRUE(sword->IsChildOf(kit->gameObject())) << "riding on the hero";
+    }
+  }
+  engine::World::Get().Reset();
+  SetUp();
+  {
+    SCOPED_TRACE("the end's target");
+    Begin(0, 4);
+    TransformByHold();
+    kit->ExitTransformState();
+    ASSERT_EQ(kit->transformEndTarget.Get(), dummy->gameObject());
+    const engine::Vec3 at = kit->transform()->position();
+    engine::Destroy(dummy->gameObject());
+    Frame();
+    kit->MoveToTransformEndTarget();
+    Frames(3);
+    EXPECT_NEAR((kit->transform()->position() - at).Length(), 0, 0.05f) << "no target, no move";
+    kit->SpawnTransformEndBladeAtTarget();
+    bool atHero = false;
+    for (const 射弹移动轨迹* area : engine::FindObjectsOfType<射弹移动轨迹>())
+      atHero |= area->gameObject()->name() == "SelvaranArea(Clone)" &&
+                std::fabs(area->transform()->position().x - kit->transform()->position().x) < 0.05f;
+    EXPECT_TRUE(atHero) << "the finisher strikes where the hero is";
+    ASSERT_TRUE(FramesUntil([&] { return !kit->isTransformed; }, 300)) << "the end plays out";
   }
 }
 
