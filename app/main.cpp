@@ -19,10 +19,10 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/backend.h"
-#include "engine/ui/ui_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "heroes/heroteamselection.h"
+#include "engine/ui/ui_system.h"
+#include "heroes/team/heroteamselection.h"
 
 namespace {
 

@@ -18,22 +18,22 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "combat/attacksense.h"
-#include "combat/firebird.h"
-#include "combat/flyingsword.h"
-#include "combat/laser.h"
-#include "combat/mainbehavier.h"
-#include "combat/physicsprojectile.h"
-#include "combat/simplebullet.h"
-#include "combat/tornado.h"
-#include "combat/windhole.h"
+#include "combat/feel/attacksense.h"
+#include "combat/projectiles/firebird.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/laser.h"
+#include "combat/body/mainbehavier.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include "combat/projectiles/simplebullet.h"
+#include "combat/projectiles/tornado.h"
+#include "combat/projectiles/windhole.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 
 namespace {
 

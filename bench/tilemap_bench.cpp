@@ -13,7 +13,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/physics/tilemap_collider2d.h"
 #include "engine/render/tilemap.h"
-#include "game/rougelikemanager.h"
+#include "game/roguelike/rougelikemanager.h"
 
 namespace {
 

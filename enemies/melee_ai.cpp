@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "combat/hit_helpers.h"
+#include "combat/body/hit_helpers.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics2d.h"

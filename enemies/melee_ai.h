@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 
 class Melee_AI : public engine::Component {
   VEL_COMPONENT(Melee_AI, engine::Component)

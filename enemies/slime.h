@@ -8,7 +8,7 @@
 // clip's "StopAttacking"), and keeps its aura topped up at 5 s.
 #pragma once
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 
 class Slime : public ::Enemy {
   VEL_COMPONENT(Slime, ::Enemy)

@@ -548,7 +548,7 @@ def hero_template(name, agent):
 
 
 # The shop's definition of the hero: her portrait and the six levels it sells (what each level does
-# is in heroes/player_combat.cpp and heroes/playerattackstate.cpp).
+# is in heroes/statebody/player_combat.cpp and heroes/statebody/playerattackstate.cpp).
 def hero_definition():
     levels = [(40, "技能额外获得 1 点资源（共 3 点）。"),
               (80, "普攻第五段额外获得 1 点资源和 10 点能量。"),

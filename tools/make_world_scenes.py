@@ -221,7 +221,7 @@ ROOMS = [
 ]
 
 HEADROOM = 6
-# The hero's body as the level test (tests/game/rougelike_reach_test.cpp) measures it over every hero
+# The hero's body as the level test (tests/game/roguelike/rougelike_reach_test.cpp) measures it over every hero
 # the level can field: a collider of 0.8 x 2.4, and the lowest single jump, the mode-driven bodies'
 # 3.21 units. A body keeps a quarter unit over its head, and a jump lands on a ledge only when it
 # lifts the feet a whole unit over it: pressed against a wall a body rises less than over open ground.

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "combat/electrolink.h"
-#include "combat/firebird.h"
-#include "combat/flyingsword.h"
-#include "combat/laser.h"
-#include "combat/physicsprojectile.h"
-#include "combat/simplebullet.h"
-#include "combat/tornado.h"
-#include "combat/windhole.h"
+#include "combat/projectiles/electrolink.h"
+#include "combat/projectiles/firebird.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/laser.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include "combat/projectiles/simplebullet.h"
+#include "combat/projectiles/tornado.h"
+#include "combat/projectiles/windhole.h"
 
 namespace vellorin::demo {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/player.h"
-#include "heroes/playerattackstate.h"
+#include "heroes/statebody/player.h"
+#include "heroes/statebody/playerattackstate.h"
 
 VEL_REGISTER_COMPONENT(CombatAgent);
 

@@ -17,12 +17,13 @@
 // step, records the home point; episodes follow (engine/agent/agent.h).
 #pragma once
 
+#include "combat/services/training_agent.h"
 #include "engine/agent/agent.h"
 #include "engine/core/scene.h"
 
 class Player;
 
-class CombatAgent : public engine::agent::Agent {
+class CombatAgent : public engine::agent::Agent, public TrainingAgentHooks {
   VEL_COMPONENT(CombatAgent, engine::agent::Agent)
 
  public:
@@ -51,11 +52,11 @@ class CombatAgent : public engine::agent::Agent {
   void OnActionReceived(const engine::agent::ActionBuffers& actions) override;
   void Heuristic(engine::agent::ActionBuffers& actionsOut) override;
 
-  // ---------------------------------------------------------------- reward hooks
-  void GoalReached();  // +0.2: a blow of the hero's attack landed
-  void Reward();       // +0.1: a hit was parried, or arrived while the hero was invincible
-  void GetHit();       // -0.1: a hit lands on the hero
-  void Dead();         // -1 and the episode ends: the hero is at or below 0 health
+  // ---------------------------------------------------------------- reward hooks (TrainingAgentHooks)
+  void GoalReached() override;  // +0.2: a blow of the hero's attack landed
+  void Reward() override;       // +0.1: a hit was parried, or arrived while the hero was invincible
+  void GetHit() override;       // -0.1: a hit lands on the hero
+  void Dead() override;         // -1 and the episode ends: the hero is at or below 0 health
   void ChangeReward(float i);
 
   // The nearest active physics projectile (any, the hero's own included), or none.

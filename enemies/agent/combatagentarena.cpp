@@ -4,9 +4,9 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
-#include "game/cameramain.h"
-#include "game/gamemanager.h"
-#include "ui/ingameui.h"
+#include "game/camera/cameramain.h"
+#include "game/flow/gamemanager.h"
+#include "ui/hud/ingameui.h"
 
 VEL_REGISTER_COMPONENT(CombatAgentArena);
 

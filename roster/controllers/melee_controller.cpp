@@ -1,9 +1,9 @@
 #include "roster/controllers/melee_controller.h"
 
 #include "engine/anim/animator.h"
-#include "game/gamemanager.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playermaincode.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
 #include "roster/controllers/rebound_stance.h"
 
 VEL_REGISTER_COMPONENT(Melee_Controller);

@@ -1,8 +1,8 @@
 #include "roster/controllers/peloria.h"
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 #include "roster/controllers/summons.h"
 
 VEL_REGISTER_COMPONENT(Peloria);

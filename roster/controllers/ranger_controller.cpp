@@ -1,13 +1,13 @@
 #include "roster/controllers/ranger_controller.h"
 
-#include "combat/attackarea.h"
-#include "combat/physicsprojectile.h"
+#include "combat/melee/attackarea.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/gamemanager.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playermaincode.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
 #include "roster/controllers/rebound_stance.h"
 
 VEL_REGISTER_COMPONENT(Ranger_Controller);

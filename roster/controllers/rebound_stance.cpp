@@ -2,9 +2,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
-#include "game/gamemanager.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playermaincode.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
 
 namespace rebound_stance {
 

@@ -2,9 +2,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/render/particle_system.h"
-#include "game/gamemanager.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playermaincode.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
 
 VEL_REGISTER_COMPONENT(Sarokh);
 

@@ -1,10 +1,10 @@
 #include "roster/controllers/summons.h"
 
-#include "combat/attacksense.h"
-#include "combat/bulletcode.h"
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
+#include "combat/feel/attacksense.h"
+#include "combat/projectiles/bulletcode.h"
 #include "engine/core/time.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 
 VEL_REGISTER_COMPONENT(Summons);
 VEL_REGISTER_COMPONENT(Fuzzlet);

@@ -1,11 +1,11 @@
 #include "roster/controllers/zhujue.h"
 
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 
 VEL_REGISTER_COMPONENT(ZhuJue);
 

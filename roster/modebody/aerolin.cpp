@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "combat/physicsprojectile.h"
-#include "combat/windhole.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include "combat/projectiles/windhole.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(Aerolin);
 

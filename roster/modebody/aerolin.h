@@ -11,7 +11,7 @@
 // body's own ATKpercent is left as it was, so the next arrow deals what it dealt before.
 #pragma once
 
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 
 class Aerolin : public 玩家主要代码 {
   VEL_COMPONENT(Aerolin, 玩家主要代码)

@@ -2,7 +2,7 @@
 // camera controller skips it. Internal to roster/modebody.
 #pragma once
 
-#include "game/cameramain.h"
+#include "game/camera/cameramain.h"
 
 namespace modebody_camera {
 

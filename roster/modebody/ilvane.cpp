@@ -1,9 +1,9 @@
 #include "roster/modebody/ilvane.h"
 
-#include "combat/bulletcode.h"
+#include "combat/projectiles/bulletcode.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(Ilvane);
 

@@ -8,7 +8,7 @@
 // the physics step, and only its jumps and its skill in the frame step.
 #pragma once
 
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 
 class Ilvane : public 玩家主要代码 {
   VEL_COMPONENT(Ilvane, 玩家主要代码)

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "combat/bulletcode.h"
+#include "combat/projectiles/bulletcode.h"
 
 class leiqi : public BulletCode {
   VEL_COMPONENT(leiqi, BulletCode)

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "combat/attackarea.h"
-#include "combat/firebird.h"
-#include "combat/soundmanager.h"
+#include "combat/audio/soundmanager.h"
+#include "combat/melee/attackarea.h"
+#include "combat/projectiles/firebird.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/light2d.h"
-#include "game/gamemanager.h"
-#include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/playerinput.h"
+#include "heroes/input/playerkeybindings.h"
 #include "roster/modebody/camera_zoom.h"
 
 VEL_REGISTER_COMPONENT(NewBehaviourScript);

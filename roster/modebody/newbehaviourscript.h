@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 
 namespace engine {
 class AnimationClip;

@@ -1,12 +1,12 @@
 #include "roster/modebody/traveler.h"
 
-#include "combat/attackarea.h"
-#include "combat/tornado.h"
+#include "combat/melee/attackarea.h"
+#include "combat/projectiles/tornado.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(Traveler);
 

@@ -9,7 +9,7 @@
 // the physics step, where the hold is counted (at most just over 2 s).
 #pragma once
 
-#include "heroes/playermaincode.h"
+#include "heroes/modebody/playermaincode.h"
 
 class attackarea;
 

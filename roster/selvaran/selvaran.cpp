@@ -4,19 +4,19 @@
 
 #include <cmath>
 
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_library.h"
 #include "engine/ui/slider.h"
-#include "game/cameramain.h"
-#include "game/gamemanager.h"
-#include "heroes/controlable.h"
-#include "heroes/playerkeybindings.h"
+#include "game/camera/cameramain.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/kit/controlable.h"
+#include "heroes/input/playerkeybindings.h"
 #include "roster/selvaran/characterafterimagepool.h"
-#include "ui/ingameui.h"
+#include "ui/hud/ingameui.h"
 
 VEL_REGISTER_COMPONENT(Selvaran);
 

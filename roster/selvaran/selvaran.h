@@ -47,11 +47,11 @@
 #include <tuple>
 #include <vector>
 
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
-#include "heroes/herokit.h"
+#include "heroes/kit/herokit.h"
 
 namespace engine {
 class FramingBody;
@@ -320,7 +320,7 @@ class Selvaran : public 角色基础代码 {
   void QueueMingxinAttack(MingxinMove move);
   // Called by the hero switch on the outgoing hero: a transformed hero leaving in the air leaves
   // with its plunge, played off the field.
-  void PlayMieBeforeSwitchOut();
+  void PlayMieBeforeSwitchOut() override;
   [[nodiscard]] bool IsAbilityHeld() const;
   [[nodiscard]] static bool IsAbilityPressedThisFrame();
 

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/fxmanager.h"
-#include "combat/soundmanager.h"
+#include "combat/fx/fxmanager.h"
+#include "combat/audio/soundmanager.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
-#include "heroes/controlable.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/kit/controlable.h"
+#include "heroes/input/playerkeybindings.h"
 #include "roster/selvaran/selvaran.h"
 
 using Action = PlayerKeyBindings::Action;

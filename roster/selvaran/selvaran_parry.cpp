@@ -3,11 +3,11 @@
 // in 0.12 s of real time (neither hit-stop nor bullet time slows it).
 #include <algorithm>
 
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // the slider, the energy bar and its style, the ultimate text and both buttons.
 #include <algorithm>
 
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
-#include "game/gamemanager.h"
-#include "heroes/controlable.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
-#include "ui/ingameui.h"
+#include "ui/hud/ingameui.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <utility>
 
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

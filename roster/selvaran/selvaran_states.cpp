@@ -3,13 +3,13 @@
 // with their follow-up windows and momentum costs, and the switch-out plunge.
 #include <algorithm>
 
-#include "combat/attackdata.h"
-#include "combat/attacksense.h"
+#include "combat/body/attackdata.h"
+#include "combat/feel/attacksense.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

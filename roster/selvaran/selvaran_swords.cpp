@@ -6,14 +6,14 @@
 // A missing template or projectile component skips the spawn quietly.
 #include <cmath>
 
-#include "combat/bulletcode.h"
-#include "combat/flyingsword.h"
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/bulletcode.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/random.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

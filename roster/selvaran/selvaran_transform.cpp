@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/flyingsword.h"
+#include "combat/projectiles/flyingsword.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/gamemanager.h"
-#include "heroes/controlable.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/characterafterimagepool.h"
 #include "roster/selvaran/selvaran.h"
-#include "ui/ingameui.h"
+#include "ui/hud/ingameui.h"
 
 namespace {
 

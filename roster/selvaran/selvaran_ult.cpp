@@ -12,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/cameramain.h"
-#include "game/gamemanager.h"
-#include "heroes/controlable.h"
+#include "game/camera/cameramain.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

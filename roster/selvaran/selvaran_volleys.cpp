@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/flyingsword.h"
-#include "combat/fxmanager.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/fx/fxmanager.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 
 namespace {

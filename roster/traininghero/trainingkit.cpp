@@ -1,8 +1,8 @@
 #include "roster/traininghero/trainingkit.h"
 
 #include "engine/anim/animator.h"
-#include "heroes/controlable.h"
-#include "ui/ingameui.h"
+#include "heroes/kit/controlable.h"
+#include "ui/hud/ingameui.h"
 
 VEL_REGISTER_COMPONENT(TrainingKit);
 

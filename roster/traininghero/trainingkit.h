@@ -27,7 +27,7 @@
 // transition to "Hurt"); the "Attack" clip raises "StartAttacking" (and may raise "StopAttacking").
 #pragma once
 
-#include "heroes/herokit.h"
+#include "heroes/kit/herokit.h"
 
 class TrainingKit : public 角色基础代码 {
   VEL_COMPONENT(TrainingKit, 角色基础代码)

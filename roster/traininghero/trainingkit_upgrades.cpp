@@ -1,8 +1,8 @@
 // The training heroes' bought upgrade levels.
 #include <algorithm>
 
-#include "combat/healthbar.h"
-#include "heroes/controlable.h"
+#include "combat/feedback/healthbar.h"
+#include "heroes/kit/controlable.h"
 #include "roster/traininghero/trainingkit.h"
 
 float TrainingKit::DamageFactorForLevel(int level) {

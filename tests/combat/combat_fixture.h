@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/attacksense.h"
-#include "combat/mainbehavier.h"
-#include "combat/numberpool.h"
+#include "combat/feel/attacksense.h"
+#include "combat/body/mainbehavier.h"
+#include "combat/feedback/numberpool.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -20,7 +20,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/text_renderer.h"
-#include "game/gamemanager.h"
+#include "game/flow/gamemanager.h"
 
 namespace combat_test {
 

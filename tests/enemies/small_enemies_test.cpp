@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "combat/enemy.h"
-#include "combat/parryproperty.h"
+#include "combat/body/enemy.h"
+#include "combat/body/parryproperty.h"
+#include "enemies/melee_ai.h"
+#include "enemies/slime.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
-#include "enemies/melee_ai.h"
-#include "enemies/slime.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace {

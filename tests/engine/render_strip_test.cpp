@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/platform/window_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/line_renderer.h"
@@ -15,7 +16,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/platform/window_backend.h"
 #include "tests/support/hidden_window.h"
 
 using namespace engine;

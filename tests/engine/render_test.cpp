@@ -18,7 +18,6 @@
 #include "engine/core/world.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/platform/window_backend.h"
-#include "tests/support/hidden_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
@@ -30,6 +29,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "engine/render/texture.h"
+#include "tests/support/hidden_window.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -17,7 +17,6 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/window_backend.h"
-#include "tests/support/hidden_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/graphics.h"
@@ -33,13 +32,14 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/mesh_effect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_draw_list.h"
+#include "tests/support/hidden_window.h"
 
 using namespace engine;
 

@@ -27,9 +27,9 @@
 #include "engine/input/input_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/heromanager.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/team/heromanager.h"
 
 namespace content_run {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -23,12 +23,12 @@
 #include "engine/input/input_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/ipassiveenergyrecovery.h"
-#include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playerscript.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/body/ipassiveenergyrecovery.h"
+#include "heroes/body/playerscript.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerinput.h"
+#include "heroes/input/playerkeybindings.h"
 
 // A hero body that keeps a record of the switch protocol and of passive energy.
 class GmTestHero : public Mainbehavier, public PlayerScript, public IPassiveEnergyRecovery {

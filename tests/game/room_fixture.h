@@ -17,9 +17,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/tilemap.h"
-#include "game/mapmanager.h"
-#include "game/point.h"
-#include "game/rougelikemanager.h"
+#include "game/roguelike/mapmanager.h"
+#include "game/roguelike/point.h"
+#include "game/roguelike/rougelikemanager.h"
 
 namespace room_test {
 

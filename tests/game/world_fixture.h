@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text_asset.h"
@@ -26,13 +26,13 @@
 #include "engine/store/settings.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/dialoguecontroller.h"
-#include "game/gamemanager.h"
-#include "game/textsign.h"
-#include "game/uimanage.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
-#include "ui/ingameui.h"
+#include "game/dialogue/dialoguecontroller.h"
+#include "game/dialogue/uimanage.h"
+#include "game/flow/gamemanager.h"
+#include "game/world/textsign.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
+#include "ui/hud/ingameui.h"
 
 namespace world_test {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "combat/attackarea.h"
-#include "combat/mainbehavier.h"
+#include "combat/body/mainbehavier.h"
+#include "combat/melee/attackarea.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "tests/heroes/input_fixture.h"

@@ -18,10 +18,10 @@
 #include "engine/input/input_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerinput.h"
+#include "heroes/input/playerkeybindings.h"
 
 class HeroInputTest : public ::testing::Test {
  protected:

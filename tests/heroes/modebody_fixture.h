@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy.h"
+#include "combat/body/enemy.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,12 +25,12 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "game/gamemanager.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/heroteamselection.h"
-#include "heroes/playerinput.h"
-#include "heroes/playerkeybindings.h"
-#include "heroes/playermaincode.h"
+#include "game/flow/gamemanager.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerinput.h"
+#include "heroes/input/playerkeybindings.h"
+#include "heroes/modebody/playermaincode.h"
+#include "heroes/team/heroteamselection.h"
 
 namespace modebody_test {
 

@@ -9,19 +9,19 @@
 #include <functional>
 #include <string>
 
-#include "combat/attackarea.h"
-#include "combat/physicsprojectile.h"
+#include "combat/melee/attackarea.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/player.h"
-#include "heroes/playerabilitystate.h"
-#include "heroes/playerattackstate.h"
-#include "heroes/playerstatemachine.h"
-#include "roster/oriselle/oriselle.h"
+#include "heroes/statebody/oriselle.h"
+#include "heroes/statebody/player.h"
+#include "heroes/statebody/playerabilitystate.h"
+#include "heroes/statebody/playerattackstate.h"
+#include "heroes/statebody/playerstatemachine.h"
 #include "tests/heroes/hero_world_fixture.h"
 
 namespace player_test {

@@ -18,8 +18,8 @@
 #include "engine/platform/window_backend.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
-#include "heroes/gameplaypanelinputlock.h"
-#include "heroes/playerkeybindings.h"
+#include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
 #include "tests/support/hidden_window.h"
 
 namespace testsupport {

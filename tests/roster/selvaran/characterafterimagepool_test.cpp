@@ -10,7 +10,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/characterafterimagepool.h"
 #include "roster/selvaran/selvaran.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/attacksense.h"
-#include "combat/fxmanager.h"
+#include "combat/feel/attacksense.h"
+#include "combat/fx/fxmanager.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody2d.h"
-#include "heroes/controlable.h"
+#include "heroes/kit/controlable.h"
 #include "roster/selvaran/selvaran.h"
 #include "tests/heroes/modebody_fixture.h"
 

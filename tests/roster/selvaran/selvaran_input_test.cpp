@@ -1,7 +1,7 @@
 // The hold-to-transform gesture of a fielded Selvaran in Idle: with five pips Attack attacks as it
 // goes down; with six it waits — let go it attacks, held 0.5 s it transforms — and a pending hold
 // is dropped without either when gameplay input closes or another hero comes in.
-#include "heroes/gameplaypanelinputlock.h"
+#include "heroes/input/gameplaypanelinputlock.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 
 namespace selvaran_test {

@@ -4,9 +4,9 @@
 // vanish in the middle of its fade, and ring swords, display swords and the end's target may go.
 #include <cmath>
 
-#include "combat/attackdata.h"
-#include "combat/flyingsword.h"
-#include "combat/physicsprojectile.h"
+#include "combat/body/attackdata.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/render/particle_system.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 

@@ -2,9 +2,9 @@
 // Guanzhi standing in for it), the Guanzhi and Mingdeng bounds by upgrade level, team energy frozen
 // while transformed, upgrade 1 filling the momentum only on arrival from the bench, and the HUD's
 // pips, slider, buttons and energy-bar style.
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "engine/ui/image.h"
-#include "ui/ingameui.h"
+#include "ui/hud/ingameui.h"
 #include "engine/ui/slider.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 

@@ -4,8 +4,8 @@
 // counter's approach in real time.
 #include <set>
 
-#include "combat/attackdata.h"
-#include "combat/physicsprojectile.h"
+#include "combat/body/attackdata.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/core/time.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 

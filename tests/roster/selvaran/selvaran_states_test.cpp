@@ -2,7 +2,7 @@
 // both modes, the combo index across Idle, momentum paid only by a move that hits, the Ji's
 // remembered Skill press, the ultimate's energy gate, and the plunge a transformed hero leaves with
 // when the game manager's switch takes it out in the air.
-#include "combat/attackdata.h"
+#include "combat/body/attackdata.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 
 namespace selvaran_test {

@@ -2,8 +2,8 @@
 // aimed at the hero's own spot stands still, the stab from above keeps its height and speed floors,
 // the trail keeps its floors, the damage is the one of the moment of the shot, and the end's finisher
 // is one area strike, two with level 6 (the second a factor of its own and no element).
-#include "combat/flyingsword.h"
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "engine/render/trail_renderer.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 

@@ -2,9 +2,9 @@
 // and restored, the momentum a transformation leaves, the Mingdeng finisher, the upgrade-3 heal,
 // hero switching refused while the end or the ultimate plays, the transformation end's show
 // (display swords, afterimages) and the ultimate's camera.
-#include "combat/flyingsword.h"
+#include "combat/projectiles/flyingsword.h"
 #include "engine/camera/virtual_camera.h"
-#include "game/cameramain.h"
+#include "game/camera/cameramain.h"
 #include "roster/selvaran/characterafterimagepool.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 

@@ -4,8 +4,8 @@
 // the upward stream, and the tracking blades of upgrade 5.
 #include <set>
 
-#include "combat/flyingsword.h"
-#include "combat/physicsprojectile.h"
+#include "combat/projectiles/flyingsword.h"
+#include "combat/projectiles/physicsprojectile.h"
 #include "tests/roster/selvaran/selvaran_fixture.h"
 
 namespace selvaran_test {

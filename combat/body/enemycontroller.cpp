@@ -1,0 +1,3 @@
+#include "combat/body/enemycontroller.h"
+
+VEL_REGISTER_COMPONENT(EnemyController);

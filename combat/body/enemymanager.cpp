@@ -1,0 +1,3 @@
+#include "combat/body/enemymanager.h"
+
+VEL_REGISTER_COMPONENT(EnemyManager);

@@ -1,3 +1,0 @@
-#include "combat/bulletmanager.h"
-
-VEL_REGISTER_COMPONENT(BulletManager);

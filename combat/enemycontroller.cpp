@@ -1,3 +1,0 @@
-#include "combat/enemycontroller.h"
-
-VEL_REGISTER_COMPONENT(EnemyController);

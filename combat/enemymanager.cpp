@@ -1,3 +1,0 @@
-#include "combat/enemymanager.h"
-
-VEL_REGISTER_COMPONENT(EnemyManager);

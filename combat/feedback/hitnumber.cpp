@@ -1,0 +1,189 @@
+#include "combat/feedback/hitnumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/feedback/numberpool.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/render/font.h"
+#include "engine/render/text_renderer.h"
+
+VEL_REGISTER_COMPONENT(受击特效);
+
+namespace {
+
+constexpr float kStartSpeed = 5;
+constexpr float kPopGrowth = 5 * 0.023f;  // the scale a number gains in its pop, at most
+// The shadow's offset and a physics step's worth of movement: the room kept between two numbers.
+constexpr float kGap = 0.1f;
+// Where a number may start, from the spot its caller placed it: the motion's own spread (x within
+// half a unit, y 0.5 to 2 above), and when that is crowded, anywhere up to kMostAside to either
+// side and kMostRaise higher, tried in steps of kStartStep.
+constexpr float kSpreadX = 0.5f, kSpreadLow = 0.5f, kSpreadHigh = 2.0f;
+constexpr float kMostAside = 1.5f;
+constexpr float kMostRaise = 2.5f;
+constexpr float kStartStep = 0.25f;
+// Numbers this far from the spot (over a body across the field) cannot come near in the 0.7 s a
+// number floats at most, whatever their drift and speed.
+constexpr float kOutOfReach = 16;
+
+// The times t in [0, until] at which |a + b t| < r (empty when lo >= hi).
+struct Span {
+  float lo, hi;
+};
+Span While(float a, float b, float r, float until) {
+  if (b == 0) return std::fabs(a) < r ? Span{0, until} : Span{0, 0};
+  float t1 = (-r - a) / b, t2 = (r - a) / b;
+  if (t1 > t2) std::swap(t1, t2);
+  return {std::max(t1, 0.0f), std::min(t2, until)};
+}
+
+}  // namespace
+
+void 受击特效::Reflect(engine::TypeBuilder<受击特效>& t) {
+  t.Field("Key", &受击特效::Key)
+      .Field("pivotadjust", &受击特效::pivotadjust)
+      .Field("speed", &受击特效::speed)
+      .Field("lifetime", &受击特效::lifetime)
+      .Field("size", &受击特效::size)
+      .Field("xveloctiy", &受击特效::xveloctiy);
+  t.Method("ReturnToPoor", &受击特效::ReturnToPoor);
+}
+
+void 受击特效::TakeBaseSize() {
+  if (sized_) return;
+  size = transform()->localScale();
+  if (auto* text = GetComponent<engine::TextRenderer>()) baseOrder_ = text->sortingOrder;
+  sized_ = true;
+}
+
+void 受击特效::DrawDrift() {
+  if (drifted_) return;
+  xveloctiy = engine::Random::Range(-3.0f, 3.0f);
+  drifted_ = true;
+}
+
+void 受击特效::DrawOverEarlierNumbers() {
+  auto* text = GetComponent<engine::TextRenderer>();
+  if (!text) return;
+  NumberPool* pool = NumberPool::instance.Get();
+  text->sortingOrder = baseOrder_ + 2 * (pool ? pool->NextDrawLayer() : 0);
+}
+
+void 受击特效::Start() {
+  TakeBaseSize();
+  DrawDrift();
+}
+
+void 受击特效::Summon(float t) {
+  TakeBaseSize();
+  DrawDrift();
+  transform()->SetLocalScale(size);
+  DrawOverEarlierNumbers();
+  MeasureText();
+  lifetime = t;
+  speed = kStartSpeed;
+  Key = 0;
+  const engine::Vec3 placed = transform()->position();
+  const float dx = engine::Random::Range(-kSpreadX, kSpreadX);
+  const float dy = engine::Random::Range(kSpreadLow, kSpreadHigh);
+  const engine::Vec2 start = ClearStart(placed.xy(), {placed.x + dx, placed.y + dy});
+  transform()->SetPosition({start.x, start.y, 0});
+}
+
+// The text box as the text renderer draws it: one pixel of the font spans characterSize / 16
+// units; a text the font cannot measure (no font) is taken as 0.6 of its size per character.
+void 受击特效::MeasureText() {
+  const auto* text = GetComponent<engine::TextRenderer>();
+  if (!text || text->text.empty()) {
+    textHalf_ = {0, 0};
+    return;
+  }
+  const float unit = text->characterSize / 16.0f;
+  int width = engine::Font::MeasureWidth(text->text, text->fontSize);
+  if (width <= 0) width = static_cast<int>(0.6f * static_cast<float>(text->fontSize * text->text.size()));
+  textHalf_ = {0.5f * static_cast<float>(width) * unit, 0.5f * static_cast<float>(text->fontSize) * unit};
+}
+
+engine::Vec2 受击特效::HalfExtent() const {
+  const engine::Vec3 s = transform()->localScale();
+  const float grow = Key < 0.1f ? kPopGrowth : 0.0f;
+  return {textHalf_.x * (std::fabs(s.x) + grow), textHalf_.y * (std::fabs(s.y) + grow)};
+}
+
+// How long, in the time both still show, a number starting at `from` would cover `other`. Both
+// move in straight lines relative to each other: sideways at the difference of their drifts, and
+// upward at the difference of their speeds, which stays the same since both slow alike.
+float 受击特效::Covering(engine::Vec2 from, const 受击特效& other) const {
+  const float together = std::min(TimeLeft(), other.TimeLeft());
+  if (together <= 0) return 0;
+  const engine::Vec3 q = other.transform()->position();
+  const engine::Vec2 reach = HalfExtent() + other.HalfExtent() + engine::Vec2{kGap, kGap};
+  const Span side = While(from.x - q.x, xveloctiy - other.xveloctiy, reach.x, together);
+  const Span up = While(from.y - q.y, speed - other.speed, reach.y, together);
+  return std::max(0.0f, std::min(side.hi, up.hi) - std::max(side.lo, up.lo));
+}
+
+// The drawn start when it covers no shown number while both float; else the clear start nearest
+// it in the search area around `placed`; when every start there covers one, the one that covers
+// least, so the heap clears soonest.
+engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
+  NumberPool* pool = NumberPool::instance.Get();
+  if (!pool) return drawn;
+  shown_.clear();
+  for (const auto& child : pool->gameObject()->children()) {
+    if (!child->activeSelf()) continue;
+    auto* other = child->GetComponent<受击特效>();
+    if (!other || other == this || other->TimeLeft() <= 0) continue;
+    const engine::Vec3 q = other->transform()->position();
+    if (std::fabs(q.x - placed.x) < kOutOfReach && std::fabs(q.y - placed.y) < kOutOfReach) shown_.push_back(other);
+  }
+  auto covering = [&](engine::Vec2 from) {
+    float sum = 0;
+    for (const 受击特效* other : shown_) sum += Covering(from, *other);
+    return sum;
+  };
+  float least = covering(drawn);
+  if (least == 0) return drawn;
+  engine::Vec2 best = drawn;
+  float bestShift = 0;
+  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep)
+    for (float x = placed.x - kMostAside; x <= placed.x + kMostAside + 1e-4f; x += kStartStep) {
+      const engine::Vec2 from{x, y};
+      const float shift = std::fabs(x - drawn.x) + std::fabs(y - drawn.y);
+      const float c = covering(from);
+      if (c < least || (c == least && shift < bestShift)) {
+        least = c;
+        best = from;
+        bestShift = shift;
+      }
+    }
+  return best;
+}
+
+void 受击特效::FixedUpdate() {
+  const float dt = engine::Time::fixedDeltaTime();
+  engine::Vec3 s = transform()->localScale();
+  if (Key < 0.1f) {
+    s.x += 0.023f;
+    s.y += 0.023f;
+  } else if (Key > 0.1f && Key < 0.16f) {
+    s.x -= 0.025f;
+    s.y -= 0.025f;
+  }
+  transform()->SetLocalScale(s);
+  if (Key > 0.1f + lifetime * 0.1f) ReturnToPoor();
+  Key += dt;
+  const engine::Vec3 p = transform()->position();
+  transform()->SetPosition({p.x + xveloctiy * dt, p.y + speed * dt, p.z});
+  speed -= 15 * dt;
+}
+
+void 受击特效::ReturnToPoor() {
+  if (NumberPool* pool = NumberPool::instance.Get()) {
+    pool->ReturnPool(gameObject());
+    return;
+  }
+  gameObject()->SetActive(false);  // no pool to go back to: at least stop showing
+}

@@ -1,0 +1,75 @@
+#include "combat/fx/templatepool.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
+
+VEL_REGISTER_COMPONENT(PooledCopy);
+VEL_REGISTER_COMPONENT(TemplatePool);
+
+namespace {
+constexpr const char* kColorProperty = "_Color";
+}
+
+TemplatePool* TemplatePool::Of(engine::Scene* scene) {
+  if (!scene) return nullptr;
+  for (TemplatePool* pool : engine::FindObjectsOfType<TemplatePool>(true))
+    if (pool->gameObject()->scene() == scene) return pool;
+  return scene->CreateObject(kObjectName)->AddComponent<TemplatePool>();
+}
+
+engine::GameObject* TemplatePool::Take(const engine::AssetRef<engine::Template>& templ, engine::Vec3 position,
+                                       engine::Quat rotation) {
+  const engine::Template* source = templ.Get();
+  if (!source) return nullptr;
+  pooled_objects::Queue& q = waiting_[source];
+  std::erase_if(q, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  if (q.empty()) {
+    engine::InstantiateParams p;
+    p.parent = gameObject();
+    p.position = position;
+    p.rotation = rotation;
+    engine::GameObject* o = engine::Instantiate(templ, p);
+    if (!o) return nullptr;
+    auto* mark = o->AddComponent<PooledCopy>();
+    mark->pool = this;
+    mark->source = source;
+    if (auto* s = o->GetComponent<engine::SpriteRenderer>()) {
+      mark->spriteColor = s->color;
+      mark->hadMaterialColor = s->material()->HasProperty(kColorProperty);
+      mark->materialColor = s->material()->GetColor(kColorProperty);
+    }
+    return o;
+  }
+  engine::GameObject* o = q.front().Get();
+  q.pop_front();
+  o->transform()->SetPosition(position);
+  o->transform()->SetRotation(rotation);
+  o->SetActive(true);
+  if (auto* a = o->GetComponent<engine::Animator>()) a->Rebind();  // plays from its first frame again
+  return o;
+}
+
+bool TemplatePool::Return(engine::GameObject* o) {
+  PooledCopy* mark = o ? o->GetComponent<PooledCopy>() : nullptr;
+  TemplatePool* pool = mark ? mark->pool.Get() : nullptr;
+  if (!pool) return false;
+  o->SetActive(false);
+  if (auto* s = o->GetComponent<engine::SpriteRenderer>()) {
+    s->color = mark->spriteColor;
+    if (mark->hadMaterialColor) s->material()->SetColor(kColorProperty, mark->materialColor);
+  }
+  pooled_objects::Queue& q = pool->waiting_[mark->source];
+  if (std::none_of(q.begin(), q.end(), [o](const engine::Ref<engine::GameObject>& r) { return r == o; }))
+    q.emplace_back(o);
+  return true;
+}
+
+size_t TemplatePool::Waiting(const engine::AssetRef<engine::Template>& templ) const {
+  const auto it = waiting_.find(templ.Get());
+  if (it == waiting_.end()) return 0;
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                           [](const engine::Ref<engine::GameObject>& r) { return bool(r); }));
+}

@@ -1,0 +1,3 @@
+#include "combat/projectiles/bulletmanager.h"
+
+VEL_REGISTER_COMPONENT(BulletManager);

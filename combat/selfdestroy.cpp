@@ -1,8 +1,0 @@
-#include "combat/selfdestroy.h"
-
-#include "combat/templatepool.h"
-
-// A copy handed out by a pool goes back to it; anything else is destroyed.
-void 删除::destroy() {
-  if (!TemplatePool::Return(gameObject())) engine::Destroy(gameObject());
-}

@@ -1,0 +1,3 @@
+#include "game/dialogue/storydata.h"
+
+VEL_REGISTER_COMPONENT(StoryData);

@@ -1,0 +1,3 @@
+#include "game/save/savemanager.h"
+
+VEL_REGISTER_COMPONENT(SaveManager);

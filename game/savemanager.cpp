@@ -1,3 +1,0 @@
-#include "game/savemanager.h"
-
-VEL_REGISTER_COMPONENT(SaveManager);

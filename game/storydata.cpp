@@ -1,3 +1,0 @@
-#include "game/storydata.h"
-
-VEL_REGISTER_COMPONENT(StoryData);

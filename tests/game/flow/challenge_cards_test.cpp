@@ -1,0 +1,121 @@
+// Every card of the main menu's challenge list, from content, started the way a player starts it:
+// the card picked, 开始挑战, the team picker's first slot stepped to another hero, 出战. Each
+// stage must load, field the picked team (its first hero on the field, answering the keys, the
+// camera following it), show the HUD with that hero's portrait, and offer a way back out (a door
+// that loads another scene).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "game/flow/gamemanager.h"
+#include "game/world/interaction.h"
+#include "heroes/team/heromanager.h"
+#include "tests/game/content_run_fixture.h"
+#include "ui/hud/ingameui.h"
+#include "ui/menus/buttonselector.h"
+#include "ui/menus/setting.h"
+
+namespace {
+
+class ChallengeCards : public content_run::ContentRun {
+ protected:
+  void SetUp() override {
+    ContentRun::SetUp();
+    HeroManager::ResetSelectionState();
+  }
+  void TearDown() override {
+    HeroManager::ResetSelectionState();
+    ContentRun::TearDown();
+  }
+  // The main menu afresh, with its challenge list open.
+  static ButtonSelector* OpenList() {
+    Restart();
+    HeroManager::ResetSelectionState();
+    Load("MainManu");
+    Frames(2);
+    ButtonSelector* list = ButtonSelector::instance.Get();
+    if (list) list->OpenPanel();
+    Frames(1);
+    return list;
+  }
+  static std::vector<std::string> CardScenes() {
+    std::vector<std::string> out;
+    if (ButtonSelector* list = OpenList())
+      for (const auto& card : list->Buttons)
+        if (const Setting* s = card ? card->GetComponent<Setting>() : nullptr) out.push_back(s->SceneName);
+    return out;
+  }
+  // A door of the loaded scene that takes the player to another scene.
+  static bool HasWayOut(const std::string& stage) {
+    for (const Interaction* door : engine::FindObjectsOfType<Interaction>(true)) {
+      const std::string target = door->sceneName.empty() ? ScenesManager::SceneName(door->scene) : door->sceneName;
+      if (!target.empty() && target != stage && engine::SceneManager::SceneExists(target)) return true;
+    }
+    return false;
+  }
+
+  // One card from the opened list to the stage, checked as a player sees it.
+  static void PlayCard(size_t card, const std::string& stage) {
+    ButtonSelector* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    engine::EventSystem::current()->SetSelectedGameObject(list->Buttons[card].Get());
+    Frames(1);
+    ASSERT_TRUE(list->startButton);
+    list->startButton->Press();  // 开始挑战
+    ASSERT_EQ(list->SceneName, stage);
+    HeroManager* picker = HeroManager::instance.Get();
+    ASSERT_NE(picker, nullptr);
+    picker->CycleSlot(0);  // a team of the player's own, not the stage's roster
+    ASSERT_FALSE(picker->Team.empty());
+    const std::string first = picker->Team[0].Name() + "(Clone)";
+    const size_t picked = picker->Team.size();
+    ASSERT_TRUE(picker->StartChallenge());  // 出战
+    Frames(40);
+
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), stage);
+    gamemanager* gm = gamemanager::instance.Get();
+    ASSERT_NE(gm, nullptr);
+    engine::GameObject* hero = gm->player.Get();
+    ASSERT_NE(hero, nullptr) << "a hero is on the field";
+    EXPECT_EQ(hero->name(), first) << "the first picked hero";
+    EXPECT_TRUE(hero->activeInHierarchy());
+    EXPECT_EQ(gm->Team.size(), picked) << "the whole picked team";
+
+    const engine::Camera* view = engine::Camera::main();
+    ASSERT_NE(view, nullptr);
+    const float x0 = hero->transform()->position().x;
+    const float view0 = view->transform()->position().x;
+    engine::Input::QueueKey(engine::KeyCode::D, true);
+    Frames(30);
+    engine::Input::QueueKey(engine::KeyCode::D, false);
+    Frames(1);
+    EXPECT_GT(hero->transform()->position().x, x0 + 1) << "D walks the hero right";
+    Frames(90);
+    EXPECT_GT(view->transform()->position().x, view0 + 1) << "the camera follows it";
+    EXPECT_LT(std::fabs(view->transform()->position().x - hero->transform()->position().x), 3.0f) << "and keeps it in the middle";
+
+    InGameUI* hud = InGameUI::instance.Get();
+    ASSERT_NE(hud, nullptr) << "the HUD";
+    EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
+    EXPECT_EQ(gm->GetUI(4), hud->gameObject()) << "the stage's manager drives it";
+    int portraits = 0;
+    for (const auto& p : hud->Portrait) portraits += p && p->activeSelf();
+    EXPECT_EQ(portraits, 1) << "the hero's portrait";
+
+    EXPECT_TRUE(HasWayOut(stage)) << "a way back out of the stage";
+  }
+};
+
+TEST_F(ChallengeCards, EveryCardFieldsThePickedTeamWithItsHudAndAWayBack) {
+  const std::vector<std::string> stages = CardScenes();
+  ASSERT_GE(stages.size(), 4u) << "the training arena, the roguelike, the projectile range, the training zone";
+  for (size_t card = 0; card < stages.size(); ++card) {
+    SCOPED_TRACE(stages[card]);
+    PlayCard(card, stages[card]);
+  }
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include "ui/battleui.h"
-
-VEL_REGISTER_COMPONENT(BattleUI);

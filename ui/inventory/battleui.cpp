@@ -1,0 +1,3 @@
+#include "ui/inventory/battleui.h"
+
+VEL_REGISTER_COMPONENT(BattleUI);
