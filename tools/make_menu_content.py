@@ -220,6 +220,7 @@ CARDS = [
     ("RougelikeRoom", "迷宫探索", "地下城 · 每次都不一样", "随机生成的房间与走廊，一路打倒守卫，在尽头找到首领。"),
     ("ProjectileRange", "射弹靶场", "飞剑 · 激光 · 追踪弹", "各种射弹与木人：飞剑、激光、追踪弹、龙卷与火鸟。"),
     ("实战模拟区", "模拟训练", "英雄升级 · 召唤敌人", "购买英雄升级，召唤训练用的敌人，随时试手。"),
+    ("RinsoldeArena", "琳索德", "首领 · 挑衅 · 反击 · 弹反", "决斗场的剑客：挑衅时出手会招来突进或反击，十次连攻后蓄力五连刺，还会把射弹打回去。"),
 ]
 # The reward card: revealed in the carousel once every card above is cleared in the save file.
 SECRET_CARD = ("实战演练", "霜岩守卫", "隐藏挑战 · 全部通关的奖励",

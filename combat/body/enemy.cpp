@@ -46,6 +46,7 @@ void Enemy::Start() {
   if (speed == 0) speed = 1;
   peace = true;
   home = transform()->position().xy();
+  tp = home;  // until the first physics step chooses: a behaviour reading it at once sees home
   if (CompareTag("Player")) Mainbehavier::Enemy = "enemy";
   else if (CompareTag("enemy")) Mainbehavier::Enemy = "Player";
   const std::string opponent = Mainbehavier::Enemy;

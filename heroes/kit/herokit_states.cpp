@@ -48,6 +48,7 @@ void 角色基础代码::WhileEnterState(State state) {
       SetVelocity({v.x, v.y + kJumpVelocity});
       body->jumping = true;
       body->jumpable = false;
+      engine::GameEvents::Emit("jump", {{"hero", body->gameObject()->name()}});
       break;
     }
     case State::Fall:

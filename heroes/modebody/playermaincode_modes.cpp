@@ -12,6 +12,7 @@
 #include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
@@ -207,6 +208,7 @@ void 玩家主要代码::StartJump() {
     jumpable = true;  // one more jump allowed
   }
   jumping = true;
+  engine::GameEvents::Emit("jump", {{"hero", gameObject()->name()}});
   SetBool("jumping", true);
   SetBool("falling", false);
   StickForce = {0, 0};

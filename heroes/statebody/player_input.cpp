@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/services/game_state.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -89,6 +90,7 @@ void Player::Jump() {
     body->SetVelocity({v.x, v.y + kJumpSpeed});
   }
   jumping = true;
+  engine::GameEvents::Emit("jump", {{"hero", gameObject()->name()}});
   PlayState("OriselleJUMP");
 }
 

@@ -177,8 +177,9 @@ TEST_F(ContentCopyTest, ABuildOrderNamingAMissingSceneOrANegativeHealthIsRefused
     std::vector<std::string> mentions;
   };
   const Slip slips[] = {
-      {"a build order naming a missing scene", "scenes/build.json", [](nlohmann::json& j) { j.push_back("NoSuchLevel"); },
-       "EngineDemo", {"build.json: at [5]", "there is no scene named \"NoSuchLevel\""}},
+      {"a build order naming a missing scene", "scenes/build.json",
+       [](nlohmann::json& j) { j.insert(j.begin() + 2, "NoSuchLevel"); },
+       "EngineDemo", {"build.json: at [2]", "there is no scene named \"NoSuchLevel\""}},
       {"a build order entry that is no name", "scenes/build.json", [](nlohmann::json& j) { j[1] = 3; },
        "", {"build.json: at [1]", "a scene name (got 3)"}},
       {"a build order that is no list", "scenes/build.json", [](nlohmann::json& j) { j = {{"first", "MainManu"}}; },

@@ -99,6 +99,10 @@ run level-walk data4 --scene RougelikeRoom --seed 7 --frames 170 --input $runs/l
 # --- the projectile range
 run projectile-range p1 --scene ProjectileRange --frames 3600
 
+# --- Rinsolde's challenge, from its card to the reward (the windowed screenshot run recorded headless)
+run rinsolde rs1 --frames 2660 --input $runs/rinsolde.json
+run rinsolde-short rs2 --frames 320 --input $runs/rinsolde.json
+
 # --- the heroes on the mode-driven body
 team=Aerolin,Ilvane,Traveler,NewBehaviourScript,Sarokh,ZhuJue,Peloria
 run mode-heroes m1 --scene 实战演练 --team "$team" --frames 2300 --input $runs/mode-heroes.json
@@ -150,6 +154,16 @@ run pause-short m4 --scene 实战演练 --frames 26 --input $runs/pause-settings
 # --- the inventory panel
 run inventory i1 --scene 实战演练 --team Aerolin,Traveler --frames 260 --input $runs/inventory.json
 run inventory-short i2 --scene 实战演练 --team Aerolin,Traveler --frames 45 --input $runs/inventory.json
+
+# --- the input editor: a key rebound and played again after a restart, a touch control moved and
+# read back (the same data folder, in order), and the screens the windowed runs show
+run rebind k1 --scene 实战演练 --frames 240 --input $runs/rebind.json
+run rebind-again k1 --scene 实战演练 --frames 160 --input $runs/rebind-again.json
+run touch-layout k2 --scene 实战演练 --frames 200 --input $runs/touch-layout.json
+run touch-layout-next k2 --scene 实战演练 --frames 5
+run touch-layout-fresh k3 --scene 实战演练 --frames 5
+run rebind-short k4 --scene 实战演练 --frames 45 --input $runs/rebind.json
+run touch-layout-short k5 --scene 实战演练 --frames 55 --input $runs/touch-layout.json
 
 # --- the engine demo as the rendering check starts it
 run demo-short data3 --scene EngineDemo --frames 120

@@ -19,6 +19,7 @@
 #include "heroes/input/playerinput.h"
 #include "heroes/team/playercontroller.h"
 #include "ui/hud/pixelationsetting.h"
+#include "ui/inputcustomization/inputcustomizationui.h"
 
 
 VEL_REGISTER_COMPONENT(InGameUI);
@@ -38,7 +39,8 @@ void InGameUI::Reflect(engine::TypeBuilder<InGameUI>& t) {
       .Field("UISizeSlider", &InGameUI::UISizeSlider)
       .Field("VolumeSlider", &InGameUI::VolumeSlider)
       .Field("PixelationToggleLabel", &InGameUI::PixelationToggleLabel)
-      .Field("pausePanel", &InGameUI::pausePanel);
+      .Field("pausePanel", &InGameUI::pausePanel)
+      .Field("inputCustomization", &InGameUI::inputCustomization);
   t.Method("SetPortrait", &InGameUI::SetPortrait)
       .Method("SetEbar", &InGameUI::SetEbar)
       .Method("InteractButton", &InGameUI::InteractButton)
@@ -92,6 +94,19 @@ void InGameUI::Awake() {
   BindPauseMenuButtons();
   InitializeVolumeControl();
   InitializePixelationControl();
+  InitializeInputCustomization();
+}
+
+// The editor's labels take the style of the settings' first label; a ready-made editor under the
+// pause menu is used, else one is added to the HUD and builds itself.
+void InGameUI::InitializeInputCustomization() {
+  engine::GameObject* settings = UISizeSlider ? UISizeSlider->gameObject()->parent() : nullptr;
+  const engine::Text* font = settings ? settings->GetComponentInChildren<engine::Text>(true) : nullptr;
+  engine::GameObject* panel = pausePanel.Get();
+  if (!panel) return;
+  inputCustomization = panel->GetComponentInChildren<InputCustomizationUI>(true);
+  if (!inputCustomization) inputCustomization = gameObject()->AddComponent<InputCustomizationUI>();
+  inputCustomization->Initialize(panel, font);
 }
 
 // ------------------------------------------------------------------ the pause menu's settings
@@ -295,6 +310,10 @@ void InGameUI::Update() {
   if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
   engine::GameObject* panel = pausePanel.Get();
   if (!panel || !gamemanager::instance) return;
+  if (InputCustomizationUI* editor = inputCustomization.Get(); editor && editor->IsOpen()) {
+    editor->HandleEscape();
+    return;
+  }
   if (panel->activeSelf()) ClosePauseMenu();
   else if (!gamemanager::IsGameplayPaused() && !GameplayPanelInputLock::IsLocked()) OpenPauseMenu();
 }
@@ -312,6 +331,7 @@ void InGameUI::ClosePauseMenu() {
   engine::GameObject* panel = pausePanel.Get();
   gamemanager* gm = gamemanager::instance.Get();
   if (!panel || !gm) return;
+  if (InputCustomizationUI* editor = inputCustomization.Get(); editor && editor->IsOpen()) editor->Close();
   panel->SetActive(false);
   gm->ResumeGame();
 }

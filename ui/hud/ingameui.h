@@ -4,7 +4,8 @@
 // through `instance`, testing it first (scenes without a HUD have none).
 //
 // Escape toggles the pause menu (`pausePanel`) while a game manager exists; a press that closed a
-// modal panel in the same frame is spent and opens nothing.
+// modal panel in the same frame is spent and opens nothing. While the input editor in the pause menu
+// (`inputCustomization`, created here) is open, Escape goes to it instead, one screen back a press.
 //
 // The pause menu's settings, stored and applied at creation: the UI size (the UI-size slider, whose
 // parent's parent is the pause panel; a larger value is a smaller reference width, 2000 − 10 × v,
@@ -40,6 +41,8 @@ class Slider;
 class Text;
 }  // namespace engine
 
+class InputCustomizationUI;
+
 // The hero bodies and kits reach it through HeroHud, the world's interaction zones and the roguelike
 // level through WorldHud.
 class InGameUI : public engine::Component, public HeroHud, public WorldHud {
@@ -64,6 +67,9 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   engine::Ref<engine::Slider> VolumeSlider;
   engine::Ref<engine::Text> PixelationToggleLabel;
   engine::Ref<engine::GameObject> pausePanel;
+  // The input editor inside the pause menu: the one content puts under the pause panel, else one
+  // added to the HUD object, which builds itself.
+  engine::Ref<InputCustomizationUI> inputCustomization;
 
   // Shows the portrait of slot `index` and hides every other one (all of them for an index outside
   // the list). The shown portrait's child label "Name" reads the name of the game manager's current
@@ -89,7 +95,8 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   }
 
   // Show the pause menu (drawn above the HUD's other parts) and pause; hide it and resume. Both need
-  // the pause panel and a game manager.
+  // the pause panel and a game manager. Hiding it closes an open input editor too, so that the menu
+  // always opens again on its own row and no key capture outlives it.
   void OpenPauseMenu();
   void ClosePauseMenu();
 
@@ -113,7 +120,8 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   static void RestorePlayModeUIState();
 
   void Awake() override;
-  // Escape closes a shown pause menu, or opens it while the game runs and no panel holds the input.
+  // Escape steps the open input editor back a screen, else closes a shown pause menu, or opens it
+  // while the game runs and no panel holds the input.
   void Update() override;
 
   static void Reflect(engine::TypeBuilder<InGameUI>& t);
@@ -123,6 +131,7 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   [[nodiscard]] engine::GameObject* FindWidget(const std::string& name) const;
   engine::Transform* CreateWidget(const engine::GameObject* original, const std::string& name);
   void TakeOverFrom(InGameUI* older);
+  void InitializeInputCustomization();
 
   uint64_t resumeToken_ = 0;  // the Resume button's listener
 };

@@ -171,7 +171,8 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
   };
   const Case cases[] = {
       {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, true},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},  // the boss's arena is left
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cleared.size());
@@ -189,13 +190,13 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     // It is a card of the carousel like the others: the carousel brings it to the middle when it is
     // clicked (here chosen as a click would), and 开始挑战 starts its challenge.
     EXPECT_EQ(reward->parent(), carousel->contentPanel->gameObject());
-    EXPECT_FLOAT_EQ(carousel->totalWidth, 5 * carousel->itemWidth) << "the loop widened by one card";
+    EXPECT_FLOAT_EQ(carousel->totalWidth, 6 * carousel->itemWidth) << "the loop widened by one card";
     engine::EventSystem::current()->SetSelectedGameObject(reward);
     Frames(30);
     ExpectChosenInTheMiddle(reward->GetComponent<Setting>()->BossName);
     EXPECT_EQ(Started(), reward->GetComponent<Setting>()->SceneName);
     Frames(30);
-    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), 5u) << "revealed once";
+    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), 6u) << "revealed once";
   }
 }
 
