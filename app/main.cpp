@@ -66,7 +66,7 @@ std::string FirstScene() {
 // A short account of a headless run, so a player without a display sees what happened. The
 // counts cover every event of the run; the list shows the last few.
 void PrintSummary(const std::string& scene, int64_t frames) {
-  const std::map<std::string, int64_t>& counts = engine::GameEvents::Counts();
+  const auto& counts = engine::GameEvents::Counts();
   std::cout << "vellorin: ran " << frames << " frames of \"" << scene << "\" (" << engine::Time::time()
             << " s of game time)\n";
   for (const auto& [name, n] : counts) std::cout << "  " << name << ": " << n << "\n";

@@ -23,6 +23,17 @@ double bench::ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Under callgrind the marks switch collection on and off; elsewhere the requests cost a few
+// instructions and do nothing. Without valgrind's headers the marks are empty.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+void bench::MeasuredRoundBegins() { CALLGRIND_TOGGLE_COLLECT; }
+void bench::MeasuredRoundEnds() { CALLGRIND_TOGGLE_COLLECT; }
+#else
+void bench::MeasuredRoundBegins() {}
+void bench::MeasuredRoundEnds() {}
+#endif
+
 // Replacing the global operators pairs malloc with free by design; GCC cannot see that pairing.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 

@@ -19,3 +19,12 @@ namespace bench {
 [[nodiscard]] double ThreadSeconds();
 
 }  // namespace bench
+
+namespace bench {
+
+// Marks around a measured round, so that an instruction count takes that round alone:
+//   valgrind --tool=callgrind --collect-atstart=no build/release/vellorin_bench --benchmark_filter=...
+void MeasuredRoundBegins();
+void MeasuredRoundEnds();
+
+}  // namespace bench

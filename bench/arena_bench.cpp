@@ -215,6 +215,7 @@ Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
     shares.reserve(kMeasuredFrames);
     const int64_t before = bench::AllocationCount();
     const double t0 = bench::ThreadSeconds();
+    bench::MeasuredRoundBegins();
     for (auto _ : state) {
       const double uiBefore = TheUiClock().seconds;
       const auto start = std::chrono::steady_clock::now();
@@ -224,6 +225,7 @@ Measured RunArena(benchmark::State& state, const ScaledArena& arena) {
       uiUs.push_back(ui * 1e6);
       shares.push_back(frame > 0 ? ui / frame : 0);
     }
+    bench::MeasuredRoundEnds();
     const double seconds = bench::ThreadSeconds() - t0;
     const double frames = static_cast<double>(state.iterations());
     m.allocsPerFrame = static_cast<double>(bench::AllocationCount() - before) / frames;

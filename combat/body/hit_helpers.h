@@ -16,6 +16,10 @@ inline bool Touches(const engine::Collider2D* circle, const engine::GameObject* 
   return circle && theirs && circle->IsTouching(const_cast<engine::Collider2D*>(theirs));
 }
 
+// Room made at creation in the lists a projectile or area fills as it hits and touches, so that a
+// steady flight among a crowd does not grow them frame by frame (the heap is asked once, at spawn).
+inline constexpr size_t kTypicalTargets = 16;
+
 // The creature body on the object, else on its parent.
 inline Mainbehavier* BodyOrParentBody(engine::GameObject* o) {
   if (!o) return nullptr;
@@ -50,5 +54,10 @@ void PullToward(const std::vector<engine::Ref<engine::GameObject>>& inside, cons
 
 // The live, active objects carrying `tag`, in creation order, into `out` (cleared first).
 void CollectTagged(const std::string& tag, std::vector<engine::GameObject*>& out);
+
+// What CollectTagged leaves once every object whose first collider `circle` does not touch is
+// dropped, found from the circle's own contacts: a sweep costs what the circle touches, not how
+// many objects carry the tag. Nothing when `circle` is null.
+void CollectTouchedTagged(const engine::Collider2D* circle, const std::string& tag, std::vector<engine::GameObject*>& out);
 
 }  // namespace hit_helpers

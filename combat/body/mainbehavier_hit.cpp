@@ -129,8 +129,10 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   // A projectile's hit names the projectile: a run's log then shows which kinds landed.
   const Mainbehavier* source = from.Source.Get();
   const engine::GameObject* carrier = from.carrier.Get();
-  std::string attacker = carrier ? carrier->name() : source ? source->gameObject()->name() : std::string();
-  engine::GameEvents::Emit("hit", {{"attacker", std::move(attacker)},
+  const std::string_view attacker = carrier ? std::string_view(carrier->name())
+                                   : source  ? std::string_view(source->gameObject()->name())
+                                             : std::string_view();
+  engine::GameEvents::Emit("hit", {{"attacker", attacker},
                                    {"target", gameObject()->name()},
                                    {"damage", damage},
                                    {"element", ElementName(element)},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "combat/feedback/numberpool.h"
 #include "engine/core/random.h"
@@ -112,18 +114,50 @@ engine::Vec2 受击特效::HalfExtent() const {
   return {textHalf_.x * (std::fabs(s.x) + grow), textHalf_.y * (std::fabs(s.y) + grow)};
 }
 
+namespace {
+
+// What the search needs of a number already shown, read once per search: its place, and with this
+// number, the time both still show, the room kept between them and how fast they part.
+struct ShownNumber {
+  engine::Vec3 at;
+  engine::Vec2 reach;
+  float together;
+  float drift;  // this number's sideways drift less the other's
+  float rise;   // and its upward speed less the other's
+};
+
 // How long, in the time both still show, a number starting at `from` would cover `other`. Both
 // move in straight lines relative to each other: sideways at the difference of their drifts, and
 // upward at the difference of their speeds, which stays the same since both slow alike.
-float 受击特效::Covering(engine::Vec2 from, const 受击特效& other) const {
-  const float together = std::min(TimeLeft(), other.TimeLeft());
-  if (together <= 0) return 0;
-  const engine::Vec3 q = other.transform()->position();
-  const engine::Vec2 reach = HalfExtent() + other.HalfExtent() + engine::Vec2{kGap, kGap};
-  const Span side = While(from.x - q.x, xveloctiy - other.xveloctiy, reach.x, together);
-  const Span up = While(from.y - q.y, speed - other.speed, reach.y, together);
+float Covering(engine::Vec2 from, const ShownNumber& other) {
+  if (other.together <= 0) return 0;
+  const Span side = While(from.x - other.at.x, other.drift, other.reach.x, other.together);
+  const Span up = While(from.y - other.at.y, other.rise, other.reach.y, other.together);
   return std::max(0.0f, std::min(side.hi, up.hi) - std::max(side.lo, up.lo));
 }
+
+// Whether a number moving at `speed` relative to the other, within `reach` of it for `together`
+// seconds, can cover it from any start in [lo, hi] (`a` the other's place): it covers it only while
+// |start - a + speed t| < reach, and that is at least the distance to the interval less |speed| t.
+// The margin is far beyond the rounding of Covering's arithmetic, so a number dropped here is one
+// that adds exactly nothing at every start.
+bool MayCover(float lo, float hi, float a, float speed, float reach, float together) {
+  constexpr float kMargin = 0.01f;
+  const float away = a < lo ? lo - a : (a > hi ? a - hi : 0.0f);
+  return away < reach + std::fabs(speed) * together + kMargin;
+}
+
+// One list for every search (one thread runs them all): a crowded fight shows hundreds of numbers.
+std::vector<ShownNumber>& ShownScratch() {
+  static std::vector<ShownNumber> shown;
+  return shown;
+}
+std::vector<ShownNumber>& RowScratch() {
+  static std::vector<ShownNumber> row;
+  return row;
+}
+
+}  // namespace
 
 // The drawn start when it covers no shown number while both float; else the clear start nearest
 // it in the search area around `placed`; when every start there covers one, the one that covers
@@ -131,34 +165,59 @@ float 受击特效::Covering(engine::Vec2 from, const 受击特效& other) const
 engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
   NumberPool* pool = NumberPool::instance.Get();
   if (!pool) return drawn;
-  shown_.clear();
+  std::vector<ShownNumber>& shown = ShownScratch();
+  shown.clear();
+  const float mine = TimeLeft();
+  const engine::Vec2 half = HalfExtent();
+  // Every start tried lies in this box: the drawn one (within the motion's spread) and the search's.
+  const float left = placed.x - kMostAside - kStartStep, right = placed.x + kMostAside + kStartStep;
+  const float low = placed.y + kSpreadLow - kStartStep, high = placed.y + kSpreadHigh + kMostRaise + kStartStep;
   for (const auto& child : pool->gameObject()->children()) {
     if (!child->activeSelf()) continue;
     auto* other = child->GetComponent<受击特效>();
     if (!other || other == this || other->TimeLeft() <= 0) continue;
     const engine::Vec3 q = other->transform()->position();
-    if (std::fabs(q.x - placed.x) < kOutOfReach && std::fabs(q.y - placed.y) < kOutOfReach) shown_.push_back(other);
+    if (!(std::fabs(q.x - placed.x) < kOutOfReach && std::fabs(q.y - placed.y) < kOutOfReach)) continue;
+    const ShownNumber n{q, half + other->HalfExtent() + engine::Vec2{kGap, kGap}, std::min(mine, other->TimeLeft()),
+                        xveloctiy - other->xveloctiy, speed - other->speed};
+    if (n.together <= 0 || !MayCover(left, right, q.x, n.drift, n.reach.x, n.together) ||
+        !MayCover(low, high, q.y, n.rise, n.reach.y, n.together))
+      continue;
+    shown.push_back(n);
   }
-  auto covering = [&](engine::Vec2 from) {
+  // The sum of what a start covers, leaving out the numbers too far aside to add anything; it stops
+  // once past `bound`, since its terms are never negative and such a start is not taken whatever the
+  // rest adds.
+  auto covering = [](engine::Vec2 from, const std::vector<ShownNumber>& near, float bound) {
     float sum = 0;
-    for (const 受击特效* other : shown_) sum += Covering(from, *other);
+    for (const ShownNumber& other : near) {
+      if (!MayCover(from.x, from.x, other.at.x, other.drift, other.reach.x, other.together)) continue;
+      sum += Covering(from, other);
+      if (sum > bound) break;
+    }
     return sum;
   };
-  float least = covering(drawn);
+  float least = covering(drawn, shown, std::numeric_limits<float>::infinity());
   if (least == 0) return drawn;
   engine::Vec2 best = drawn;
   float bestShift = 0;
-  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep)
+  std::vector<ShownNumber>& row = RowScratch();
+  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep) {
+    // The numbers a start of this height may cover, in the same order.
+    row.clear();
+    for (const ShownNumber& n : shown)
+      if (MayCover(y, y, n.at.y, n.rise, n.reach.y, n.together)) row.push_back(n);
     for (float x = placed.x - kMostAside; x <= placed.x + kMostAside + 1e-4f; x += kStartStep) {
       const engine::Vec2 from{x, y};
       const float shift = std::fabs(x - drawn.x) + std::fabs(y - drawn.y);
-      const float c = covering(from);
+      const float c = covering(from, row, least);
       if (c < least || (c == least && shift < bestShift)) {
         least = c;
         best = from;
         bestShift = shift;
       }
     }
+  }
   return best;
 }
 

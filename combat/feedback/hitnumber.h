@@ -50,11 +50,9 @@ class 受击特效 : public engine::Component {
   void DrawDrift();
   void DrawOverEarlierNumbers();
   void MeasureText();
-  [[nodiscard]] float Covering(engine::Vec2 from, const 受击特效& other) const;
   engine::Vec2 ClearStart(engine::Vec2 placed, engine::Vec2 drawn);
   bool sized_ = false;
   bool drifted_ = false;
   int baseOrder_ = 0;             // the template's sorting order of the text
   engine::Vec2 textHalf_{0, 0};   // half the text box at scale 1, measured at each Summon
-  std::vector<受击特效*> shown_;  // reused by every Summon
 };

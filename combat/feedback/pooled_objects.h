@@ -6,13 +6,42 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "engine/core/scene.h"
 
 namespace pooled_objects {
 
-using Queue = std::deque<engine::Ref<engine::GameObject>>;
+// First in, first out, over one vector: taking the front moves an index, and the spent front is
+// dropped once it is as long as what still waits. A pool cycling its copies so allocates nothing,
+// where a deque frees and allocates a block every few dozen turns.
+class Queue {
+ public:
+  using Item = engine::Ref<engine::GameObject>;
+  [[nodiscard]] bool empty() const { return head_ == items_.size(); }
+  [[nodiscard]] size_t size() const { return items_.size() - head_; }
+  [[nodiscard]] const Item& front() const { return items_[head_]; }
+  [[nodiscard]] auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  [[nodiscard]] auto end() const { return items_.end(); }
+  void emplace_back(engine::GameObject* o) { items_.emplace_back(o); }
+  void pop_front() {
+    if (++head_ * 2 >= items_.size()) Compact();
+  }
+  // Drops the copies destroyed from outside, keeping the order of the rest.
+  void RemoveGone() {
+    Compact();
+    std::erase_if(items_, [](const Item& r) { return !r; });
+  }
+
+ private:
+  void Compact() {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  std::vector<Item> items_;
+  size_t head_ = 0;
+};
 
 inline void Fill(engine::GameObject* owner, const engine::AssetRef<engine::Template>& templ, int count, Queue& q) {
   if (!templ) return;
@@ -26,7 +55,7 @@ inline void Fill(engine::GameObject* owner, const engine::AssetRef<engine::Templ
 
 inline engine::GameObject* Take(engine::GameObject* owner, const engine::AssetRef<engine::Template>& templ, int count,
                                 Queue& q) {
-  std::erase_if(q, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  q.RemoveGone();
   if (q.empty()) Fill(owner, templ, count, q);
   if (q.empty()) Fill(owner, templ, 1, q);
   if (q.empty()) return nullptr;

@@ -15,9 +15,13 @@ constexpr const char* kColorProperty = "_Color";
 
 TemplatePool* TemplatePool::Of(engine::Scene* scene) {
   if (!scene) return nullptr;
+  // The last pool asked for is nearly always the one asked for again (each spawner asks once).
+  static engine::Ref<TemplatePool> last;
+  if (TemplatePool* pool = last.Get(); pool && pool->gameObject()->scene() == scene) return pool;
   for (TemplatePool* pool : engine::FindObjectsOfType<TemplatePool>(true))
-    if (pool->gameObject()->scene() == scene) return pool;
-  return scene->CreateObject(kObjectName)->AddComponent<TemplatePool>();
+    if (pool->gameObject()->scene() == scene) return (last = pool).Get();
+  last = scene->CreateObject(kObjectName)->AddComponent<TemplatePool>();
+  return last.Get();
 }
 
 engine::GameObject* TemplatePool::Take(const engine::AssetRef<engine::Template>& templ, engine::Vec3 position,
@@ -25,7 +29,7 @@ engine::GameObject* TemplatePool::Take(const engine::AssetRef<engine::Template>&
   const engine::Template* source = templ.Get();
   if (!source) return nullptr;
   pooled_objects::Queue& q = waiting_[source];
-  std::erase_if(q, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  q.RemoveGone();
   if (q.empty()) {
     engine::InstantiateParams p;
     p.parent = gameObject();

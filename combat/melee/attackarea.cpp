@@ -45,6 +45,9 @@ void attackarea::Awake() {
   FindCircles();
   data.setdata();
   Aelement = Mainbehavier::Element::无;
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  hitObjects_.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void attackarea::Update() {
@@ -82,7 +85,9 @@ void attackarea::clearid() {
 bool attackarea::attack() {
   hitenemy = false;
   clearid();
-  for (engine::GameObject* candidate : engine::FindGameObjectsWithTag(enemytag)) SweepOne(candidate);
+  // Those touched now; SweepOne asks again, as an earlier hit may end a touch.
+  hit_helpers::CollectTouchedTagged(smallcircle.Get(), enemytag, candidates_);
+  for (engine::GameObject* candidate : candidates_) SweepOne(candidate);
   return hitenemy;
 }
 
@@ -142,10 +147,10 @@ void attackarea::gather(float /*damage*/, float str) {
 
 void attackarea::getelement() {
   if (Aelement != Mainbehavier::Element::无) return;
-  for (engine::GameObject* o : engine::FindGameObjectsWithTag(enemytag)) {
+  hit_helpers::CollectTouchedTagged(smallcircle.Get(), enemytag, candidates_);
+  for (engine::GameObject* o : candidates_) {
     Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !o->GetComponent<engine::Collider2D>()) continue;
-    if (!o->CompareTag(enemytag) || !hit_helpers::Touches(smallcircle.Get(), o)) continue;
+    if (!body) continue;
     if (body->Elist[0] == Mainbehavier::Element::无) continue;
     Aelement = Mainbehavier::elementtransform(body->Elist[0]);
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color = Mainbehavier::getcolorcode(Aelement);

@@ -73,5 +73,6 @@ class attackarea : public engine::Component {
   void Remember(engine::GameObject* o);
 
   std::vector<engine::Ref<engine::GameObject>> hitObjects_;  // who this swing has hit, by identity
+  std::vector<engine::GameObject*> candidates_;  // reused by the sweeps, filled and read within one call
   bool SweepOne(engine::GameObject* candidate);
 };

@@ -47,6 +47,10 @@ void BulletCode::Awake() {
   hit_helpers::FindCircles(gameObject(), smallcircle, bigcircle);
   data.setdata(damage, strength, 1, direction.x, true, Mainbehavier::hitmode::q轻击, e, Mainbehavier::AttackType::Normal);
   data.carrier = gameObject();
+  Enemyname.reserve(hit_helpers::kTypicalTargets);
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  hitObjects_.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void BulletCode::Update() {
@@ -119,10 +123,9 @@ bool BulletCode::startattacking() { return attack(); }
 
 bool BulletCode::attack() {
   if (!enabled() || hitnum <= 0) return false;
-  CollectTagged(enemytag, candidates_);
-  // Only what the circle touches can be hit: dropping the rest first keeps the order among the
-  // touched ones (the sort keeps ties in their earlier order) and spares sorting the whole tag.
-  std::erase_if(candidates_, [this](engine::GameObject* o) { return !Touches(smallcircle, o); });
+  // Only what the circle touches can be hit: taking just those keeps their order (the sort keeps
+  // ties in their earlier order) and spares sorting the whole tag.
+  hit_helpers::CollectTouchedTagged(smallcircle.Get(), enemytag, candidates_);
   CompareDistance(candidates_);
   bool hit = false;
   for (engine::GameObject* o : candidates_) {
@@ -311,6 +314,21 @@ void hit_helpers::CollectTagged(const std::string& tag, std::vector<engine::Game
   out.clear();
   for (engine::GameObject* o : engine::World::Get().ObjectsWithTag(tag))
     if (!o->destroyed() && o->activeInHierarchy()) out.push_back(o);
+}
+
+void hit_helpers::CollectTouchedTagged(const engine::Collider2D* circle, const std::string& tag,
+                                       std::vector<engine::GameObject*>& out) {
+  out.clear();
+  if (!circle) return;
+  static std::vector<engine::Collider2D*> touching;  // filled and read within this call
+  circle->GetContacts(touching);
+  for (engine::Collider2D* c : touching) {
+    engine::GameObject* o = c->gameObject();
+    if (o->destroyed() || !o->activeInHierarchy() || !o->CompareTag(tag)) continue;
+    if (o->GetComponent<engine::Collider2D>() == c) out.push_back(o);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const engine::GameObject* a, const engine::GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 }
 
 void hit_helpers::FindCircles(engine::GameObject* o, engine::Ref<engine::Collider2D>& small,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/feel/attacksense.h"
+#include "combat/body/hit_helpers.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders2d.h"
 #include "engine/physics/physics2d.h"
@@ -95,6 +96,7 @@ float NormalBullet::SweepRadius() const {
 void NormalBullet::SweepForTargets(engine::Vec2 start, engine::Vec2 movement) {
   const float length = movement.Length();
   if (length <= 0 || hitnum <= 0) return;
+  if (sweep_.capacity() == 0) sweep_.reserve(hit_helpers::kTypicalTargets);  // once, at the first sweep
   engine::Physics2D::CircleCastAll(start, SweepRadius(), movement / length, length, engine::kDefaultRaycastLayers,
                                    sweep_);
   for (const engine::RaycastHit2D& h : sweep_)

@@ -40,6 +40,8 @@ void tornado::Awake() {
   scale = transform();
   transform()->SetLocalScale({0, 0, 0});
   data.carrier = gameObject();
+  TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
+  candidates_.reserve(hit_helpers::kTypicalTargets);
 }
 
 void tornado::FixedUpdate() {
@@ -79,7 +81,8 @@ void tornado::attack(float dam, float strength) {
   if (!enabled()) return;
   constexpr auto q轻击 = Mainbehavier::hitmode::q轻击;
   constexpr auto Normal = Mainbehavier::AttackType::Normal;
-  hit_helpers::CollectTagged(kTargetTag, candidates_);
+  // Those touched now; each is asked again before its hit, as an earlier hit may end a touch.
+  hit_helpers::CollectTouchedTagged(smallcircle.Get(), kTargetTag, candidates_);
   for (engine::GameObject* o : candidates_) {
     Mainbehavier* body = o->GetComponent<Mainbehavier>();
     if (!body || !body->TakesHits() || !o->GetComponent<engine::Collider2D>() || !Touches(smallcircle, o)) continue;

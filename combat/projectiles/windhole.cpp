@@ -1,5 +1,6 @@
 #include "combat/projectiles/windhole.h"
 
+#include "combat/body/hit_helpers.h"
 #include "combat/fx/templatepool.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
@@ -100,11 +101,10 @@ void WindHole::StrikePair() {
 
 void WindHole::getelement() {
   if (Aelement != Element::无) return;
-  CollectTagged("enemy", candidates_);
+  hit_helpers::CollectTouchedTagged(smallcircle.Get(), "enemy", candidates_);
   for (engine::GameObject* o : candidates_) {
     Mainbehavier* body = o->GetComponent<Mainbehavier>();
-    if (!body || !o->GetComponent<engine::Collider2D>() || !Touches(smallcircle, o)) continue;
-    if (body->Elist[0] == Element::无) continue;
+    if (!body || body->Elist[0] == Element::无) continue;
     Aelement = Mainbehavier::elementtransform(body->Elist[0]);
     if (auto* s = GetComponent<engine::SpriteRenderer>()) s->color = Mainbehavier::getcolorcode(Aelement);
     return;

@@ -1,11 +1,54 @@
 #include "engine/core/routine.h"
 
+#include <array>
 #include <exception>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace {
+
+// Frames in classes of 64 bytes up to 4 KiB; larger ones (none of the game's routines) go to the
+// heap. One thread runs every routine, as it runs the whole frame.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+std::array<FreeFrame*, kFrameClasses>& FreeFrames() {
+  static std::array<FreeFrame*, kFrameClasses> lists{};
+  return lists;
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  FreeFrame*& head = FreeFrames()[c];
+  if (FreeFrame* f = head) {
+    head = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  FreeFrame*& head = FreeFrames()[c];
+  head = new (frame) FreeFrame{head};
+}
 
 void Routine::promise_type::unhandled_exception() {
   failed = true;

@@ -324,12 +324,19 @@ void World::FlushDestroys() {
       if (Object* o = Object::Resolve(slot, gen)) DestroyNow(o);
   }
   CompactLists();
-  // Finished or stopped routines whose frames can go now.
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
-    if (!r->stopped || r->running) return false;
+  // Finished or stopped routines whose frames can go now; their entries wait for the next start.
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<RoutineEntry>& r = routines_[i];
+    if (!r->stopped || r->running) {
+      if (kept != i) routines_[kept] = std::move(r);
+      ++kept;
+      continue;
+    }
     if (r->handle) r->handle.destroy();
-    return true;
-  });
+    spareRoutines_.push_back(std::move(r));
+  }
+  routines_.resize(kept);
 }
 
 void World::DestroyNow(Object* o) {
@@ -413,7 +420,14 @@ RoutineHandle World::StartRoutine(Component* owner, Routine r) {
     h.destroy();
     return {};
   }
-  auto e = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> e;
+  if (spareRoutines_.empty()) {
+    e = std::make_unique<RoutineEntry>();
+  } else {
+    e = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    *e = RoutineEntry{};
+  }
   e->id = ++nextRoutineId_;
   e->owner = owner;
   e->ownerRaw = owner;

@@ -207,6 +207,7 @@ class World {
   std::vector<std::pair<uint32_t, uint32_t>> dueDestroys_;
   std::map<std::string, std::vector<GameObject*>> tagIndex_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // ended entries, reused by the next start
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   uint64_t nextRoutineId_ = 0;
   double fixedAccumulator_ = 0;

@@ -128,6 +128,12 @@ bool Collider2D::IsTouching(Collider2D* other) const {
   return binding_->scene && other && binding_->scene->IsTouching(this, other);
 }
 
+int Collider2D::GetContacts(std::vector<Collider2D*>& results) const {
+  results.clear();
+  if (binding_->scene) binding_->scene->TouchingPartners(this, results);
+  return static_cast<int>(results.size());
+}
+
 bool Collider2D::IsTouchingLayers(QueryMask mask) const {
   return binding_->scene && binding_->scene->IsTouchingLayers(this, mask.value);
 }

@@ -68,6 +68,10 @@ class Collider2D : public Component {
   // platform lets through is no touch.
   [[nodiscard]] bool IsTouching(Collider2D* other) const;
   [[nodiscard]] bool IsTouchingLayers(QueryMask mask = kAllLayers) const;
+  // Every collider IsTouching would name (cleared first), in creation order. Costs what this
+  // collider touches, not what the world holds: a sweep over "who is inside me" asks this rather
+  // than asking IsTouching of every candidate. Returns the number found.
+  int GetContacts(std::vector<Collider2D*>& results) const;
   [[nodiscard]] bool OverlapPoint(Vec2 point) const;
 
   // Sweeps this collider's shape from where its object stands now along `direction`, and fills

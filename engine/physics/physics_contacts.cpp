@@ -229,8 +229,28 @@ void PhysicsScene::RemoveTouch(ColliderBinding& b, int32_t i) {
 bool PhysicsScene::IsTouching(const Collider2D* a, const Collider2D* b) const {
   if (!a || !b || a == b) return false;
   if (!listening_) return TouchingInWorld(a, b);
+  if (!Linked(a, b)) return false;
+  if (passing_.empty()) return true;
   const ContactPair* p = FindPair(a, b);
-  return p && p->reported && Holds(*p);
+  return p && Holds(*p);
+}
+
+// A reported pair is linked in both colliders' lists, so the shorter list decides: walked in step,
+// the search ends with it. A projectile asking about each of a crowd's bodies walks its own few
+// touches, not the table of every pair in the world.
+bool PhysicsScene::Linked(const Collider2D* a, const Collider2D* b) const {
+  // Links index this world's pool; a collider bound elsewhere has no pair here.
+  if (a->binding_->scene != this || b->binding_->scene != this) return false;
+  int32_t i = a->binding_->firstTouch, j = b->binding_->firstTouch;
+  while (i >= 0 && j >= 0) {
+    const TouchLink& x = touchLinks_[static_cast<size_t>(i)];
+    if (x.partner == b) return true;
+    const TouchLink& y = touchLinks_[static_cast<size_t>(j)];
+    if (y.partner == a) return true;
+    i = x.next;
+    j = y.next;
+  }
+  return false;
 }
 
 bool PhysicsScene::IsTouchingLayers(const Collider2D* c, int mask) const {
@@ -245,6 +265,32 @@ bool PhysicsScene::IsTouchingLayers(const Collider2D* c, int mask) const {
   return false;
 }
 
+void PhysicsScene::TouchingPartners(const Collider2D* c, std::vector<Collider2D*>& out) const {
+  const size_t first = out.size();
+  if (listening_) {
+    for (int32_t i = c->binding_->firstTouch; i >= 0; i = touchLinks_[static_cast<size_t>(i)].next) {
+      Collider2D* partner = touchLinks_[static_cast<size_t>(i)].partner;
+      if (!passing_.empty()) {
+        const ContactPair* p = FindPair(c, partner);
+        if (!p || !Holds(*p)) continue;
+      }
+      out.push_back(partner);
+    }
+  } else if (const BodyRecord* r = c->binding_->body) {
+    for (const b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
+      const b2Contact* k = e->contact;
+      if (!k->IsTouching()) continue;
+      Collider2D* x = ColliderOf(k->GetFixtureA());
+      Collider2D* y = ColliderOf(k->GetFixtureB());
+      Collider2D* other = x == c ? y : (y == c ? x : nullptr);
+      if (other && other != c && other->binding_->body) out.push_back(other);
+    }
+  }
+  const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first);
+  std::sort(begin, out.end(), [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  out.erase(std::unique(begin, out.end()), out.end());  // a shape of several fixtures meets one several times
+}
+
 bool PhysicsScene::Holds(const ContactPair& p) const {
   if (passing_.empty()) return true;
   int through = 0;
@@ -255,8 +301,7 @@ bool PhysicsScene::Holds(const ContactPair& p) const {
 
 bool PhysicsScene::Reported(const Collider2D* a, const Collider2D* b) const {
   if (!listening_) return TouchingInWorld(a, b);
-  const ContactPair* p = FindPair(a, b);
-  return p && p->reported;
+  return a != b && Linked(a, b);
 }
 
 // Settles the pairs of a collider whose fixtures are gone: exits now for those reported touching.

@@ -41,23 +41,37 @@ bool SaneQuery(const char* query, Vec2 at, Vec2 size = {}, float angle = 0) {
   return ok;
 }
 
+// The broad phase reports every fixture whose padded box (a tenth of a Box2D unit each way, so
+// that small moves need no update) meets the query's; among small, close-packed shapes most of
+// them do not touch the query's box at all. Each fixture also keeps the box of its shape as last
+// placed (the body's pose after the step, or where it was put since), so those are dropped before
+// the exact tests. The margin is well beyond every tolerance of the exact tests (Box2D rounds
+// every shape to at least its polygon skin in a cast, and overlaps count within 10 ε).
+constexpr float kTightBoxMargin = 4 * b2_linearSlop;
+
 class FixtureCollector final : public b2QueryCallback {
  public:
-  FixtureCollector(const QueryFilter& f, std::vector<b2Fixture*>& out) : filter_(f), out_(out) {}
+  FixtureCollector(const QueryFilter& f, const b2AABB& box, std::vector<b2Fixture*>& out) : filter_(f), out_(out) {
+    const b2Vec2 m(kTightBoxMargin, kTightBoxMargin);
+    box_.lowerBound = box.lowerBound - m;
+    box_.upperBound = box.upperBound + m;
+  }
   bool ReportFixture(b2Fixture* f) override {
+    if (f->GetShape()->GetChildCount() == 1 && !b2TestOverlap(f->GetAABB(0), box_)) return true;
     if (filter_.Accepts(f)) out_.push_back(f);
     return true;
   }
 
  private:
   const QueryFilter& filter_;
+  b2AABB box_;
   std::vector<b2Fixture*>& out_;
 };
 
 std::vector<b2Fixture*>& Candidates(PhysicsScene& ps, const b2AABB& box, const QueryFilter& f) {
   static std::vector<b2Fixture*> found;
   found.clear();
-  FixtureCollector collect(f, found);
+  FixtureCollector collect(f, box, found);
   ps.world().QueryAABB(&collect, box);
   return found;
 }

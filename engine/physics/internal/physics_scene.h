@@ -275,6 +275,8 @@ class PhysicsScene final : public SceneExtension {
   // --- contacts and filtering
   [[nodiscard]] bool IsTouching(const Collider2D* a, const Collider2D* b) const;
   [[nodiscard]] bool IsTouchingLayers(const Collider2D* c, int mask) const;
+  // The colliders IsTouching(c, ·) holds for, appended to `out` in creation order.
+  void TouchingPartners(const Collider2D* c, std::vector<Collider2D*>& out) const;
   void SetIgnored(Collider2D* a, Collider2D* b, bool ignore);
   [[nodiscard]] bool IsIgnored(const Collider2D* a, const Collider2D* b) const;
   void RefilterAll();
@@ -381,6 +383,8 @@ class PhysicsScene final : public SceneExtension {
   [[nodiscard]] bool Holds(const ContactPair& p) const;
   // The pair's enter was raised and its exit not yet, let through or not (who hears callbacks).
   [[nodiscard]] bool Reported(const Collider2D* a, const Collider2D* b) const;
+  // The pair is reported: each collider names the other in its list of touches.
+  [[nodiscard]] bool Linked(const Collider2D* a, const Collider2D* b) const;
 
   Scene* scene_;
   std::unique_ptr<b2World> world_;
