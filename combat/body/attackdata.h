@@ -45,6 +45,9 @@ class Attackdata {
   // The object that delivered the hit when it is not the source body itself (a projectile or a
   // blast). No hit rule reads it; the hit log names it as the attacker.
   engine::Ref<engine::GameObject> carrier;
+  // The melee attack area that delivered the hit, if one did. No hit rule reads it either; the hit
+  // log names it, so that a run can tell a body's blows apart (a boss's claws from its beam).
+  engine::Ref<engine::GameObject> area;
 
   static void Reflect(engine::RecordBuilder<Attackdata>& b) {
     b.Field("selfdamage", &Attackdata::selfdamage)
@@ -56,7 +59,8 @@ class Attackdata {
         .Field("selfhm", &Attackdata::selfhm)
         .Field("attaktype", &Attackdata::attaktype)
         .Field("Source", &Attackdata::Source)
-        .Field("carrier", &Attackdata::carrier);
+        .Field("carrier", &Attackdata::carrier)
+        .Field("area", &Attackdata::area);
   }
 };
 

@@ -132,11 +132,21 @@ void Mainbehavier::gethit2(float dam, float direction, float strength, Element e
   const std::string_view attacker = carrier ? std::string_view(carrier->name())
                                    : source  ? std::string_view(source->gameObject()->name())
                                              : std::string_view();
-  engine::GameEvents::Emit("hit", {{"attacker", attacker},
-                                   {"target", gameObject()->name()},
-                                   {"damage", damage},
-                                   {"element", ElementName(element)},
-                                   {"health", health}});
+  // The striking attack area is named too, so a run can tell a boss's claws from its beam.
+  if (const engine::GameObject* area = from.area.Get()) {
+    engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"target", gameObject()->name()},
+                                     {"damage", damage},
+                                     {"element", ElementName(element)},
+                                     {"health", health},
+                                     {"area", std::string_view(area->name())}});
+  } else {
+    engine::GameEvents::Emit("hit", {{"attacker", attacker},
+                                     {"target", gameObject()->name()},
+                                     {"damage", damage},
+                                     {"element", ElementName(element)},
+                                     {"health", health}});
+  }
 }
 
 void Mainbehavier::AddPoise(hitmode hm) {

@@ -44,6 +44,7 @@ void attackarea::Awake() {
   if (!owner) owner = gameObject()->parent();
   FindCircles();
   data.setdata();
+  data.area = gameObject();
   Aelement = Mainbehavier::Element::无;
   TouchinhEnemy.reserve(hit_helpers::kTypicalTargets);
   hitObjects_.reserve(hit_helpers::kTypicalTargets);

@@ -55,14 +55,27 @@ MessageArg ReadArgument(const ContentReader& r, const Json& e, const std::string
     arg = it->get<std::string>();
     ++given;
   }
-  if (given > 1) r.Fail(path, "at most one of \"int\", \"float\" and \"string\"");
+  if (auto it = e.find("floats"); it != e.end()) {
+    const std::string at = ContentReader::Key(path, "floats");
+    if (!it->is_array() || it->size() != 2) r.Fail(at, "two numbers [x, y]");
+    Vec2 v;
+    for (size_t i = 0; i < 2; ++i) {
+      const Json& n = (*it)[i];
+      float f = 0;
+      if (!n.is_number() || !JsonNumberFits(n, f) || !std::isfinite(f)) r.Fail(ContentReader::Index(at, i), "a finite number");
+      (i == 0 ? v.x : v.y) = f;
+    }
+    arg = v;
+    ++given;
+  }
+  if (given > 1) r.Fail(path, "at most one of \"int\", \"float\", \"string\" and \"floats\"");
   return arg;
 }
 
 AnimationEvent ReadEvent(const ContentReader& r, const Json& e, const std::string& path, float frameRate,
                          float length) {
   r.RequireObject(e, path);
-  r.AllowOnly(e, path, {"frame", "time", "function", "int", "float", "string"});
+  r.AllowOnly(e, path, {"frame", "time", "function", "int", "float", "string", "floats"});
   AnimationEvent ev;
   ev.function = r.RequiredString(e, path, "function");
   const bool hasFrame = e.contains("frame"), hasTime = e.contains("time");

@@ -5,6 +5,9 @@
 //   {"frames": ["hero/idle_0", "hero/idle_1"], "frameRate": 12, "loop": true,
 //    "events": [{"frame": 1, "function": "PlaySound", "int": 2}, {"time": 0.1, "function": "Step"}]}
 //
+// An event carries at most one of "int", "float", "string" or "floats" (two numbers, for a method
+// of two float parameters).
+//
 // A clip may give "length" in seconds instead of (or besides) frames: it then lasts that long, and
 // frames, if any, play at the frame rate holding the last one. Events are kept sorted by time.
 // "curves" animate named float properties (scale, position, a UI element's alpha...): see

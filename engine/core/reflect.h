@@ -177,12 +177,14 @@ struct FieldInfo {
   std::function<void(void*, const void*, CloneContext&)> copy;
 };
 
-// A value carried by a message: no argument, or one int, float, string or object.
-using MessageArg = std::variant<std::monostate, int, float, std::string, Object*>;
+// A value carried by a message: no argument, or one int, float, string or object, or a pair of
+// floats (a method of two float parameters, such as a point given by an animation event).
+using MessageArg = std::variant<std::monostate, int, float, std::string, Object*, Vec2>;
 
 // What a reflected method takes, in the terms of a message: nothing, a whole number (int, bool or an
-// enumeration), a float, a string or an object. The order matches MessageArg's alternatives.
-enum class MessageArgKind : uint8_t { None = 0, Int = 1, Float = 2, String = 3, Object = 4 };
+// enumeration), a float, a string, an object or two floats. The order matches MessageArg's
+// alternatives.
+enum class MessageArgKind : uint8_t { None = 0, Int = 1, Float = 2, String = 3, Object = 4, FloatPair = 5 };
 
 [[nodiscard]] inline MessageArgKind KindOf(const MessageArg& a) { return static_cast<MessageArgKind>(a.index()); }
 
@@ -320,9 +322,21 @@ class TypeBuilder {
   template <class C, class R, class... A>
   TypeBuilder& Method(const char* name, R (C::*fn)(A...)) {
     static_assert(std::is_base_of_v<C, T>);
-    static_assert(sizeof...(A) <= 1, "a message carries at most one argument");
+    static_assert(sizeof...(A) <= 1, "a message carries at most one argument, or two floats");
     t_.methods.push_back({name, [fn](void* o, const MessageArg& a) { Call(static_cast<C*>(static_cast<T*>(o)), fn, a); },
                           ParamKind<A...>()});
+    return *this;
+  }
+  // A method of two floats takes the pair a message carries (both 0 for any other argument).
+  template <class C, class R>
+  TypeBuilder& Method(const char* name, R (C::*fn)(float, float)) {
+    static_assert(std::is_base_of_v<C, T>);
+    t_.methods.push_back({name,
+                          [fn](void* o, const MessageArg& a) {
+                            const Vec2 v = std::holds_alternative<Vec2>(a) ? std::get<Vec2>(a) : Vec2{};
+                            (static_cast<C*>(static_cast<T*>(o))->*fn)(v.x, v.y);
+                          },
+                          MessageArgKind::FloatPair});
     return *this;
   }
 

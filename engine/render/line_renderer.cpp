@@ -1,5 +1,8 @@
 #include "engine/render/line_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/strip_geometry.h"
 #include "engine/render/texture.h"
 
@@ -15,7 +18,9 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
       .Field("endWidth", &LineRenderer::endWidth)
       .Field("startColor", &LineRenderer::startColor)
       .Field("endColor", &LineRenderer::endColor)
-      .Field("sprite", &LineRenderer::sprite);
+      .Field("sprite", &LineRenderer::sprite)
+      .Field("textureMode", &LineRenderer::textureMode)
+      .Field("textureScale", &LineRenderer::textureScale);
 }
 
 void LineRenderer::SetPositionCount(int n) { positions.resize(static_cast<size_t>(std::max(0, n))); }
@@ -54,7 +59,11 @@ void LineRenderer::BuildWorldQuads(std::vector<TexturedQuad>& out) {
   }
   const Sprite* s = sprite.Get();
   const Texture* texture = s ? s->texture.get() : nullptr;
-  BuildStrip(points, texture, s ? s->UvRect() : Vec4{0, 0, 1, 1}, loop, out);
+  float tile = 0;
+  if (textureMode == LineTextureMode::Tile && std::isfinite(textureScale.x) && textureScale.x > 0)
+    // A beam easing to nothing asks for ever smaller tiles: no more than kMaxTiles are drawn.
+    tile = std::max(1 / textureScale.x, total / kMaxTiles);
+  BuildStrip(points, texture, s ? s->UvRect() : Vec4{0, 0, 1, 1}, loop, out, tile);
 }
 
 }  // namespace engine

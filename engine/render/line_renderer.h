@@ -3,7 +3,9 @@
 // points from (0, 0) to (4, 0) stretches with the object's x scale and turns with its rotation.
 // Widths are world units across the line whatever the scale; width and colour run from the start
 // values at the first point to the end values at the last, by length along the line. A sprite, if
-// set, is stretched over the whole length; without one the line shows its colours.
+// set, is stretched over the whole length (textureMode Stretch) or repeated along it every
+// 1 / textureScale.x units (Tile; a beam whose texture scale is 1 / its width shows square tiles);
+// across the line it always spans the width once. Without a sprite the line shows its colours.
 //
 // Lifecycle: plain data; the render pass builds the quads each frame it draws the line. A line
 // with fewer than two distinct points draws nothing.
@@ -15,6 +17,8 @@
 #include "engine/render/sprite.h"
 
 namespace engine {
+
+enum class LineTextureMode { Stretch = 0, Tile = 1 };
 
 class LineRenderer : public Renderer {
   VEL_COMPONENT(LineRenderer, Renderer)
@@ -28,6 +32,10 @@ class LineRenderer : public Renderer {
   Color startColor = Color::White();
   Color endColor = Color::White();
   AssetRef<Sprite> sprite;
+  static constexpr float kMaxTiles = 256;  // along the whole line; shorter tiles are stretched to fit
+
+  LineTextureMode textureMode = LineTextureMode::Stretch;
+  Vec2 textureScale{1, 1};  // tiles per unit along the line (x) in Tile mode; y is not used
 
   [[nodiscard]] int positionCount() const { return static_cast<int>(positions.size()); }
   // Grows with points at the origin, or drops points from the end.
@@ -51,3 +59,5 @@ class LineRenderer : public Renderer {
 };
 
 }  // namespace engine
+
+VEL_ENUM(engine::LineTextureMode, {"Stretch", 0}, {"Tile", 1});

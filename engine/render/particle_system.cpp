@@ -318,6 +318,13 @@ void ParticleSystem::SpawnPosition(Vec3& position, Vec3& direction) {
         position += Direction(angle) * (radius * std::sqrt(Rand01()));
         break;
       }
+      case ParticleSystemShapeType::Hemisphere: {
+        // The side view of a half ball: born within the half disc facing shapeAngle, moving out
+        // from its centre.
+        angle = shapeAngle + (Rand01() - 0.5f) * 180;
+        position += Direction(angle) * (radius * std::sqrt(Rand01()));
+        break;
+      }
       case ParticleSystemShapeType::Cone: {
         angle = shapeAngle + (Rand01() * 2 - 1) * coneAngle;
         const Vec3 across = Direction(shapeAngle + 90);

@@ -4,7 +4,8 @@
 // Modules, each a group of fields below: main (duration, looping, start delay / lifetime / speed /
 // size / rotation / colour, gravity, simulation space and speed, the particle limit), emission
 // (rate over time and bursts), shape (where particles are born and which way they go: circle,
-// cone, box, edge, or the opaque pixels of a sprite), velocity, colour, size and rotation over
+// cone, box, edge, hemisphere (a half disc facing the shape's angle, particles moving out from its
+// centre), or the opaque pixels of a sprite), velocity, colour, size and rotation over
 // lifetime. Start values are a constant or a random pick between two constants (ParticleValue:
 // content writes a number or [min, max]).
 //
@@ -65,7 +66,7 @@ struct ParticleBurst {
 };
 
 enum class ParticleSystemSimulationSpace { Local, World };
-enum class ParticleSystemShapeType { Circle, Cone, Box, Edge, Sprite };
+enum class ParticleSystemShapeType { Circle, Cone, Box, Edge, Sprite, Hemisphere };
 enum class ParticleSystemStopAction { None, Disable, Destroy };
 
 class ParticleSystem : public Renderer {
@@ -225,5 +226,6 @@ class VisualEffect final : public Component {
 }  // namespace engine
 
 VEL_ENUM(engine::ParticleSystemSimulationSpace, {"Local", 0}, {"World", 1});
-VEL_ENUM(engine::ParticleSystemShapeType, {"Circle", 0}, {"Cone", 1}, {"Box", 2}, {"Edge", 3}, {"Sprite", 4});
+VEL_ENUM(engine::ParticleSystemShapeType, {"Circle", 0}, {"Cone", 1}, {"Box", 2}, {"Edge", 3}, {"Sprite", 4},
+         {"Hemisphere", 5});
 VEL_ENUM(engine::ParticleSystemStopAction, {"None", 0}, {"Disable", 1}, {"Destroy", 2});

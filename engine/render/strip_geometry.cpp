@@ -1,5 +1,8 @@
 #include "engine/render/strip_geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -23,7 +26,7 @@ Vec2 JointOffset(Vec2 before, Vec2 after, float halfWidth) {
 }  // namespace
 
 void BuildStrip(std::span<const StripPoint> points, const Texture* texture, Vec4 uv, bool loop,
-                std::vector<TexturedQuad>& out) {
+                std::vector<TexturedQuad>& out, float tileLength) {
   // The points that make it, without repeats, kept in a buffer reused across calls.
   static std::vector<StripPoint> kept;
   static std::vector<Vec2> offsets;
@@ -56,19 +59,39 @@ void BuildStrip(std::span<const StripPoint> points, const Texture* texture, Vec4
     }
   }
   const float total = along[n - 1] > 0 ? along[n - 1] : 1;
+  const auto quad = [&](Vec3 pa, Vec3 pb, Vec2 offa, Vec2 offb, float ua, float ub, Color ca, Color cb) {
+    TexturedQuad q;
+    q.texture = texture;
+    const Vec3 oa{offa.x, offa.y, 0}, ob{offb.x, offb.y, 0};
+    q.vertices[0] = {pa - oa, {ua, uv.y}, ca};
+    q.vertices[1] = {pb - ob, {ub, uv.y}, cb};
+    q.vertices[2] = {pb + ob, {ub, uv.w}, cb};
+    q.vertices[3] = {pa + oa, {ua, uv.w}, ca};
+    out.push_back(q);
+  };
   for (size_t i = 0; i + 1 < n; ++i) {
     const StripPoint& a = kept[i];
     const StripPoint& b = kept[i + 1];
-    const float ua = uv.x + (uv.z - uv.x) * (along[i] / total);
-    const float ub = uv.x + (uv.z - uv.x) * (along[i + 1] / total);
-    TexturedQuad q;
-    q.texture = texture;
-    const Vec3 oa{offsets[i].x, offsets[i].y, 0}, ob{offsets[i + 1].x, offsets[i + 1].y, 0};
-    q.vertices[0] = {a.position - oa, {ua, uv.y}, a.color};
-    q.vertices[1] = {b.position - ob, {ub, uv.y}, b.color};
-    q.vertices[2] = {b.position + ob, {ub, uv.w}, b.color};
-    q.vertices[3] = {a.position + oa, {ua, uv.w}, a.color};
-    out.push_back(q);
+    if (tileLength <= 0) {
+      quad(a.position, b.position, offsets[i], offsets[i + 1], uv.x + (uv.z - uv.x) * (along[i] / total),
+           uv.x + (uv.z - uv.x) * (along[i + 1] / total), a.color, b.color);
+      continue;
+    }
+    // Tiled: the segment is cut where a tile ends, and each piece shows its share of one tile.
+    const float from = along[i], to = along[i + 1], length = to - from;
+    float at = from;
+    while (at < to) {
+      const float tileStart = std::floor(at / tileLength) * tileLength;
+      const float next = std::min(to, tileStart + tileLength);
+      const float ta = (at - from) / length, tb = (next - from) / length;
+      const float ua = uv.x + (uv.z - uv.x) * ((at - tileStart) / tileLength);
+      const float ub = uv.x + (uv.z - uv.x) * ((next - tileStart) / tileLength);
+      quad(a.position + (b.position - a.position) * ta, a.position + (b.position - a.position) * tb,
+           offsets[i] + (offsets[i + 1] - offsets[i]) * ta, offsets[i] + (offsets[i + 1] - offsets[i]) * tb, ua, ub,
+           Color::Lerp(a.color, b.color, ta), Color::Lerp(a.color, b.color, tb));
+      if (next <= at) break;  // a tile too short for the float's precision
+      at = next;
+    }
   }
 }
 

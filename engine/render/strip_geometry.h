@@ -19,8 +19,9 @@ struct StripPoint {
 };
 
 // Appends the strip's quads to `out`. `uv` is the texture rectangle (u0, v0, u1, v1) stretched over
-// the strip's whole length. With `loop` the last point joins the first.
+// the strip's whole length, or, with a `tileLength` above 0, repeated every `tileLength` units along
+// it (the strip is cut where a tile ends). With `loop` the last point joins the first.
 void BuildStrip(std::span<const StripPoint> points, const Texture* texture, Vec4 uv, bool loop,
-                std::vector<TexturedQuad>& out);
+                std::vector<TexturedQuad>& out, float tileLength = 0);
 
 }  // namespace engine

@@ -270,10 +270,12 @@ TEST_F(ExecutableTest, DemoDumpListsItsObjectsAndTwoRunsWithOneSeedAreIdentical)
   EXPECT_GT(counts["trigger_enter"], 0);
 }
 
-// Runs only with a display (CI runs it under Xvfb).
+// Runs only with a display (CI runs it under Xvfb). The game gets the real driver whatever this
+// process has (ctest gives every test the dummy one).
 TEST_F(ExecutableTest, OnDisplayTheDemoFrameShowsItsSpritesWhereTheyStand) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
-  ASSERT_EQ(Run("--scene EngineDemo --frames 30 --data-dir d --screenshot shot.png"), 0) << Read("out.txt");
+  ASSERT_EQ(Run("--scene EngineDemo --frames 30 --data-dir d --screenshot shot.png", "SDL_VIDEODRIVER=x11"), 0)
+      << Read("out.txt");
   engine::Content::SetRoot(dir.string());
   auto shot = engine::Texture::LoadPng("shot.png");
   engine::Content::SetRoot(VELLORIN_SOURCE_DIR "/content");

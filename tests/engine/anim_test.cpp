@@ -37,6 +37,7 @@ class AnimTestRecorder : public Component {
   void Count(int i) { gLog.push_back(label + ":int " + std::to_string(i)); }
   void Power(float f) { gLog.push_back(label + ":float " + std::to_string(f)); }
   void Ping() { gLog.push_back(label + ":ping"); }
+  void Locate(float x, float y) { gLog.push_back(label + ":locate " + std::to_string(x) + " " + std::to_string(y)); }
   // An event handler that switches the animator's state in the middle of its update.
   void Leave(std::string state) {
     gLog.push_back(label + ":leave");
@@ -48,6 +49,7 @@ class AnimTestRecorder : public Component {
     t.Method("Count", &AnimTestRecorder::Count);
     t.Method("Power", &AnimTestRecorder::Power);
     t.Method("Ping", &AnimTestRecorder::Ping);
+    t.Method("Locate", &AnimTestRecorder::Locate);
     t.Method("Leave", &AnimTestRecorder::Leave);
   }
 };
@@ -175,18 +177,19 @@ struct EventCase {
 
 TEST_F(AnimTest, ClipEventsCrossedInOneUpdateFireInClipTimeOrderOnEveryComponent) {
   // "tick" loops 0.1 s with events a@0, b@0.025, c@0.07 (listed out of order in the file);
-  // "once" lasts 0.1 s with int@0.025, float@0.05, ping@0.1 (its very end); "hop" loops 1 s with
+  // "once" lasts 0.1 s with int@0.025, float@0.05, a point@0.075 (two floats), ping@0.1 (its very
+  // end); "hop" loops 1 s with
   // hop@0.2, then Leave@0.3 which plays "Once" from inside the update, then never@0.5.
   const std::vector<EventCase> cases = {
       {"several loops in one long frame", "Tick", 0, 1, {0.01f, 0.3f},
        {"a", "b", "c", "a", "b", "c", "a", "b", "c", "a"}, "Tick", 3.1f},
       {"a non-looping clip raises its events once and its time grows past 1", "Once", 0, 1, {0.3f, 0.3f, 0.1f},
-       {"int 1", "float 2.500000", "ping"}, "Once", 7.0f},
+       {"int 1", "float 2.500000", "locate -1.500000 4.000000", "ping"}, "Once", 7.0f},
       {"animator speed scales clip time", "Tick", 0, 0.5f, {0.1f, 0.12f}, {"a", "b", "c", "a"}, "Tick", 1.1f},
       {"a negative speed plays backwards, events in reverse", "Tick", 1, -1, {0.04f, 0.04f, 0.03f},
        {"a", "c", "b", "a"}, "Tick", -0.1f},
       {"a handler that plays another state ends the old state's events", "Hop", 0, 1, {0.25f, 0.3f, 0.3f},
-       {"hop", "leave", "int 1", "float 2.500000", "ping"}, "Once", 3.0f},
+       {"hop", "leave", "int 1", "float 2.500000", "locate -1.500000 4.000000", "ping"}, "Once", 3.0f},
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -733,6 +736,9 @@ TEST_F(AnimTest, ABrokenClipNamesTheFileAndThePathInIt) {
       {R"({"length": 1, "events": [{"frame": 1, "time": 0.5, "function": "F"}]})", "events[0]"},
       {R"({"length": 1, "events": [{"time": 0.5, "function": "F", "int": 1, "string": "s"}]})", "events[0]"},
       {R"({"length": 1, "events": [{"time": 0.5, "function": "F", "int": 1.5}]})", "events[0].int"},
+      {R"({"length": 1, "events": [{"time": 0.5, "function": "F", "floats": [1]}]})", "events[0].floats"},
+      {R"({"length": 1, "events": [{"time": 0.5, "function": "F", "floats": [1, "y"]}]})", "events[0].floats[1]"},
+      {R"({"length": 1, "events": [{"time": 0.5, "function": "F", "float": 1, "floats": [1, 2]}]})", "events[0]"},
       {R"({"length": 1, "event": []})", "event"},
   };
   for (const auto& [json, path] : cases) {

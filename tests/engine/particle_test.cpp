@@ -118,6 +118,31 @@ TEST_F(ParticleTest, MirrorXTurnsEveryDirectionAndVelocity) {
   EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).x, -3, 0.1f);
 }
 
+// A hemisphere facing up (the dragon's body emitter): every particle is born within its radius in
+// the upper half and moves straight out from the centre; both sides of the half are used.
+TEST_F(ParticleTest, AHemisphereBirthsParticlesInItsHalfDiscMovingOutward) {
+  ParticleSystem* ps = Make();
+  ps->shapeType = ParticleSystemShapeType::Hemisphere;
+  ps->shapeAngle = 90;
+  ps->radius = 2;
+  ps->startSpeed = 1;
+  ps->startLifetime = 100;
+  Go(ps);
+  ps->Emit(200);
+  int left = 0, right = 0;
+  for (const auto& p : ps->particles()) {
+    ASSERT_GE(p.position.y, -1e-4f) << "the upper half only";
+    ASSERT_LE(p.position.xy().Length(), 2 + 1e-4f);
+    ASSERT_GE(p.velocity.y, -1e-4f);
+    if (p.position.xy().Length() > 1e-3f) {
+      ASSERT_NEAR(Vec2::Dot(p.position.xy().Normalized(), p.velocity.xy().Normalized()), 1, 1e-3f) << "outward";
+    }
+    (p.position.x < 0 ? left : right)++;
+  }
+  EXPECT_GT(left, 50);
+  EXPECT_GT(right, 50);
+}
+
 TEST_F(ParticleTest, LocalParticlesMoveWithTheirObjectAndWorldOnesStay) {
   ParticleSystem* local = Make("Local");
   ParticleSystem* world = Make("World");

@@ -94,6 +94,44 @@ TEST_F(StripTest, BentLineSharesItsJointAndDropsRepeatedPoints) {
   EXPECT_TRUE(Quads(line).empty());
 }
 
+// A beam's texture repeats along it: square tiles of its width, the last one cut short, and never
+// more than the cap however thin the beam gets (a beam easing to nothing asks for tiles of ~0).
+TEST_F(StripTest, TiledLineRepeatsItsTextureAlongTheLengthUpToTheCap) {
+  std::vector<uint8_t> white(16 * 16 * 4, 255);
+  auto sprite = Sprite::Create(Texture::FromRgba(16, 16, std::move(white), "tile"), 0, 0, 16, 16, {0.5f, 0.5f}, 16);
+  struct Case {
+    const char* what;
+    LineTextureMode mode;
+    float scaleX;
+    size_t quads;
+    float lastU;  // where the last quad's texture ends, as a share of the tile
+  };
+  const Case cases[] = {
+      {"stretched", LineTextureMode::Stretch, 0.4f, 1, 1},
+      {"tiles of 2.5 over 6 units", LineTextureMode::Tile, 0.4f, 3, 0.4f},
+      {"tiles of exactly 2 units", LineTextureMode::Tile, 0.5f, 3, 1},
+      {"a zero scale stretches", LineTextureMode::Tile, 0, 1, 1},
+      {"thin beam: capped", LineTextureMode::Tile, 1e9f, static_cast<size_t>(LineRenderer::kMaxTiles), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* line = scene->CreateObject(c.what)->AddComponent<LineRenderer>();
+    line->positions = {{0, 0, 0}, {6, 0, 0}};
+    line->SetWidth(2.5f);
+    line->sprite = AssetRef<Sprite>(sprite, "tile");
+    line->textureMode = c.mode;
+    line->textureScale = {c.scaleX, 1};
+    const std::vector<TexturedQuad> q = Quads(line);
+    ASSERT_EQ(q.size(), c.quads);
+    EXPECT_NEAR(q.front().vertices[0].position.x, 0, 1e-4f);
+    EXPECT_NEAR(q.back().vertices[1].position.x, 6, 1e-3f) << "the tiles cover the whole line";
+    EXPECT_NEAR(q.front().vertices[0].uv.x, 0, 1e-5f) << "each tile starts at the texture's edge";
+    EXPECT_NEAR(q.back().vertices[1].uv.x, c.lastU, 1e-3f);
+    for (size_t i = 1; i < q.size(); ++i)
+      ASSERT_NEAR(q[i].vertices[0].position.x, q[i - 1].vertices[1].position.x, 1e-4f) << "no gap between tiles";
+  }
+}
+
 TEST_F(StripTest, TrailAddedAtRunTimeRecordsThePathAndAgesItAway) {
   GameObject* arrow = scene->CreateObject("arrow");
   World::Get().RunFrames(1);

@@ -38,17 +38,34 @@ def find_free_display():
     raise JourneyFailed("no free X display number from 50 to 99")
 
 
+def owns_display(server, display):
+    """Whether `server` holds the display's lock file (it writes its pid there, before listening)."""
+    try:
+        with open(f"/tmp/.X{display[1:]}-lock") as lock:
+            return int(lock.read().strip()) == server.pid
+    except (OSError, ValueError):
+        return False
+
+
 def start_xvfb(timeout):
-    display = find_free_display()
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = f"/tmp/.X11-unix/X{display[1:]}"
+    # Two runs starting at once can both find a number free: the X server that loses the lock exits,
+    # and the winner's socket must not be taken for its own, or the game plays on the other run's
+    # display and loses it when that run ends. The loser tries the next free number.
     deadline = time.monotonic() + timeout
-    while not os.path.exists(socket):
-        if server.poll() is not None or time.monotonic() > deadline:
+    while True:
+        display = find_free_display()
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = f"/tmp/.X11-unix/X{display[1:]}"
+        while server.poll() is None and not (os.path.exists(socket) and owns_display(server, display)):
+            if time.monotonic() > deadline:
+                server.kill()
+                raise JourneyFailed(f"Xvfb {display} did not start")
+            time.sleep(POLL)
+        if server.poll() is None:
+            return display, server
+        if time.monotonic() > deadline:
             raise JourneyFailed(f"Xvfb {display} did not start")
-        time.sleep(POLL)
-    return display, server
 
 
 class Game:

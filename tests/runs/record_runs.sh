@@ -103,6 +103,9 @@ run projectile-range p1 --scene ProjectileRange --frames 3600
 run rinsolde rs1 --frames 2660 --input $runs/rinsolde.json
 run rinsolde-short rs2 --frames 320 --input $runs/rinsolde.json
 
+# --- the wind dragon's challenge
+run vyrmoth v1 --scene Vyrmoth --team Aerolin,Ilvane,Peloria --seed 2 --frames 10800 --input $runs/vyrmoth.json
+
 # --- the heroes on the mode-driven body
 team=Aerolin,Ilvane,Traveler,NewBehaviourScript,Sarokh,ZhuJue,Peloria
 run mode-heroes m1 --scene 实战演练 --team "$team" --frames 2300 --input $runs/mode-heroes.json

@@ -15,8 +15,26 @@ inline bool HasDisplay() {
   return display && *display;
 }
 
+// SDL_VIDEODRIVER as it was before the open hidden window switched it to x11, put back on close: a
+// fixed "dummy" would reach whatever runs next in the process, the games the executable tests start
+// included, and make the order of the tests matter.
+struct DriverBeforeWindow {
+  bool saved = false;
+  bool set = false;
+  std::string value;
+};
+inline DriverBeforeWindow& driverBeforeWindow() {
+  static DriverBeforeWindow d;
+  return d;
+}
+
 // Opens `backend` as a hidden window of width x height pixels: "" or why not.
 inline std::string OpenHiddenWindow(engine::platform::WindowBackend& backend, int width, int height) {
+  DriverBeforeWindow& before = driverBeforeWindow();
+  if (!before.saved) {  // a second open before a close keeps what the first one found
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    before = {true, driver != nullptr, driver ? driver : ""};
+  }
   setenv("SDL_VIDEODRIVER", "x11", 1);
   engine::platform::BackendOptions o;
   o.hidden = true;
@@ -25,10 +43,16 @@ inline std::string OpenHiddenWindow(engine::platform::WindowBackend& backend, in
   return backend.Init(o);
 }
 
-// Closes the window and puts the dummy driver back for the headless tests that follow.
+// Closes the window and puts back the driver the headless tests that follow had (ctest's dummy).
 inline void CloseHiddenWindow(engine::platform::WindowBackend& backend) {
   backend.Shutdown();
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  DriverBeforeWindow& before = driverBeforeWindow();
+  if (!before.saved) return;
+  if (before.set)
+    setenv("SDL_VIDEODRIVER", before.value.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  before.saved = false;
 }
 
 }  // namespace testsupport

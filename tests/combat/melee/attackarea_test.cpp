@@ -125,12 +125,14 @@ TEST_F(AttackAreaTest, SweepHitsEachObjectOnceEvenWhenTwoShareANameAndEveryCallS
   EXPECT_EQ(GetHits(second), 2);
   EXPECT_EQ(area->Enemyname.size(), 3u);
 
-  // The hit events name the attacking body and the target, with the target's health after.
+  // The hit events name the attacking body, the area that struck and the target, with the
+  // target's health after.
   int logged = 0;
   for (const auto& e : engine::GameEvents::Recent()) {
     if (e["event"] != "hit") continue;
     ++logged;
     EXPECT_EQ(e["attacker"], "Attacker");
+    EXPECT_EQ(e.value("area", ""), "Area");
     EXPECT_FLOAT_EQ(e["damage"].get<float>(), 10);
   }
   EXPECT_EQ(logged, 6);

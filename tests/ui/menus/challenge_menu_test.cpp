@@ -1,17 +1,23 @@
 // The challenge list of the main menu as a player meets it, on the game's own content and with the
 // mouse: the card in the middle of the carousel is the card 开始挑战 starts, whether it got there by
 // a click on a side card, by a drag, or stayed there through a click on the background; every card
-// reads as a title a player understands; the team picker names its heroes; and the reward card
+// reads as a title a player understands; the team picker names its heroes; the dragon's card starts
+// its arena with the picked team at the chosen difficulty, charged and scaled; and the reward card
 // joins the carousel once the save file has every challenge cleared, not before.
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "combat/body/enemy.h"
 #include "combat/data/heroinfo.h"
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
+#include "game/flow/gamemanager.h"
+#include "game/flow/scenesmanager.h"
+#include "game/save/playerdatamanager.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/menus/buttonselector.h"
@@ -27,6 +33,9 @@ using nlohmann::json;
 // Reference-resolution screen points (1920 × 1080, y down) of the menu's controls.
 constexpr Vec2 kChallenges{960, 420};
 constexpr Vec2 kRightCard{1460, 370};
+constexpr Vec2 kLeftCard{460, 370};
+constexpr Vec2 kHarder{1010, 710};
+constexpr Vec2 kGo{1160, 900};
 constexpr Vec2 kCentreCard{960, 370};
 constexpr Vec2 kBackground{300, 820};
 constexpr Vec2 kStart{1160, 940};
@@ -164,6 +173,47 @@ TEST_F(ChallengeMenu, CardsReadAsTitlesAndThePickerNamesItsHeroes) {
   }
 }
 
+// The last card, round to the left of the first, is the dragon's: one step harder it costs 50 and
+// pays 700, and 出战 takes the picked team into "Vyrmoth", where the dragon sleeps in its cloud with
+// the health of that difficulty (its 140 as a boss ×20, then ×1.5).
+TEST_F(ChallengeMenu, TheDragonsCardStartsItsArenaWithThePickedTeamAtTheChosenDifficulty) {
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(SavePath()) << json{{"clearedScenes", json::array()}, {"gameCurrency", 200}}.dump();
+  OpenList();
+  Click(kLeftCard);
+  Frames(28);
+  ExpectChosenInTheMiddle("风龙 维尔莫斯");
+  Click(kHarder);
+  Frames(2);
+  const std::string cost = engine::FindObjectByName("Cost")->GetComponent<engine::Text>()->text;
+  EXPECT_EQ(cost, "消耗 50    Boss奖励 700");
+
+  Click(kStart);
+  ASSERT_EQ(list->SceneName, "Vyrmoth");
+  HeroManager* picker = HeroManager::instance.Get();
+  ASSERT_NE(picker, nullptr);
+  std::vector<std::string> picked;
+  for (const auto& hero : picker->Team) picked.push_back(hero.Name() + "(Clone)");
+  Click(kGo);
+  Frames(30);
+  ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Vyrmoth");
+  EXPECT_EQ(PlayerDataManager::instance->GameCurrency(), 150) << "charged once";
+
+  gamemanager* gm = gamemanager::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  std::vector<std::string> fielded;
+  for (const auto& hero : gm->Team) fielded.push_back(hero ? hero->name() : "");
+  EXPECT_EQ(fielded, picked) << "the picked team, not the arena's own roster";
+  GameObject* dragon = engine::FindObjectByName("Vyrmoth");
+  ASSERT_NE(dragon, nullptr);
+  auto* body = dragon->GetComponent<Enemy>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FLOAT_EQ(body->MaxHealth, 140 * 20 * 1.5f);
+  EXPECT_FLOAT_EQ(body->health, body->MaxHealth);
+  EXPECT_EQ(dragon->GetComponent<engine::Animator>()->GetCurrentStateName(0), "Hide") << "asleep till a hero comes near";
+}
+
 TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) {
   struct Case {
     std::vector<std::string> cleared;
@@ -171,8 +221,9 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
   };
   const Case cases[] = {
       {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},  // the boss's arena is left
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, true},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},  // the bosses' arenas are left
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cleared.size());
@@ -190,13 +241,14 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
     // It is a card of the carousel like the others: the carousel brings it to the middle when it is
     // clicked (here chosen as a click would), and 开始挑战 starts its challenge.
     EXPECT_EQ(reward->parent(), carousel->contentPanel->gameObject());
-    EXPECT_FLOAT_EQ(carousel->totalWidth, 6 * carousel->itemWidth) << "the loop widened by one card";
+    const float cards = static_cast<float>(list->Buttons.size());
+    EXPECT_FLOAT_EQ(carousel->totalWidth, (cards + 1) * carousel->itemWidth) << "the loop widened by one card";
     engine::EventSystem::current()->SetSelectedGameObject(reward);
     Frames(30);
     ExpectChosenInTheMiddle(reward->GetComponent<Setting>()->BossName);
     EXPECT_EQ(Started(), reward->GetComponent<Setting>()->SceneName);
     Frames(30);
-    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), 6u) << "revealed once";
+    EXPECT_EQ(engine::FindObjectsOfType<Setting>().size(), list->Buttons.size() + 1) << "revealed once";
   }
 }
 
