@@ -307,7 +307,7 @@ def challenge_list():
 
 PICK_SLOTS = 2
 HEROES = ["TrainingHero", "TrainingHero2", "Oriselle", "Aerolin", "Ilvane", "Traveler", "NewBehaviourScript", "Sarokh",
-          "ZhuJue", "Peloria", "Selvaran"]
+          "ZhuJue", "Peloria", "Corwen", "Selvaran"]
 
 
 def hero_picker():

@@ -867,19 +867,37 @@ def hud_portrait(name, slot):
                  "raycastTarget": False}]}]}
 
 
-def update_hud(path):
+def replace_or_append(children, objects):
+    """Puts each object where the child of its name stands, or at the end: rerunning any hero's
+    tool leaves the order of the others' portraits alone."""
+    for o in objects:
+        at = next((i for i, c in enumerate(children) if c["name"] == o["name"]), None)
+        if at is None:
+            children.append(o)
+        else:
+            children[at] = o
+
+
+def put_hud_portraits(path, portraits_by_slot):
+    """Writes the portrait objects into the HUD's "Portraits" and the InGameUI's list at their slots."""
     with open(path, encoding="utf-8") as f:
         hud = json.load(f)
     portraits = next(c for c in hud["children"] if c["name"] == "Portraits")
-    kept = [c for c in portraits["children"] if c["name"] not in {"Portrait%d" % s for s in PORTRAIT_SLOT.values()}]
-    portraits["children"] = kept + [hud_portrait(n, s) for n, s in PORTRAIT_SLOT.items()]
+    replace_or_append(portraits["children"], [portraits_by_slot[s] for s in sorted(portraits_by_slot)])
     ui = next(c for c in hud["components"] if c["type"] == "InGameUI")
-    paths = [p for p in ui["Portrait"] if p not in {"Portraits/Portrait%d" % s for s in PORTRAIT_SLOT.values()}]
-    while len(paths) < min(PORTRAIT_SLOT.values()):
+    # Each portrait keeps its own index: the other slots belong to other heroes' tools.
+    paths = list(ui["Portrait"])
+    while len(paths) <= max(portraits_by_slot):
         paths.append(None)
-    ui["Portrait"] = paths + ["Portraits/Portrait%d" % s for s in sorted(PORTRAIT_SLOT.values())]
+    for s in portraits_by_slot:
+        paths[s] = "Portraits/Portrait%d" % s
+    ui["Portrait"] = paths
     with open(path, "w", encoding="utf-8") as f:
         f.write(json.dumps(hud, indent=1, ensure_ascii=False) + "\n")
+
+
+def update_hud(path):
+    put_hud_portraits(path, {s: hud_portrait(n, s) for n, s in PORTRAIT_SLOT.items()})
 
 
 # ------------------------------------------------------------------ writing

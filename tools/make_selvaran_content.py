@@ -8,7 +8,7 @@ HUD widget, effects, sounds, its shop definition and its HUD portrait.
     # (the transformed costume, the same slice names), content/costumes/SelvaranNormal.json and
     # SelvaranTransformation.json, content/clips/Selvaran*.json, content/animators/Selvaran*.json,
     # content/templates/Selvaran*.json and Resource3.json, content/sounds/selvaran_*.wav,
-    # content/data/Selvaran.json, and the portrait Portrait11 in content/templates/HUD.json
+    # content/data/Selvaran.json, and the portrait Portrait12 in content/templates/HUD.json
 
 Selvaran is a swordsman who rides and throws flying swords: silver hair in a topknot with a long
 jade ribbon, a midnight-blue long coat with split tails and silver trim, a straight jian that glows
@@ -604,7 +604,7 @@ def kit_fields(is_clone):
             "Clonetemplate": "SelvaranClone", "bladeScript": ["SelvaranArea", "SelvaranSword"],
             "blade": "SelvaranBlade", "bladesprite": SHEET + "/blade", "Eposition": "Eposition",
             "ResourceTemplate": "Resource3", "Resource1": SHEET + "/pip_full", "Resource2": SHEET + "/pip_empty",
-            "portraitIndex": 11, "skillIcon": SHEET + "/icon_skill", "ultIcon": SHEET + "/icon_ult",
+            "portraitIndex": 12, "skillIcon": SHEET + "/icon_skill", "ultIcon": SHEET + "/icon_ult",
             "ult1FinalCameraMultiplier": 0.8}
 
 
@@ -762,7 +762,7 @@ def hero_definition():
 
 # ------------------------------------------------------------------ the HUD's portrait
 
-PORTRAIT_SLOT = 11
+PORTRAIT_SLOT = 12
 
 
 def hud_portrait():

@@ -46,6 +46,20 @@ void Cameramain::SetLensSize(float size) {
 
 void Cameramain::SetSize(float size) { SetLensSize(size); }
 
+void Cameramain::PushSize(float size) { Flist.insert(Flist.begin(), size); }
+
+bool Cameramain::PopSize() {
+  if (Flist.size() < 2) return false;
+  Flist.erase(Flist.begin());
+  return true;
+}
+
+void Cameramain::SetTopSize(float size) {
+  if (Flist.size() >= 2) Flist.front() = size;
+}
+
+float Cameramain::TopSize() const { return Flist.empty() ? 0 : Flist.front(); }
+
 void Cameramain::ZoomFromBase(float divisor) {
   if (Cameramain* c = instance.Get(); c && !c->Flist.empty()) c->SetSize(c->Flist[0] / divisor);
 }

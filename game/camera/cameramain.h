@@ -52,6 +52,16 @@ class Cameramain : public engine::Component {
   engine::Ref<Mainbehavier> playercode;
 
   void SetSize(float size);
+  // The size stack `Flist`: the request in force at index 0, the base size (found at creation) last;
+  // the lens eases back to the request in force. A push puts a size in force; a pop takes the newest
+  // request off and answers whether there was one: the base itself is never taken off, so entry 0 is
+  // there for every reader as long as a base is. Setting the top replaces the newest request, and
+  // leaves the base alone when no request is left (so a stray request cannot move the base for
+  // good). `TopSize` is the size in force, 0 without a base.
+  void PushSize(float size);
+  bool PopSize();
+  void SetTopSize(float size);
+  [[nodiscard]] float TopSize() const;
   // Zooms the newest controller's lens to its base size (`Flist` entry 0) divided by `divisor`, as
   // a parry or bullet time does; it eases back by itself. Nothing without a controller.
   static void ZoomFromBase(float divisor);

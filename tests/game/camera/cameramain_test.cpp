@@ -243,4 +243,43 @@ TEST_F(CameraControllerTest, BulletTimeZoomsFromTheBaseSize) {
   EXPECT_FLOAT_EQ(vcam->lens.orthographicSize, 4);
 }
 
+// The size stack: pushes put a size in force and the lens eases to it; pops take requests off in
+// the reverse order but never the base, however many there are, so entry 0 is always there to read;
+// setting the top changes the newest request and never the base.
+TEST_F(CameraControllerTest, TheSizeStackNeverLosesItsBaseToAPopOrASetTop) {
+  ASSERT_EQ(controller->Flist.size(), 1u);
+  struct Step {
+    char op;  // '+' push, '-' pop, '=' set the top
+    float size;
+    bool popped;  // for '-'
+    std::vector<float> after;
+  };
+  const Step steps[] = {
+      {'+', 3, false, {3, 5}},      {'+', 7, false, {7, 3, 5}}, {'=', 6, false, {6, 3, 5}},
+      {'-', 0, true, {3, 5}},       {'-', 0, true, {5}},        {'-', 0, false, {5}},
+      {'=', 9, false, {5}},         {'-', 0, false, {5}},       {'+', 2, false, {2, 5}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(1, s.op) + std::to_string(s.size));
+    if (s.op == '+') controller->PushSize(s.size);
+    if (s.op == '=') controller->SetTopSize(s.size);
+    if (s.op == '-') {
+      EXPECT_EQ(controller->PopSize(), s.popped);
+    }
+    EXPECT_EQ(controller->Flist, s.after);
+    EXPECT_FLOAT_EQ(controller->TopSize(), s.after.front());
+  }
+  Frames(120);
+  EXPECT_NEAR(vcam->lens.orthographicSize, 2, 0.011f) << "the lens eases to the request in force (to within 0.01)";
+  EXPECT_TRUE(controller->PopSize());
+  Frames(120);
+  EXPECT_NEAR(vcam->lens.orthographicSize, 5, 0.011f) << "and back to the base";
+
+  controller->Flist.clear();  // a controller that found no virtual camera has no base
+  EXPECT_FALSE(controller->PopSize());
+  controller->SetTopSize(4);
+  EXPECT_TRUE(controller->Flist.empty());
+  EXPECT_FLOAT_EQ(controller->TopSize(), 0);
+}
+
 }  // namespace
