@@ -139,7 +139,10 @@ def pause_panel():
         slider("UISizeSlider", "界面大小", -20, 0, 100, True,
                [call("HUD", "InGameUI", "SetButtonSize")]),
     ])
-    return obj("PausePanel", [stretch(), image(None, "#0c0b16d8", True)], [
+    # A canvas of its own above the touch controls' (sorting order 10), so that on a phone
+    # no control draws over the pause menu or takes its taps.
+    own_canvas = {"type": "Canvas", "overrideSorting": True, "sortingOrder": 15}
+    return obj("PausePanel", [own_canvas, stretch(), image(None, "#0c0b16d8", True)], [
         obj("Backing", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1060, 720)), image(None, "#1c1a2c")]),
         obj("Card", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 760)), image("hud/panel", "#ffffff")]),
         obj("Title", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 300), (800, 90)), text("暂停", 64, GOLD)]),
@@ -169,7 +172,7 @@ def patch_hud():
         if comp["type"] == "InGameUI":
             comp["UISizeSlider"] = "HUD/PausePanel/Settings/UISizeSlider"
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(hud, f, indent=1)
+        json.dump(hud, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 
@@ -223,6 +226,8 @@ CARDS = [
     ("RinsoldeArena", "琳索德", "首领 · 挑衅 · 反击 · 弹反", "决斗场的剑客：挑衅时出手会招来突进或反击，十次连攻后蓄力五连刺，还会把射弹打回去。"),
     ("Vyrmoth", "风龙 维尔莫斯", "首领挑战 · 风龙之巢",
      "风暴云里沉睡的风龙：走近便俯冲而下。正面时扑击、扫射龙息、降下风雨、召来风弹；侧身时龙息横扫、冲过全场。"),
+    ("KaltheriArena", "卡尔瑟莉", "影剑 · 分身 · 终结技",
+     "影剑之厅的剑姬召唤自己的分身围攻来者。击碎分身会重创她本体；她蓄力时击碎四个分身，她便会露出破绽。"),
 ]
 # The reward card: revealed in the carousel once every card above is cleared in the save file.
 SECRET_CARD = ("实战演练", "霜岩守卫", "隐藏挑战 · 全部通关的奖励",

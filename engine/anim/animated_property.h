@@ -10,7 +10,8 @@
 //
 // Property names are registered by the modules that own what they write: the animation module
 // registers the transform's ("localScale", "localScale.x", "localScale.y", "localPosition.x",
-// "localPosition.y", "localEulerAngles.z"); the UI registers its own (ui_animation.cpp). A clip
+// "localPosition.y", "localEulerAngles.z"); the UI registers its own (ui_animation.cpp), physics
+// the rigid body's "gravityScale" (physics_animation.cpp). A clip
 // naming an unregistered property is a content error. Setters run in the animator's update, after
 // the states have advanced, so what a clip writes wins over game code of the same frame's Update.
 #pragma once

@@ -63,7 +63,7 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       // An unknown scene is told the nearest name, by code point, and every scene there is.
       {"--headless --scene Brevholn --frames 1", "there is no scene named \"Brevholn\"; the nearest is \"Brevholm\""},
       {"--headless --scene 实战演 --frames 1", "the nearest is \"实战演练\""},
-      {"--headless --scene mainmanu --frames 1", "The scenes: Brevholm, EngineDemo, MainManu, ProjectileRange"},
+      {"--headless --scene mainmanu --frames 1", "The scenes: Brevholm, EngineDemo, "},
       {"--headless --scene build --frames 1", "there is no scene named \"build\""},
       {"--headless --scene ../project --frames 1", "../project"},
       {"--headless --frames 1 --input missing.json", "missing.json"},

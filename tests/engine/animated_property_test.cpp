@@ -8,6 +8,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody2d.h"
 
 namespace engine {
 namespace {
@@ -52,6 +53,24 @@ TEST(AnimatedTransformProperties, EachWritesItsOwnAxesAndKeepsTheRest) {
     ExpectNear(t->localScale(), c.scale, "scale");
     ExpectNear(t->localEulerAngles(), c.euler, "rotation");
   }
+  World::Get().Reset();
+}
+
+// A clip holds a creature in the air by its rigid body's gravity scale; an object without a body
+// has nothing to write to.
+TEST(AnimatedPhysicsProperties, GravityScaleWritesTheRigidBodyAndNeedsOne) {
+  World::Get().Reset();
+  Scene* scene = World::Get().CreateScene("animated-physics-test");
+  const AnimatedProperties::Setter* set = AnimatedProperties::Find("gravityScale");
+  ASSERT_NE(set, nullptr);
+  GameObject* body = scene->CreateObject("Body");
+  auto* rb = body->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(7);
+  EXPECT_TRUE((*set)(body, 0));
+  EXPECT_EQ(rb->gravityScale(), 0);
+  EXPECT_TRUE((*set)(body, 7));
+  EXPECT_EQ(rb->gravityScale(), 7);
+  EXPECT_FALSE((*set)(scene->CreateObject("NoBody"), 0));
   World::Get().Reset();
 }
 

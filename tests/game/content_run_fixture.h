@@ -27,6 +27,8 @@
 #include "engine/input/input_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
+#include "engine/ui/text.h"
+#include "game/flow/gamemanager.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerkeybindings.h"
 #include "heroes/team/heromanager.h"
@@ -97,6 +99,14 @@ class ContentRun : public ::testing::Test {
     for (const auto& e : engine::GameEvents::Recent())
       if (e["event"] == event) out.push_back(e);
     return out;
+  }
+  // The battle summary's text as the player reads it: empty while no summary shows.
+  static std::string ShownSummaryText() {
+    const gamemanager* gm = gamemanager::instance.Get();
+    if (!gm || !gm->BattleSummary || !gm->BattleSummary->activeSelf()) return "";
+    const engine::Transform* d = gm->BattleSummary->transform()->Find("Panel/Description");
+    const engine::Text* text = d ? d->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "";
   }
   [[nodiscard]] std::string SavePath() const { return dataDir + "/playerdata.json"; }
 

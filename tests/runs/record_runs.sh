@@ -174,6 +174,9 @@ run touch-layout-fresh k3 --scene 实战演练 --frames 5
 run rebind-short k4 --scene 实战演练 --frames 45 --input $runs/rebind.json
 run touch-layout-short k5 --scene 实战演练 --frames 55 --input $runs/touch-layout.json
 
+# --- Kaltheri's challenge from her card
+run kaltheri kal1 --scene MainManu --seed 1 --frames 3300 --input $runs/kaltheri.json
+
 # --- the engine demo as the rendering check starts it
 run demo-short data3 --scene EngineDemo --frames 120
 

@@ -13,12 +13,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/window_backend.h"
-#include "engine/render/camera.h"
-#include "engine/render/graphics.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/flow/gamemanager.h"
 #include "tests/game/content_run_fixture.h"
+#include "tests/support/drawn_pixels.h"
 #include "tests/support/hidden_window.h"
 
 namespace {
@@ -50,42 +48,15 @@ class ArenaCreaturesPixel : public content_run::ContentRun {
     engine::GameObject* o = engine::FindObjectByName(name);
     return o ? o->GetComponent<Mainbehavier>() : nullptr;
   }
-  static std::vector<uint8_t> View(engine::Camera& cam, int& w, int& h) {
-    EXPECT_TRUE(engine::Graphics::RenderCamera(cam));
-    engine::RenderTexture* screen = engine::Graphics::screenTarget();
-    w = screen->width();
-    h = screen->height();
-    std::vector<uint8_t> px;
-    EXPECT_TRUE(engine::Graphics::ReadPixels(screen, 0, 0, w, h, px));
-    return px;
-  }
-  // The main camera's view with and without the creature's sprite, over the sprite's bounds.
+  // What the creature's sprite adds to the main camera's view.
   static Drawn Measure(Mainbehavier* b) {
     Drawn d;
-    engine::Camera* cam = engine::Camera::main();
-    auto* sr = b->GetComponent<engine::SpriteRenderer>();
-    if (!cam || !sr) return d;
-    const engine::Vec4 box = sr->WorldBounds();
-    int w = 0, h = 0;
-    const std::vector<uint8_t> with = View(*cam, w, h);
-    // In pixels of the frame the camera drew, from its bottom left.
-    const engine::Vec3 lo = cam->WorldToViewportPoint({box.x, box.y, 0}), hi = cam->WorldToViewportPoint({box.z, box.w, 0});
-    const int x0 = int(lo.x * w), y0 = int(lo.y * h), x1 = int(hi.x * w), y1 = int(hi.y * h);
-    sr->SetEnabled(false);
-    const std::vector<uint8_t> without = View(*cam, w, h);
-    sr->SetEnabled(true);
     double lum = 0;
-    for (int y = std::max(0, y0); y < std::min(h, y1 + 1); ++y)
-      for (int x = std::max(0, x0); x < std::min(w, x1 + 1); ++x) {
-        const size_t i = (size_t(y) * w + x) * 4;
-        int diff = 0;
-        for (int k = 0; k < 3; ++k) diff += std::abs(int(with[i + k]) - int(without[i + k]));
-        if (diff < 12) continue;
-        ++d.pixels;
-        const int r = with[i], g = with[i + 1], bl = with[i + 2];
-        lum += (0.299 * r + 0.587 * g + 0.114 * bl) / 255.0;
-        d.frostRim += r > 215 && g > 230 && bl > 230;
-      }
+    testsupport::ForEachDrawnPixel(b->GetComponent<engine::SpriteRenderer>(), [&](int r, int g, int bl) {
+      ++d.pixels;
+      lum += (0.299 * r + 0.587 * g + 0.114 * bl) / 255.0;
+      d.frostRim += r > 215 && g > 230 && bl > 230;
+    });
     d.luminance = d.pixels ? float(lum / d.pixels) : 0;
     return d;
   }

@@ -84,13 +84,8 @@ TEST_F(BossDown, TheRunDefeatsTheBossShowsTheSummaryPaysOnceAndSaves) {
   EXPECT_GE(Lines("parry").size(), 1u) << "the golem's slams are parried";
   for (const auto& hit : Lines("hit")) EXPECT_NE(hit["target"], "TrainingHero(Clone)") << hit.dump();
 
-  gamemanager* gm = gamemanager::instance.Get();
-  ASSERT_NE(gm, nullptr);
-  ASSERT_TRUE(gm->BattleSummary);
-  EXPECT_TRUE(gm->BattleSummary->activeSelf()) << "the summary shows";
-  engine::Transform* description = gm->BattleSummary->transform()->Find("Panel/Description");
-  ASSERT_NE(description, nullptr);
-  const std::string text = description->gameObject()->GetComponent<engine::Text>()->text;
+  const std::string text = ShownSummaryText();
+  ASSERT_FALSE(text.empty()) << "the summary shows";
   EXPECT_EQ(text.rfind("受击次数: 0 次\n有效闪避: ", 0), 0u) << text;
   EXPECT_NE(text.find("\nQuillet奖励: 300"), std::string::npos) << text;
 

@@ -88,7 +88,7 @@ TEST_F(TownInteraction, TheEldersHashLineOpensTheMenusChallengeListOverTheTownAn
   EXPECT_TRUE(list->Panel()->activeInHierarchy()) << "the fourth line is the hash line: the list opens";
   std::vector<std::string> titles;
   for (const auto& card : list->Buttons) titles.push_back(card->GetComponent<Setting>()->BossName);
-  EXPECT_EQ(titles, (std::vector<std::string>{"训练场", "迷宫探索", "射弹靶场", "模拟训练", "琳索德", "风龙 维尔莫斯"})) << "the main menu's list";
+  EXPECT_EQ(titles, (std::vector<std::string>{"训练场", "迷宫探索", "射弹靶场", "模拟训练", "琳索德", "风龙 维尔莫斯", "卡尔瑟莉"})) << "the main menu's list";
   auto* listCanvas = list->GetComponentInParent<engine::Canvas>();
   auto* hudCanvas = InGameUI::instance->GetComponent<engine::Canvas>();
   ASSERT_NE(listCanvas, nullptr);

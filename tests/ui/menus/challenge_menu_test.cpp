@@ -180,6 +180,9 @@ TEST_F(ChallengeMenu, TheDragonsCardStartsItsArenaWithThePickedTeamAtTheChosenDi
   std::filesystem::create_directories(dataDir);
   std::ofstream(SavePath()) << json{{"clearedScenes", json::array()}, {"gameCurrency", 200}}.dump();
   OpenList();
+  // Two cards left of the first (the carousel wraps round): Kaltheri's card, then the dragon's.
+  Click(kLeftCard);
+  Frames(28);
   Click(kLeftCard);
   Frames(28);
   ExpectChosenInTheMiddle("风龙 维尔莫斯");
@@ -221,12 +224,14 @@ TEST_F(ChallengeMenu, TheRewardCardJoinsTheCarouselOnceEveryChallengeIsCleared) 
   };
   const Case cases[] = {
       {{"实战演练", "RougelikeRoom", "ProjectileRange"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区"}, false},  // the bosses' arenas are left
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena"}, false},
-      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth"}, true},
+      // Each boss's arena left uncleared keeps the reward hidden.
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "Vyrmoth", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "KaltheriArena"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth"}, false},
+      {{"实战演练", "RougelikeRoom", "ProjectileRange", "实战模拟区", "RinsoldeArena", "Vyrmoth", "KaltheriArena"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cleared.size());
+    SCOPED_TRACE(c.cleared.back());
     Restart();
     json records = json::array();
     for (const std::string& scene : c.cleared) records.push_back({{"sceneName", scene}});
