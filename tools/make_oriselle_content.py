@@ -29,6 +29,7 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_sounds import write_voice  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 CELL = 48
@@ -609,20 +610,7 @@ def sparrer_template():
 # ------------------------------------------------------------------ sounds
 
 def write_wav(path, seconds, voice):
-    rate = 22050
-    n = int(seconds * rate)
-    frames = bytearray()
-    seed = 12345
-    for i in range(n):
-        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        noise = seed / 0x3FFFFFFF - 1.0
-        v = voice(i / rate, noise) * (1 - i / n) ** 2
-        frames += struct.pack("<h", max(-32767, min(32767, int(v * 32767))))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(bytes(frames))
+    write_voice(path, seconds, voice, 12345)
 
 
 def volley(t, noise):  # three quick whooshes of wind

@@ -174,6 +174,23 @@ def write(out_dir, name, samples):
         w.writeframes(frames)
 
 
+
+def write_voice(path, seconds, voice, seed):
+    """Writes `voice(t, noise)` for `seconds` to `path`, fading out as (1 - t / length) squared; the
+    noise in [-1, 1) comes from the generator seeded with `seed`, so the same call writes the same
+    bytes. The heroes' own sound tools use it."""
+    noise = Noise(seed)
+    n = int(seconds * RATE)
+    frames = bytearray()
+    for i in range(n):
+        v = voice(i / RATE, noise.next()) * (1 - i / n) ** 2
+        frames += struct.pack("<h", max(-32767, min(32767, int(v * 32767))))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(bytes(frames))
+
 SOUNDS = {
     "swing": lambda: swing(0.18, 600, 5200, 1),
     "swing_heavy": lambda: swing(0.3, 300, 2600, 2),

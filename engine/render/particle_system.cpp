@@ -74,6 +74,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("stopAction", &P::stopAction)
       .Field("randomSeed", &P::randomSeed)
       .Field("mirrorX", &P::mirrorX)
+      .Field("prewarm", &P::prewarm)
       .Field("emissionEnabled", &P::emissionEnabled)
       .Field("rateOverTime", &P::rateOverTime)
       .Field("bursts", &P::bursts)
@@ -84,6 +85,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("coneAngle", &P::coneAngle)
       .Field("arc", &P::arc)
       .Field("boxSize", &P::boxSize)
+      .Field("boxRotation", &P::boxRotation)
       .Field("shapeOffset", &P::shapeOffset)
       .Field("shapeSpriteRenderer", &P::shapeSpriteRenderer)
       .Field("velocityOverLifetimeEnabled", &P::velocityOverLifetimeEnabled)
@@ -96,7 +98,14 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("sizeOverLifetimeEnd", &P::sizeOverLifetimeEnd)
       .Field("rotationOverLifetimeEnabled", &P::rotationOverLifetimeEnabled)
       .Field("rotationOverLifetime", &P::rotationOverLifetime)
-      .Field("sprite", &P::sprite);
+      .Field("trailsEnabled", &P::trailsEnabled)
+      .Field("trailLifetime", &P::trailLifetime)
+      .Field("trailMinVertexDistance", &P::trailMinVertexDistance)
+      .Field("trailWidth", &P::trailWidth)
+      .Field("trailColor", &P::trailColor)
+      .Field("trailSprite", &P::trailSprite)
+      .Field("sprite", &P::sprite)
+      .Field("tint", &P::tint);
   t.Method("Play", &P::Play).Method("Stop", &P::Stop).Method("Clear", &P::Clear).Method("Emit", &P::Emit);
 }
 
@@ -120,12 +129,21 @@ void ParticleSystem::Play() {
   emitCarry_ = 0;
   burstCycles_.assign(bursts.size(), 0);
   delayLeft_ = std::max(Pick(startDelay), 0.0f);
+  if (prewarm && looping) Prewarm();
+}
+
+// One whole loop in steps of a thirtieth of a second (coarser for a very long loop, at most 90
+// steps), so that the particles it leaves are spread over their ages as a running stream's are.
+void ParticleSystem::Prewarm() {
+  const float step = std::max(1.0f / 30.0f, duration / 90.0f);
+  for (float done = 0; done < duration; done += step) Simulate(std::min(step, duration - done));
 }
 
 void ParticleSystem::Stop() { emitting_ = false; }
 
 void ParticleSystem::Clear() {
   particles_.clear();
+  trails_.clear();
   if (!emitting_) playing_ = false;
 }
 
@@ -189,9 +207,51 @@ void ParticleSystem::Simulate(float dt) {
     p.position += (p.velocity + extra) * dt;
     if (rotationOverLifetimeEnabled) p.rotation += p.angularVelocity * dt;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (trailsEnabled) RecordTrails();
+  RemoveDead();
   if (!emitting_ && particles_.empty()) playing_ = false;
   AfterStep();
+}
+
+// Particles past their lifetime go, their trails with them; the others keep their order.
+void ParticleSystem::RemoveDead() {
+  const bool withTrails = trails_.size() == particles_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    if (particles_[i].age >= particles_[i].lifetime) continue;
+    if (kept != i) {
+      particles_[kept] = particles_[i];
+      if (withTrails) trails_[kept] = trails_[i];
+    }
+    ++kept;
+  }
+  particles_.resize(kept);
+  trails_.resize(withTrails ? kept : 0);
+}
+
+// Each trail ages its points out and records the particle's place once it has moved far enough.
+void ParticleSystem::RecordTrails() {
+  trails_.resize(particles_.size());
+  const float minDistance = std::max(trailMinVertexDistance, 0.0f);
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    const Particle& p = particles_[i];
+    Trail& t = trails_[i];
+    while (t.count > 0 && p.age - t.born[static_cast<size_t>(t.count - 1)] > trailLifetime) --t.count;
+    if (t.count > 0 && Vec3::Distance(t.points[0], p.position) < minDistance) continue;
+    const int keep = std::min(t.count, kTrailPoints - 1);
+    for (int k = keep; k > 0; --k) {
+      t.points[static_cast<size_t>(k)] = t.points[static_cast<size_t>(k - 1)];
+      t.born[static_cast<size_t>(k)] = t.born[static_cast<size_t>(k - 1)];
+    }
+    t.points[0] = p.position;
+    t.born[0] = p.age;
+    t.count = keep + 1;
+  }
+}
+
+int ParticleSystem::trailPointCount(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= trails_.size()) return 0;
+  return trails_[static_cast<size_t>(index)].count;
 }
 
 void ParticleSystem::EmitOverTime(float from, float to) {
@@ -240,6 +300,10 @@ void ParticleSystem::Spawn(int count) {
       p.velocity = transform()->TransformDirection(p.velocity);
     }
     particles_.push_back(p);
+    if (trailsEnabled) {
+      trails_.resize(particles_.size() - 1);
+      trails_.emplace_back();
+    }
   }
 }
 
@@ -267,9 +331,12 @@ void ParticleSystem::SpawnPosition(Vec3& position, Vec3& direction) {
         position += across * ((Rand01() * 2 - 1) * radius);
         break;
       }
-      case ParticleSystemShapeType::Box:
-        position += Vec3{(Rand01() - 0.5f) * boxSize.x, (Rand01() - 0.5f) * boxSize.y, 0};
+      case ParticleSystemShapeType::Box: {
+        const float bx = (Rand01() - 0.5f) * boxSize.x, by = (Rand01() - 0.5f) * boxSize.y;
+        const float a = boxRotation * kDegToRad, cs = std::cos(a), sn = std::sin(a);
+        position += Vec3{bx * cs - by * sn, bx * sn + by * cs, 0};
         break;
+      }
       case ParticleSystemShapeType::Edge:
         position += Direction(shapeAngle + 90) * ((Rand01() * 2 - 1) * radius);
         break;
@@ -340,7 +407,7 @@ void ParticleSystem::BuildWorldQuads(std::vector<TexturedQuad>& out) {
     const float hx = size * 0.5f, hy = size * 0.5f * aspect;
     const float a = p.rotation * kDegToRad, cs = std::cos(a), sn = std::sin(a);
     auto corner = [&](float x, float y) { return Vec3{c.x + x * cs - y * sn, c.y + x * sn + y * cs, c.z}; };
-    const Color col = CurrentColor(p);
+    const Color col = Multiply(CurrentColor(p), tint);
     TexturedQuad q;
     q.texture = tex;
     q.vertices[0] = {corner(-hx, -hy), {uv.x, uv.y}, col};
@@ -348,6 +415,51 @@ void ParticleSystem::BuildWorldQuads(std::vector<TexturedQuad>& out) {
     q.vertices[2] = {corner(hx, hy), {uv.z, uv.w}, col};
     q.vertices[3] = {corner(-hx, hy), {uv.x, uv.w}, col};
     out.push_back(q);
+  }
+  if (trailsEnabled) BuildTrailQuads(out);
+}
+
+// A ribbon from the particle back through its points: one quad per stretch between two points,
+// as wide as the width curve says across the line, fading out toward the tail.
+void ParticleSystem::BuildTrailQuads(std::vector<TexturedQuad>& out) const {
+  if (trails_.size() != particles_.size()) return;
+  const Sprite* s = trailSprite.Get();
+  const Texture* tex = s && s->texture ? s->texture.get() : Texture::White().get();
+  const Vec4 uv = s ? s->UvRect() : Vec4{0, 0, 1, 1};
+  const bool local = simulationSpace == ParticleSystemSimulationSpace::Local;
+  auto toWorld = [&](Vec3 v) { return local ? transform()->TransformPoint(v) : v; };
+  std::array<Vec3, kTrailPoints + 1> line{};
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    const Trail& t = trails_[i];
+    if (t.count == 0) continue;
+    const Particle& p = particles_[i];
+    line[0] = WorldPosition(p);
+    int n = 1;
+    for (int k = 0; k < t.count; ++k) {
+      const Vec3 w = toWorld(t.points[static_cast<size_t>(k)]);
+      if (Vec3::Distance(w, line[static_cast<size_t>(n - 1)]) > 1e-5f) line[static_cast<size_t>(n++)] = w;
+    }
+    if (n < 2) continue;
+    const Color base = Multiply(Multiply(CurrentColor(p), trailColor), tint);
+    const float scale = local ? std::fabs(transform()->lossyScale().x) : 1.0f;
+    auto widthAt = [&](float f) { return std::max(trailWidth, 0.0f) * scale * (1 - mathf::SmoothStep01(f)); };
+    auto colorAt = [&](float f) { return Color{base.r, base.g, base.b, base.a * (1 - f)}; };
+    for (int k = 0; k + 1 < n; ++k) {
+      const Vec3 a = line[static_cast<size_t>(k)], b = line[static_cast<size_t>(k + 1)];
+      const Vec2 d = (b - a).xy().Normalized();
+      const Vec3 across{-d.y, d.x, 0};
+      const float fa = static_cast<float>(k) / static_cast<float>(n - 1);
+      const float fb = static_cast<float>(k + 1) / static_cast<float>(n - 1);
+      const float ha = widthAt(fa) * 0.5f, hb = widthAt(fb) * 0.5f;
+      const float ua = uv.x + (uv.z - uv.x) * fa, ub = uv.x + (uv.z - uv.x) * fb;
+      TexturedQuad q;
+      q.texture = tex;
+      q.vertices[0] = {a - across * ha, {ua, uv.y}, colorAt(fa)};
+      q.vertices[1] = {b - across * hb, {ub, uv.y}, colorAt(fb)};
+      q.vertices[2] = {b + across * hb, {ub, uv.w}, colorAt(fb)};
+      q.vertices[3] = {a + across * ha, {ua, uv.w}, colorAt(fa)};
+      out.push_back(q);
+    }
   }
 }
 

@@ -14,13 +14,21 @@
 // along the shape's `shapeAngle` (degrees from +x; 90 is up); `mirrorX` flips the x of every
 // direction and velocity (the "Direction" property of a VisualEffect drives it).
 //
-// Lifecycle: playOnAwake starts it when the object first becomes active. Stop() ends emission
+// Trails: with `trailsEnabled` every particle draws a ribbon through the places it passed in the
+// last `trailLifetime` seconds of its own age, `trailWidth` wide at the particle and narrowing
+// smoothly to nothing at the tail while its alpha falls from 1 to 0; the ribbon takes the particle's
+// colour times `trailColor` and dies with its particle. `tint` multiplies everything the system
+// draws, particles and trails, old and new alike (an opacity fade set from code).
+//
+// Lifecycle: playOnAwake starts it when the object first becomes active; with `prewarm` a looping
+// system starts as if it had already played one whole loop. Stop() ends emission
 // (particles live out their lifetime); Clear() removes them. When a stopped system has no particle
 // left, stopAction may disable or destroy its object (for one-off effects). Time is scaled unless
 // useUnscaledTime. Randomness comes from the system's own generator (seeded by randomSeed, or its
 // instance id), so particles never draw from the gameplay random sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +103,7 @@ class ParticleSystem : public Renderer {
   ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
   uint32_t randomSeed = 0;
   float mirrorX = 1;
+  bool prewarm = false;
   // --- emission
   bool emissionEnabled = true;
   float rateOverTime = 10;
@@ -107,6 +116,7 @@ class ParticleSystem : public Renderer {
   float coneAngle = 25;   // half spread of a cone, degrees
   float arc = 360;        // the share of a circle used, degrees, centred on shapeAngle
   Vec2 boxSize{1, 1};
+  float boxRotation = 0;  // degrees: turns the box about the system's z axis (directions stay on shapeAngle)
   Vec3 shapeOffset;
   Ref<SpriteRenderer> shapeSpriteRenderer;  // Sprite shape: born on its sprite's opaque pixels
   // --- over lifetime
@@ -119,8 +129,16 @@ class ParticleSystem : public Renderer {
   float sizeOverLifetimeStart = 1, sizeOverLifetimeEnd = 1;
   bool rotationOverLifetimeEnabled = false;
   ParticleValue rotationOverLifetime{0};  // degrees per second about z
+  // --- trails
+  bool trailsEnabled = false;
+  float trailLifetime = 0.1f;
+  float trailMinVertexDistance = 0.05f;
+  float trailWidth = 0.2f;
+  Color trailColor = Color::White();
+  AssetRef<Sprite> trailSprite;  // stretched once along each ribbon; a white square without one
   // --- renderer
   AssetRef<Sprite> sprite;  // a white square without one
+  Color tint = Color::White();
 
   // --- control
   void Play();
@@ -135,6 +153,10 @@ class ParticleSystem : public Renderer {
   [[nodiscard]] int particleCount() const { return static_cast<int>(particles_.size()); }
   [[nodiscard]] float time() const { return time_; }
   [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
+  // The live particles, to be changed in place (a fade that rewrites their start colours).
+  [[nodiscard]] std::vector<Particle>& mutableParticles() { return particles_; }
+  // The recorded points of particle `index`'s trail, newest first, in the simulation space.
+  [[nodiscard]] int trailPointCount(int index) const;
   // A particle's position, size and colour as drawn this instant.
   [[nodiscard]] Vec3 WorldPosition(const Particle& p) const;
   [[nodiscard]] float CurrentSize(const Particle& p) const;
@@ -158,8 +180,21 @@ class ParticleSystem : public Renderer {
   void SpawnPosition(Vec3& position, Vec3& direction);
   bool SpritePosition(Vec3& local);
   void AfterStep();
+  void Prewarm();
+  void RecordTrails();
+  void RemoveDead();
+  void BuildTrailQuads(std::vector<TexturedQuad>& out) const;
+
+  // One ribbon per particle, kept beside it (same index) only while trails are on.
+  static constexpr int kTrailPoints = 12;
+  struct Trail {
+    std::array<Vec3, kTrailPoints> points{};
+    std::array<float, kTrailPoints> born{};  // the particle's age when each point was recorded
+    int count = 0;                           // points[0] is the newest
+  };
 
   std::vector<Particle> particles_;
+  std::vector<Trail> trails_;
   bool playing_ = false;
   bool emitting_ = false;
   bool awakePlayed_ = false;

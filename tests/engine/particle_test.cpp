@@ -247,6 +247,72 @@ TEST_F(ParticleTest, AVisualEffectsDirectionMirrorsItsParticleSystems) {
   EXPECT_FLOAT_EQ(ps->mirrorX, 1);
 }
 
+// A prewarmed loop starts as full as one that has run a whole loop; a turned box turns where
+// particles are born (not where they go); the tint reaches every quad already drawn.
+TEST_F(ParticleTest, PrewarmTheTurnedBoxAndTheTint) {
+  ParticleSystem* warm = Make("Warm");
+  warm->rateOverTime = 20;
+  warm->startLifetime = 1;
+  warm->duration = 1;
+  warm->prewarm = true;
+  Go(warm);
+  EXPECT_NEAR(warm->particleCount(), 20, 1) << "one loop's worth at once";
+  float oldest = 0;
+  for (const auto& p : warm->particles()) oldest = std::max(oldest, p.age);
+  EXPECT_GT(oldest, 0.9f) << "spread over their ages";
+
+  ParticleSystem* line = Make("Line");
+  line->shapeType = ParticleSystemShapeType::Box;
+  line->boxSize = {0, 4};
+  line->boxRotation = 90;  // the upright line lies down
+  line->startSpeed = 0;
+  Go(line);
+  line->Emit(30);
+  for (const auto& p : line->particles()) {
+    EXPECT_NEAR(p.position.y, 0, 1e-4f);
+    EXPECT_LE(std::fabs(p.position.x), 2.0001f);
+  }
+
+  line->tint = {1, 1, 1, 0.25f};
+  std::vector<TexturedQuad> quads;
+  line->BuildWorldQuads(quads);
+  ASSERT_EQ(quads.size(), 30u);
+  for (const auto& q : quads) EXPECT_FLOAT_EQ(q.vertices[0].color.a, 0.25f);
+}
+
+// Each particle draws a ribbon back through where it was, narrowing and fading to its tail, as long
+// as its trail points live; the ribbon goes with its particle.
+TEST_F(ParticleTest, TrailsFollowTheirParticlesFadeTowardTheTailAndDieWithThem) {
+  ParticleSystem* ps = Make();
+  ps->shapeAngle = 0;
+  ps->startSpeed = 6;
+  ps->startLifetime = 0.5f;
+  ps->trailsEnabled = true;
+  ps->trailLifetime = 0.1f;
+  ps->trailMinVertexDistance = 0.05f;
+  ps->trailWidth = 0.4f;
+  Go(ps);
+  ps->Emit(1);
+  Seconds(0.25f);
+  ASSERT_EQ(ps->particleCount(), 1);
+  const int points = ps->trailPointCount(0);
+  EXPECT_GE(points, 5) << "a point every 0.1 units at 6 units a second";
+  EXPECT_LE(points, 8) << "only the last 0.1 s";
+  std::vector<TexturedQuad> quads;
+  ps->BuildWorldQuads(quads);
+  ASSERT_GE(quads.size(), 2u) << "the particle and its ribbon";
+  const TexturedQuad& head = quads[1];
+  const TexturedQuad& tail = quads.back();
+  EXPECT_NEAR(Vec3::Distance(head.vertices[0].position, head.vertices[3].position), 0.4f, 0.01f) << "full width at the particle";
+  EXPECT_LT(Vec3::Distance(tail.vertices[1].position, tail.vertices[2].position), 0.01f) << "nothing at the tail";
+  EXPECT_FLOAT_EQ(head.vertices[0].color.a, 1);
+  EXPECT_FLOAT_EQ(tail.vertices[1].color.a, 0);
+  EXPECT_LT(tail.vertices[1].position.x, head.vertices[0].position.x) << "the ribbon trails behind";
+  Seconds(0.3f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_EQ(ps->trailPointCount(0), 0);
+}
+
 TEST(ParticlePixels, AWholeSystemDrawsInOneBatch) {
   if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display: pixel tests run under Xvfb";
   World::Get().Reset();

@@ -129,6 +129,12 @@ refused agent-bad-allow data-none --scene EngineDemo --frames 1 --agent-port 0 -
 run town-walk t1 --scene Brevholm --frames 1860 --input $runs/town-walk.json
 run town-walk-short data5 --scene Brevholm --frames 130 --input $runs/town-walk.json
 
+# --- Selvaran: its data folder holds its six bought levels
+fresh sv
+mkdir -p "$scratch/sv"
+printf '{"HeroUpgrade.Selvaran.Level": 6}\n' >"$scratch/sv/settings.json"
+run selvaran sv --scene 实战演练 --team Selvaran,TrainingHero --frames 1500 --input $runs/selvaran.json
+
 # --- Oriselle and the training agent
 run oriselle o1 --scene 实战演练 --frames 2400 --input $runs/oriselle.json
 run agent o2 --scene 实战演练 --agent-port 0 --frames 1200
