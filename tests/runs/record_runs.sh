@@ -171,4 +171,8 @@ run touch-layout-short k5 --scene 实战演练 --frames 55 --input $runs/touch-l
 # --- the engine demo as the rendering check starts it
 run demo-short data3 --scene EngineDemo --frames 120
 
+# --- the full-screen pixelate pass (windowed in .ci/run; headless the pass has nothing to draw)
+run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
+run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
+
 echo "recorded $(find "$out" -mindepth 1 -maxdepth 1 -type d | wc -l) runs into $out"
