@@ -19,6 +19,7 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/backend.h"
+#include "engine/render/pipeline/render_pipeline.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/settings.h"
 #include "engine/ui/ui_system.h"
@@ -86,6 +87,24 @@ int Abandon(engine::platform::Backend& backend, const std::string& message) {
 
 }  // namespace
 
+// Makes content/renderpipeline.json the current pipeline and switches on the named features: ""
+// or what was wrong (a feature the pipeline does not list). Throws ContentError for a broken file.
+static std::string StartRenderPipeline(const std::vector<std::string>& features) {
+  auto pipeline = engine::RenderPipeline::Load();
+  if (!pipeline) return features.empty() ? "" : "--render-feature: content has no renderpipeline.json";
+  for (const std::string& name : features) {
+    bool found = false;
+    for (const auto& r : pipeline->renderers)
+      if (auto f = r->FindFeature(name)) {
+        f->SetActive(true);
+        found = true;
+      }
+    if (!found) return "--render-feature: the render pipeline has no feature \"" + name + "\"";
+  }
+  engine::RenderPipeline::SetCurrent(std::move(pipeline));
+  return "";
+}
+
 int main(int argc, char** argv) {
   vellorin::Options opt;
   if (std::string err = vellorin::ParseOptions(argc, argv, opt); !err.empty())
@@ -110,6 +129,7 @@ int main(int argc, char** argv) {
     engine::Content::Root();
     engine::ProjectSettings::Load("project.json");
     engine::SceneManager::CheckBuildOrder();
+    if (std::string err = StartRenderPipeline(opt.renderFeatures); !err.empty()) return Fail(err);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -226,6 +246,7 @@ int main(int argc, char** argv) {
   }
   engine::World::Get().Reset();
   engine::agent::AgentPlatform::Shutdown();
+  engine::RenderPipeline::SetCurrent(nullptr);  // its materials go while the context lives
   backend->Shutdown();
   return status;
 }

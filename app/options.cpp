@@ -16,7 +16,7 @@ namespace vellorin {
 const char* const kUsage =
     "usage: vellorin [--scene NAME] [--headless] [--frames N] [--input FILE] [--seed N]\n"
     "                [--data-dir DIR] [--screenshot FILE] [--dump-state FILE] [--log FILE]\n"
-    "                [--team HERO,HERO,...]\n"
+    "                [--team HERO,HERO,...] [--render-feature NAME,...]\n"
     "                [--agent-port N] [--agent-host ADDRESS] [--agent-allow ADDRESS,...]\n"
     "                [--agent-timeout SECONDS] [--time-scale X]\n"
     "\n"
@@ -29,6 +29,8 @@ const char* const kUsage =
     "  --screenshot FILE  write the last rendered frame as a PNG (needs a window)\n"
     "  --dump-state FILE  write every object and its components' fields as JSON at the end\n"
     "  --log FILE         write the game's events as JSON lines\n"
+    "  --render-feature NAMES  switch on these renderer features of content/renderpipeline.json\n"
+    "                     (comma-separated; BlurRendererFeature: the whole screen at 320x180)\n"
     "  --team HEROES      play these hero templates as the team, in slot order (1 to 7, comma-separated)\n"
     "  --agent-port N     a training instance: listen for an external trainer on port N (0: any free\n"
     "                     port, printed at start); headless, it runs only while a trainer plays and\n"
@@ -46,6 +48,17 @@ template <class T>
 bool ParseNumber(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+// "a,,b" is {"a", "", "b"}: what an empty entry means is the option's to say.
+std::vector<std::string> SplitCommas(const std::string& v) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = v.find(',', start);
+    out.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
 }
 }  // namespace
 
@@ -77,13 +90,12 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
       if (!(err = value(o.log)).empty()) return err;
     } else if (a == "--team") {
       if (!(err = value(v)).empty()) return err;
-      o.team.clear();
-      size_t start = 0;
-      while (true) {
-        const size_t comma = v.find(',', start);
-        o.team.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+      o.team = SplitCommas(v);
+    } else if (a == "--render-feature") {
+      if (!(err = value(v)).empty()) return err;
+      for (std::string& name : SplitCommas(v)) {
+        if (name.empty()) return "--render-feature takes feature names separated by commas";
+        o.renderFeatures.push_back(std::move(name));
       }
     } else if (a == "--frames") {
       if (!(err = value(v)).empty()) return err;

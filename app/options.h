@@ -20,6 +20,8 @@ struct Options {
   std::string dumpState;
   std::string log;
   std::vector<std::string> team;  // hero templates to play, in slot order (empty: the scene's own)
+  // Renderer features of the render pipeline to switch on (content lists some switched off).
+  std::vector<std::string> renderFeatures;
   // A training instance: the game listens for an external trainer on this port (0: any free
   // port, printed at start), at `agentHost`, and waits at most `agentTimeout` seconds for an action
   // (and, headless, as long for a lost trainer to come back).

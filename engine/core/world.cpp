@@ -624,6 +624,7 @@ void World::Frame(float realDelta) {
 
   RunStep(kLateList, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
+  afterLateFrame.Raise();
   FlushDestroys();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();

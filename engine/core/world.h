@@ -8,7 +8,8 @@
 //      fixed step, systems' FixedStep (the physics step, then its contact callbacks), destroys
 //   4. Update of every component, then routines, then due delayed calls; destroys
 //   5. systems' Animate (animators advance, clip events fire, state behaviours run); destroys
-//   6. LateUpdate of every component; systems' LateFrame; destroys
+//   6. LateUpdate of every component; systems' LateFrame (the camera rig places the cameras);
+//      afterLateFrame; destroys
 //   7. systems' Render
 //   8. end of frame: routines waiting for it, destroys, pending scene load
 #pragma once
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
@@ -81,6 +83,11 @@ class World {
   [[nodiscard]] Scene* persistentScene() const { return persistent_.get(); }
   // Loads a scene from content now, replacing the active one (start-up, tests). Throws ContentError.
   Scene* LoadSceneNow(const std::string& name);
+
+  // Raised every frame after the systems' LateFrame and before rendering: work that must see the
+  // frame's final poses and camera positions (the entity pixelator) subscribes here, and
+  // unsubscribes when it is disabled.
+  Event<> afterLateFrame;
 
   // Runs one whole frame of `realDelta` seconds of real time.
   void Frame(float realDelta);

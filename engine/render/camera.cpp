@@ -29,7 +29,12 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("cullingMask", &Camera::cullingMask)
       .Field("depth", &Camera::depth)
       .Field("rect", &Camera::rect)
-      .Field("targetTexture", &Camera::targetTexture_);
+      .Field("targetTexture", &Camera::targetTexture_)
+      .Field("renderType", &Camera::renderType)
+      .Field("rendererIndex", &Camera::rendererIndex)
+      .Field("renderPostProcessing", &Camera::renderPostProcessing)
+      .Field("allowMSAA", &Camera::allowMSAA)
+      .Field("allowHDR", &Camera::allowHDR);
 }
 
 Camera::Camera() { CameraRegistry().push_back(this); }
@@ -91,6 +96,17 @@ void Camera::CopyFrom(const Camera& o) {
   rect = o.rect;
   targetTexture_ = o.targetTexture_;
   aspectOverride_ = o.aspectOverride_;
+  cameraType = o.cameraType;
+  renderType = o.renderType;
+  rendererIndex = o.rendererIndex;
+  renderPostProcessing = o.renderPostProcessing;
+  allowMSAA = o.allowMSAA;
+  allowHDR = o.allowHDR;
+  allowDynamicResolution = o.allowDynamicResolution;
+  antialiasing = o.antialiasing;
+  requiresOpaqueTexture = o.requiresOpaqueTexture;
+  requiresDepthTexture = o.requiresDepthTexture;
+  cameraStack = o.cameraStack;
 }
 
 Vec3 Camera::forward() const { return transform()->rotation().Rotate({0, 0, 1}); }
@@ -174,7 +190,8 @@ std::vector<Camera*> Camera::allCameras() {
 void Camera::GetAllCameras(std::vector<Camera*>& out) {
   out.clear();
   for (Camera* c : CameraRegistry())
-    if (c->gameObject() && c->gameObject()->scene() && c->isActiveAndEnabled()) out.push_back(c);
+    if (c->gameObject() && c->gameObject()->scene() && c->isActiveAndEnabled() && c->renderType == CameraRenderType::Base)
+      out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->GetInstanceID() < b->GetInstanceID();

@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/render/pipeline/render_pipeline.h"
 #include "engine/render/render_texture.h"
 
 namespace engine {
@@ -38,6 +39,23 @@ class Camera : public Component {
   float depth = 0;
   Vec4 rect{0, 0, 1, 1};  // viewport: x, y, width, height, normalised over the target
 
+  // --- what the render pipeline does with this camera
+  CameraType cameraType = CameraType::Game;
+  // An overlay camera draws only in a base camera's stack, into the base camera's target.
+  CameraRenderType renderType = CameraRenderType::Base;
+  int rendererIndex = -1;  // the pipeline's renderer; -1: the default (0)
+  bool renderPostProcessing = false;
+  // Requests the pipeline honours by drawing plainly: this renderer keeps no MSAA, HDR, dynamic
+  // scaling, opaque or depth copies, so they are recorded and copied, never acted on.
+  bool allowMSAA = false;
+  bool allowHDR = false;
+  bool allowDynamicResolution = false;
+  bool antialiasing = false;
+  bool requiresOpaqueTexture = false;
+  bool requiresDepthTexture = false;
+  // Overlay cameras drawn after this one, in order (a base camera's only).
+  std::vector<Ref<Camera>> cameraStack;
+
   // --- target
   [[nodiscard]] RenderTexture* targetTexture() const { return targetTexture_.Get(); }
   [[nodiscard]] std::shared_ptr<RenderTexture> targetTextureShared() const { return targetTexture_.Shared(); }
@@ -55,7 +73,8 @@ class Camera : public Component {
   void SetAspect(float a) { aspectOverride_ = a; }
   void ResetAspect() { aspectOverride_ = 0; }
 
-  // Copies every setting (not the transform, tag or target texture's ownership).
+  // Copies every setting, the camera stack included (not the transform, tag or target texture's
+  // ownership).
   void CopyFrom(const Camera& other);
 
   // --- matrices and conversions
@@ -78,7 +97,7 @@ class Camera : public Component {
 
   // First enabled camera on an active object tagged "MainCamera"; nullptr when none.
   [[nodiscard]] static Camera* main();
-  // Enabled cameras on active scene objects, in drawing order (depth, then creation).
+  // Enabled base cameras on active scene objects, in drawing order (depth, then creation).
   [[nodiscard]] static std::vector<Camera*> allCameras();
   static void GetAllCameras(std::vector<Camera*>& out);  // the same, into a reused list
   [[nodiscard]] static const std::vector<Camera*>& Registry();

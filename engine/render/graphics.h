@@ -74,8 +74,9 @@ class Graphics {
   [[nodiscard]] static RenderTexture* activeRenderTarget();
   static void Clear(Color color);
   // Draws `source` over the whole of `dest` (nullptr: the screen target) with the material's shader
-  // ("Hidden/Blit" without one), `source` bound as _MainTex. False headless.
-  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr);
+  // ("Hidden/Blit" without one), `source` bound as _MainTex, with the shader's pass `pass`. False
+  // headless, or when the shader has no such pass. `source` and `dest` must differ.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0);
   // Draws quads into whatever target and viewport are bound now (inside a camera event: that
   // camera's target and viewport), in order, blended, both faces, with the material's shader (the
   // default sprite material without one); consecutive quads with one texture go out in one draw.

@@ -39,6 +39,17 @@ std::shared_ptr<RenderTexture> LoadFile(const std::string& name) {
   return rt;
 }
 
+struct PooledTexture {
+  std::shared_ptr<RenderTexture> texture;
+  bool borrowed = false;
+  int idleFrames = 0;
+};
+
+std::vector<PooledTexture>& Pool() {
+  static std::vector<PooledTexture> pool;
+  return pool;
+}
+
 AssetCache<RenderTexture>& Cache() {
   static AssetCache<RenderTexture> cache(LoadFile);
   return cache;
@@ -72,5 +83,36 @@ bool RenderTexture::IsCreated() const {
 }
 
 void RenderTexture::Release() { gl::ReleaseRenderTexture(*this); }
+
+RenderTextureDescriptor RenderTexture::descriptor() const { return {width(), height(), format_, depthBits_, filterMode}; }
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& desc, const std::string& name) {
+  RenderTextureDescriptor d = desc;
+  d.width = std::max(d.width, 1);
+  d.height = std::max(d.height, 1);
+  for (PooledTexture& p : Pool())
+    if (!p.borrowed && p.texture->descriptor() == d) {
+      p.borrowed = true;
+      p.idleFrames = 0;
+      if (!name.empty()) p.texture->name = name;
+      return p.texture;
+    }
+  auto rt = Create(d.width, d.height, d.depthBits, d.format, name.empty() ? "Temporary" : name);
+  rt->filterMode = d.filterMode;
+  Pool().push_back({rt, true, 0});
+  return rt;
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
+  for (PooledTexture& p : Pool())
+    if (p.texture == rt) p.borrowed = false;
+}
+
+void RenderTexture::EndFrameTemporaries() {
+  std::erase_if(Pool(), [](PooledTexture& p) { return !p.borrowed && ++p.idleFrames > kTemporaryFrames; });
+}
+
+int RenderTexture::temporaryCount() { return int(Pool().size()); }
+void RenderTexture::ClearTemporaries() { Pool().clear(); }
 
 }  // namespace engine

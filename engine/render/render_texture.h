@@ -16,6 +16,15 @@ namespace engine {
 
 enum class RenderTextureFormat { RGBA8, RGBAHalf };
 
+// What a temporary render texture must be; two requests with equal descriptors may share one.
+struct RenderTextureDescriptor {
+  int width = 0, height = 0;
+  RenderTextureFormat format = RenderTextureFormat::RGBA8;
+  int depthBits = 0;
+  FilterMode filterMode = FilterMode::Point;
+  bool operator==(const RenderTextureDescriptor&) const = default;
+};
+
 class RenderTexture : public Texture {
  public:
   static constexpr const char* kAssetKind = "render texture";
@@ -30,6 +39,19 @@ class RenderTexture : public Texture {
                                                std::string name = {}) {
     return std::make_shared<RenderTexture>(width, height, depthBits, format, std::move(name));
   }
+
+  // --- temporaries: textures that full-screen passes borrow for a step. GetTemporary hands out a
+  // free pooled texture of the same descriptor (its pixels are whatever the last user left) or makes
+  // one; ReleaseTemporary gives it back. Pooled textures that nobody borrowed for kTemporaryFrames
+  // frames are destroyed by EndFrameTemporaries (the end of each render step).
+  static constexpr int kTemporaryFrames = 8;
+  [[nodiscard]] static std::shared_ptr<RenderTexture> GetTemporary(const RenderTextureDescriptor& desc, const std::string& name = {});
+  static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
+  static void EndFrameTemporaries();
+  // Textures in the pool, borrowed or not (checks of the pool).
+  [[nodiscard]] static int temporaryCount();
+  static void ClearTemporaries();
+  [[nodiscard]] RenderTextureDescriptor descriptor() const;
 
   [[nodiscard]] bool isRenderTexture() const override { return true; }
   [[nodiscard]] int depthBits() const { return depthBits_; }

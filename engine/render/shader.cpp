@@ -1,5 +1,6 @@
 #include "engine/render/shader.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -75,6 +76,52 @@ Shader::Shader(std::string name, std::string vs, std::string fs)
     : name_(std::move(name)), vertexSource_(std::move(vs)), fragmentSource_(std::move(fs)) {
   ParseProperties(vertexSource_);
   ParseProperties(fragmentSource_);
+  SplitPasses();
+}
+
+void Shader::SplitPasses() {
+  static const std::regex marker(R"(^\s*#pass\s+(\S+)\s*$)");
+  std::istringstream in(fragmentSource_);
+  std::string line, shared;
+  std::vector<std::string> bodies;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    std::string bare = line;
+    if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+    if (std::regex_match(bare, m, marker)) {
+      passNames_.push_back(m[1].str());
+      bodies.emplace_back();
+      // Keeps the line numbers of GLSL errors those of the file.
+      (bodies.size() == 1 ? shared : bodies.back()) += "\n";
+      continue;
+    }
+    (bodies.empty() ? shared : bodies.back()) += line + "\n";
+  }
+  if (bodies.empty()) return;
+  fragmentSource_ = shared + bodies[0];
+  for (size_t i = 1; i < bodies.size(); ++i) {
+    // A pass keeps the shared lines' numbers; the lines of the passes before it become blank.
+    std::string skipped;
+    for (size_t j = 0; j < i; ++j) skipped.append(size_t(std::count(bodies[j].begin(), bodies[j].end(), '\n')), '\n');
+    passes_.push_back(std::make_shared<Shader>(name_ + "#" + passNames_[i], vertexSource_, shared + skipped + bodies[i]));
+  }
+}
+
+const Shader* Shader::pass(int index) const {
+  if (index == 0) return this;
+  if (index < 0 || index >= passCount()) return nullptr;
+  return passes_[size_t(index - 1)].get();
+}
+
+const std::string& Shader::passName(int index) const {
+  static const std::string none;
+  return index >= 0 && size_t(index) < passNames_.size() ? passNames_[size_t(index)] : none;
+}
+
+int Shader::FindPass(const std::string& name) const {
+  for (size_t i = 0; i < passNames_.size(); ++i)
+    if (passNames_[i] == name) return int(i);
+  return -1;
 }
 
 Shader::~Shader() = default;

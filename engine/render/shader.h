@@ -14,6 +14,11 @@
 // `uniform vec4 _Color; // = 1, 1, 1, 1`, `uniform sampler2D _Mask; // = white`. Any other '_'
 // uniform takes the value a material sets explicitly, else the global shader value, else zero
 // (a white texture for samplers): that is how global values such as a shared mask reach shaders.
+//
+// Passes: a fragment source may hold several passes, each opened by a line `#pass NAME` (pass 0
+// is the first). What comes before the first `#pass` is shared by every pass (the version line,
+// inputs, uniforms); each pass is linked as a program of its own, and full-screen passes pick
+// one by index (Graphics::Blit). A source without `#pass` is one unnamed pass.
 #pragma once
 
 #include <memory>
@@ -53,6 +58,13 @@ class Shader {
   [[nodiscard]] const std::vector<ShaderProperty>& properties() const { return properties_; }
   [[nodiscard]] const ShaderProperty* FindProperty(int id) const;
 
+  // --- passes: at least one. pass(0) is this shader; nullptr outside [0, passCount()).
+  [[nodiscard]] int passCount() const { return int(passes_.size()) + 1; }
+  [[nodiscard]] const Shader* pass(int index) const;
+  [[nodiscard]] const std::string& passName(int index) const;
+  // Index of the pass of that name, -1 when there is none.
+  [[nodiscard]] int FindPass(const std::string& name) const;
+
   // --- property ids: a stable hash of the name, the same in every run.
   static int PropertyToID(const std::string& name);
   // The name an id was made from ("" when no name made it).
@@ -85,8 +97,11 @@ class Shader {
 
  private:
   void ParseProperties(const std::string& source);
+  void SplitPasses();
   std::string name_, vertexSource_, fragmentSource_;
   std::vector<ShaderProperty> properties_;
+  std::vector<std::string> passNames_;            // one per pass when the source names them
+  std::vector<std::shared_ptr<Shader>> passes_;   // passes 1 and on
 };
 
 }  // namespace engine

@@ -70,6 +70,7 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {"--headless --frames 1 --input broken.json", "[0].down"},
       {"--headless --frames 1 --input nul.json", "nul.json: at (top): expected valid JSON (a NUL byte at byte 32"},
       {"--headless --frames 1 --screenshot s.png", "--screenshot"},
+      {"--headless --frames 1 --render-feature Sepia", "the render pipeline has no feature \"Sepia\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -42,6 +42,13 @@ TEST(OptionsTest, TheTeamIsACommaSeparatedListOfHeroes) {
   EXPECT_EQ(o.team, (std::vector<std::string>{"A", "", "B"}));
 }
 
+TEST(OptionsTest, RenderFeaturesAreACommaSeparatedList) {
+  Options o;
+  ASSERT_EQ(Parse({"--render-feature", "BlurRendererFeature,Other"}, o), "");
+  EXPECT_EQ(o.renderFeatures, (std::vector<std::string>{"BlurRendererFeature", "Other"}));
+  EXPECT_NE(Parse({"--render-feature", "A,"}, o).find("--render-feature"), std::string::npos);
+}
+
 TEST(OptionsTest, ATrainingInstanceReadsItsAgentOptions) {
   Options o;
   ASSERT_EQ(Parse({"--agent-port", "0", "--agent-host", "0.0.0.0", "--agent-allow", "192.0.2.7,198.51.100.1",

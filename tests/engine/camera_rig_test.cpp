@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/world.h"
@@ -55,6 +57,36 @@ TEST_F(CameraRigTest, TheOutputCameraFollowsItsTargetBehindItWithDamping) {
   EXPECT_NEAR(Out().x, 12, 0.12f);
   EXPECT_NEAR(Out().y, 4, 0.05f);
   EXPECT_FLOAT_EQ(output->orthographicSize, 5);
+}
+
+// What runs after the frame's late steps sees the camera where the rig put it this frame.
+struct LateRecorder : Component {
+  VEL_COMPONENT(LateRecorder, Component)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void LateUpdate() override { log->push_back("late update"); }
+  static void Reflect(TypeBuilder<LateRecorder>&) {}
+};
+VEL_REGISTER_COMPONENT(LateRecorder);
+
+TEST_F(CameraRigTest, AfterLateFrameRunsOnceTheRigHasPlacedTheCamera) {
+  Vcam("Rig");
+  target->transform()->SetPosition({7, 0, 0});
+  std::vector<std::string> log;
+  target->AddComponent<LateRecorder>()->log = &log;
+  float seenX = -1;
+  const auto rig = CameraBrain::cameraUpdated.Subscribe([&](CameraBrain*) { log.push_back("camera updated"); });
+  const auto after = World::Get().afterLateFrame.Subscribe([&] {
+    log.push_back("after late frame");
+    seenX = Out().x;
+  });
+  World::Get().RunFrames(1);
+  CameraBrain::cameraUpdated.Unsubscribe(rig);
+  World::Get().afterLateFrame.Unsubscribe(after);
+  EXPECT_EQ(log, (std::vector<std::string>{"late update", "camera updated", "after late frame"}));
+  EXPECT_FLOAT_EQ(seenX, 7) << "the camera's position of this frame";
+  World::Get().RunFrames(1);
+  EXPECT_EQ(log.size(), 4u) << "an unsubscribed handler is not called: only the recorder's late update";
 }
 
 TEST_F(CameraRigTest, TheConfinerKeepsTheViewInsideTheShape) {

@@ -180,4 +180,8 @@ run kaltheri kal1 --scene MainManu --seed 1 --frames 3300 --input $runs/kaltheri
 # --- the engine demo as the rendering check starts it
 run demo-short data3 --scene EngineDemo --frames 120
 
+# --- the full-screen pixelate pass (windowed in .ci/run; headless the pass has nothing to draw)
+run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
+run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
+
 echo "recorded $(find "$out" -mindepth 1 -maxdepth 1 -type d | wc -l) runs into $out"

@@ -12,6 +12,8 @@
 #include "engine/render/gl/gpu_resources.h"
 #include "engine/render/gl/sprite_batch.h"
 #include "engine/render/material.h"
+#include "engine/render/pipeline/render_pipeline.h"
+#include "engine/render/postfx/post_processing.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 
@@ -31,6 +33,10 @@ struct DeviceState {
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
+  // The passes of the camera being drawn, one list per stack depth (a base camera, its overlays),
+  // reused frame after frame.
+  std::array<std::vector<ScriptableRenderPass*>, 2> passes;
+  VolumeStack volumes;
   int drawCallsLastFrame = 0;
 };
 
@@ -116,25 +122,80 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
   s.batch.Flush();
 }
 
-bool RenderInto(Camera& cam) {
-  DeviceState& s = State();
-  RenderTexture& target = cam.targetTexture() ? *cam.targetTexture() : ScreenTarget();
-  if (!gl::EnsureRenderTexture(target)) return false;
-  Camera::beginCameraRendering.Raise(&cam);
+// The camera's viewport over `target` in pixels: x, y, width, height.
+std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) {
+  const Vec4& n = cam.rect;
+  const float tw = float(target.width()), th = float(target.height());
+  const float x0 = std::clamp(n.x, 0.0f, 1.0f) * tw, y0 = std::clamp(n.y, 0.0f, 1.0f) * th;
+  const float x1 = std::clamp(n.x + n.z, 0.0f, 1.0f) * tw, y1 = std::clamp(n.y + n.w, 0.0f, 1.0f) * th;
+  const GLint x = GLint(std::lround(x0)), y = GLint(std::lround(y0));
+  return {x, y, GLint(std::lround(x1)) - x, GLint(std::lround(y1)) - y};
+}
+
+// Puts the camera's target, viewport and blending back (after a pass bound something else).
+void BindCameraTarget(RenderTexture& target, const std::array<GLint, 4>& v) {
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
-  const Vec4 r = cam.pixelRect();
-  const GLint x = GLint(std::lround(r.x)), y = GLint(std::lround(r.y));
-  const GLsizei w = GLsizei(std::lround(r.x + r.z)) - x, h = GLsizei(std::lround(r.y + r.w)) - y;
-  if (w > 0 && h > 0) {
-    glViewport(x, y, w, h);
+  glViewport(v[0], v[1], v[2], v[3]);
+  glEnable(GL_BLEND);
+}
+
+void RunPasses(const std::vector<ScriptableRenderPass*>& passes, const RenderingData& data, RenderTexture& target,
+               const std::array<GLint, 4>& viewport, bool afterPostProcessing) {
+  for (ScriptableRenderPass* pass : passes) {
+    const bool after = int(pass->renderPassEvent) >= int(RenderPassEvent::AfterRenderingPostProcessing);
+    if (after != afterPostProcessing) continue;
+    pass->Execute(data);
+    BindCameraTarget(target, viewport);
+    gl::CheckError(pass->passName.empty() ? "render pass" : pass->passName.c_str());
+  }
+}
+
+// One camera's steps into `target`: clear, renderers, injected passes around post-processing,
+// then (for a base camera) the overlay cameras of its stack into the same target.
+void RenderCameraSteps(Camera& cam, RenderTexture& target, Camera& base, size_t depth) {
+  DeviceState& s = State();
+  Camera::beginCameraRendering.Raise(&cam);
+  // An overlay's rect is over the base camera's target, whatever its own target would be.
+  const std::array<GLint, 4> viewport = ViewportOf(cam, target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
+  if (viewport[2] > 0 && viewport[3] > 0) {
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
     ClearViewport(cam);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     DrawRenderers(cam, target);
+
+    std::vector<ScriptableRenderPass*>& passes = s.passes[depth];
+    passes.clear();
+    const RenderingData data{&cam, &target, false, &base};
+    if (RenderPipeline* p = RenderPipeline::current())
+      if (ScriptableRenderer* r = p->RendererFor(cam)) {
+        r->SetupPasses(data);
+        passes.assign(r->activePasses().begin(), r->activePasses().end());
+      }
+    RunPasses(passes, data, target, viewport, false);
+    if (cam.renderPostProcessing) {
+      s.volumes.Evaluate();
+      if (PostProcessing::Render(data, s.volumes)) BindCameraTarget(target, viewport);
+    }
+    RunPasses(passes, data, target, viewport, true);
   }
+  if (depth == 0)
+    for (const Ref<Camera>& overlay : cam.cameraStack) {
+      Camera* o = overlay.Get();
+      if (o && o != &cam && o->renderType == CameraRenderType::Overlay && o->isActiveAndEnabled())
+        RenderCameraSteps(*o, target, cam, 1);
+    }
   Camera::endCameraRendering.Raise(&cam);
+}
+
+bool RenderInto(Camera& cam) {
+  DeviceState& s = State();
+  RenderTexture& target = cam.targetTexture() ? *cam.targetTexture() : ScreenTarget();
+  if (!gl::EnsureRenderTexture(target)) return false;
+  RenderCameraSteps(cam, target, cam, 0);
   BindTarget(s.active);
   gl::CheckError("camera");
   return true;
@@ -183,6 +244,7 @@ void Graphics::ShutdownContext() {
   s.batch.Shutdown();
   if (s.screen) s.screen->Release();
   s.screen.reset();
+  RenderTexture::ClearTemporaries();
   s.active = nullptr;
   s.alive = false;
 }
@@ -205,6 +267,7 @@ void Graphics::RenderFrame() {
     BindTarget(s.active);
   }
   BlitToWindow();
+  RenderTexture::EndFrameTemporaries();
   s.drawCallsLastFrame = s.batch.drawCalls();
   gl::CheckError("frame");
 }
@@ -230,9 +293,10 @@ void Graphics::Clear(Color c) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material) {
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass) {
   DeviceState& s = State();
   if (!s.alive || !source) return false;
+  if (source == (dest ? dest : s.screen.get())) return false;  // reading and writing one texture is undefined
   if (!material) {
     if (!s.blit) {
       auto shader = Shader::LoadAsset("Hidden/Blit");
@@ -244,6 +308,7 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
     }
     material = s.blit.get();
   }
+  if (!material->shader() || !material->shader()->pass(pass)) return false;
   if (!BindTarget(dest)) return false;
   RenderTexture& target = dest ? *dest : ScreenTarget();
   glDisable(GL_BLEND);
@@ -251,7 +316,7 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
   RenderQuad q;
   q.texture = source;
   q.local = {-1, -1, 1, 1};
-  s.batch.Add(q, Mat4{}, {}, material);
+  s.batch.Add(q, Mat4{}, {}, material, pass);
   s.batch.Flush();
   glEnable(GL_BLEND);
   BindTarget(s.active);

@@ -55,19 +55,23 @@ void SpriteBatch::Begin(const FrameUniforms& frame) {
   vertices_.clear();
   texture_ = nullptr;
   material_ = nullptr;
+  shader_ = nullptr;
   frame_ = frame;
 }
 
-bool SpriteBatch::Switch(const Texture* texture, const Material* material) {
+bool SpriteBatch::Switch(const Texture* texture, const Material* material, int pass) {
   if (!material || !material->shader()) return false;
-  if (!vertices_.empty() && (texture != texture_ || material != material_)) Flush();
+  const Shader* shader = material->shader()->pass(pass);
+  if (!shader) return false;
+  if (!vertices_.empty() && (texture != texture_ || material != material_ || shader != shader_)) Flush();
   texture_ = texture;
   material_ = material;
+  shader_ = shader;
   return true;
 }
 
-void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material) {
-  if (!Switch(q.texture, material)) return;
+void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass) {
+  if (!Switch(q.texture, material, pass)) return;
   const Vec3 corners[4] = {{q.local.x, q.local.y, 0}, {q.local.z, q.local.y, 0}, {q.local.z, q.local.w, 0}, {q.local.x, q.local.w, 0}};
   const float us[4] = {q.uv.x, q.uv.z, q.uv.z, q.uv.x};
   const float vs[4] = {q.uv.y, q.uv.y, q.uv.w, q.uv.w};
@@ -90,7 +94,7 @@ void SpriteBatch::Add(const TexturedQuad& q, const Material* material) {
 void SpriteBatch::Flush() {
   if (vertices_.empty()) return;
   const Material* m = material_;
-  ProgramState* p = m && m->shader() ? UseProgram(*m->shader()) : nullptr;
+  ProgramState* p = m && shader_ ? UseProgram(*shader_) : nullptr;
   if (p) {
     glBindVertexArray(vao_);
     const size_t quads = vertices_.size() / 4;

@@ -1,0 +1,3 @@
+#include "RenderFeatures/customvolumecomponent.h"
+
+VEL_VOLUME_COMPONENT(CustomVolumeComponent);
