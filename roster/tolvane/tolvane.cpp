@@ -106,7 +106,8 @@ void Tolvane::OnDestroy() {
 void Tolvane::Update() {
   if (switchParryPending) return;
   WhileUpdate(currentState);
-  if (transformed) {
+  if (EndTransformationWhenTimeIsUp()) return;
+  if (transformed && ulttimer > 0) {
     ulttimer -= engine::Time::deltaTime();
     setResourceUIforUlt();
   }

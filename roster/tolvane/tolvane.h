@@ -18,7 +18,7 @@
 // done after an inner change is skipped.
 //
 // The kit's files: tolvane.cpp (creation, steps, resources, HUD, switch), tolvane_states.cpp (the
-// state machine and the moves of both forms).
+// state machine and the moves of both forms), tolvane_transform.cpp (the transformation and its end).
 #pragma once
 
 #include <string>
@@ -30,6 +30,7 @@
 #include "heroes/body/heroswitchhooks.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
 #include "roster/tolvane/ember.h"
+#include "roster/tolvane/enemyfreeze.h"
 
 namespace engine {
 class Animator;
@@ -151,6 +152,11 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void onreset();
   void setactivefalse();
 
+  // ---------------------------------------------------------------- the transformation
+  // With upgrade 6, one blow of 1.2 x baseATK to the closest target per parry made while
+  // transformed; once per transformation, and lost without a target.
+  void ApplyUltParryFinisherDamage();
+
   [[nodiscard]] float EnergyMaximum() const { return transformed ? kTransformedEnergyMaximum : kNormalEnergyMaximum; }
   [[nodiscard]] float SkillNeed() const { return transformed ? kTransformedSkillNeed : kNormalSkillCost; }
   [[nodiscard]] bool CanUpdateCombatUI() const;
@@ -179,6 +185,16 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void EnterDash();
   void ExitAttack();
   void ExitDash();
+  // --- the transformation (tolvane_transform.cpp)
+  void EnterTransform();
+  void TransformStep();
+  void ExitTransform();
+  void EnterEndTransform();
+  void EndTransformStep();
+  void ExitEndTransform();
+  // Ends the transformation once its time is gone and no move is under way; true when it did.
+  bool EndTransformationWhenTimeIsUp();
+  void ZoomToTopSize(float extra);
   // --- helpers
   void Play(const char* state);
   void PlaySpeed(float speed);
@@ -193,6 +209,7 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void RefreshCombatHud();
 
   engine::Ref<engine::Transform> resourceSource_;
+  EnemyFreeze freeze_;  // what the transformation stopped, given back when it is over
   unsigned stateEpoch_ = 0;  // bumped by every change, so an entry can tell it was overtaken
 };
 

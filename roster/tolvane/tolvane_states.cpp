@@ -81,6 +81,8 @@ void Tolvane::WhileEnterState(State state) {
       break;
     case State::JumpAttack: EnterJumpAttack(); break;
     case State::Dash: EnterDash(); break;
+    case State::Transform: EnterTransform(); break;
+    case State::EndTransform: EnterEndTransform(); break;
     default: break;
   }
 }
@@ -115,6 +117,8 @@ void Tolvane::WhileExitState(State state) {
         body->StopAttacking();
         break;
       case State::Dash: ExitDash(); break;
+      case State::Transform: ExitTransform(); break;
+      case State::EndTransform: ExitEndTransform(); break;
       default: break;
     }
   }
@@ -132,6 +136,8 @@ void Tolvane::WhileUpdate(State state) {
     case State::Fall: FallStep(); break;
     case State::JumpAttack: JumpAttackStep(); break;
     case State::Dash: DashStep(); break;
+    case State::Transform: TransformStep(); break;
+    case State::EndTransform: EndTransformStep(); break;
     default: break;
   }
 }

@@ -10,6 +10,8 @@
 #include "combat/body/parryproperty.h"
 #include "combat/feel/attacksense.h"
 #include "engine/anim/animator.h"
+#include "engine/camera/virtual_camera.h"
+#include "game/camera/cameramain.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -29,7 +31,7 @@ std::string Controller() {
   const char* moves[] = {"TolvaneAttack2", "TolvaneAttack3", "TolvaneStab", "TolvaneSmash", "TolvaneSpinAttack",
                          "TolvaneSpinAttack2", "TolvaneAirSpinAttack", "TolvaneAttack", "TolvaneDash",
                          "DusthaneAttack2", "DusthaneAttack3", "DusthaneAttack", "DusthaneAirAttack",
-                         "DusthaneAirAttack2"};
+                         "DusthaneAirAttack2", "Tolvane变身", "Dusthane入场", "Tolvane结束变身", "Tolvane结束变身2"};
   const char* loops[] = {"Tolvane", "Walk", "TolvaneJump", "TolvaneLand", "DusthaneIDLE", "DusthaneWalk", "DusthaneJump"};
   std::string states;
   for (const char* m : moves) states += std::string(states.empty() ? "" : ",") + R"({"name": ")" + m + R"(", "clip": "TrainingHeroAttack"})";
@@ -303,6 +305,92 @@ TEST_F(TolvaneTest, ADashIsAPerfectDodgeOnlyWithTheAttackerClose) {
     engine::Destroy(foe);
     Frames(60);
   }
+}
+
+// ------------------------------------------------------------------ the transformation
+
+// Enemies stand still through the Transform state and get back exactly what the freeze took: an
+// animator the frost had already stopped stays stopped. The hero comes out transformed with full
+// health, 6 of 7 energy and 30 s on the clock, and the camera's size requests are all taken back.
+TEST_F(TolvaneTest, TheTransformationFreezesEnemiesAndGivesBackOnlyWhatItTook) {
+  engine::GameObject* rig = scene->CreateObject("Rig");
+  rig->AddComponent<engine::VirtualCamera>()->lens.orthographicSize = 5;
+  auto* camera = scene->CreateObject("Camera")->AddComponent<Cameramain>();
+  Begin();
+  const size_t requests = camera->Flist.size();
+  auto enemy = [&](const char* name, bool animatorOn) {
+    engine::GameObject* o = scene->CreateObject(name);
+    o->SetTag("enemy");
+    o->transform()->SetPosition({6, 3, 0});
+    o->AddComponent<engine::Rigidbody2D>();
+    o->AddComponent<engine::Animator>()->SetEnabled(animatorOn);
+    return o;
+  };
+  engine::GameObject* moving = enemy("Moving", true);
+  engine::GameObject* frosted = enemy("Frosted", false);
+  body->MaxHealth = 100;
+  body->health = 40;
+  kit->ember.value = 12;
+  Hold(KeyCode::Q, 1);
+  ASSERT_EQ(kit->currentState, State::Transform);
+  EXPECT_FLOAT_EQ(body->health, 100) << "the transformation heals";
+  EXPECT_TRUE(body->isInvincible);
+  EXPECT_FALSE(moving->GetComponent<engine::Rigidbody2D>()->simulated());
+  EXPECT_FALSE(moving->GetComponent<engine::Animator>()->enabled());
+  EXPECT_GT(camera->Flist.size(), requests) << "the camera closes in";
+
+  for (int i = 0; i < 300 && kit->currentState == State::Transform; ++i) Frame();
+  EXPECT_EQ(kit->currentState, State::Idle);
+  EXPECT_TRUE(kit->transformed);
+  EXPECT_EQ(Clip(), "DusthaneIDLE");
+  EXPECT_NEAR(kit->ulttimer, 30, 0.1f);
+  EXPECT_NEAR(body->energy, 6, 0.01f);
+  EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 7);
+  EXPECT_FALSE(body->isInvincible);
+  EXPECT_TRUE(moving->GetComponent<engine::Rigidbody2D>()->simulated());
+  EXPECT_TRUE(moving->GetComponent<engine::Animator>()->enabled());
+  EXPECT_FALSE(frosted->GetComponent<engine::Animator>()->enabled()) << "the frost's stop outlasts the thaw";
+  EXPECT_EQ(camera->Flist.size(), requests);
+}
+
+// The time running out ends the transformation only once the move under way is over; the hero
+// goes through EndTransform to the normal form with 6 of 100 energy. A benched hero's time runs
+// on and ends the same way.
+TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) {
+  Begin();
+  kit->ember.value = 24;
+  Hold(KeyCode::Q, 1);
+  for (int i = 0; i < 300 && kit->currentState == State::Transform; ++i) Frame();
+  ASSERT_TRUE(kit->transformed);
+  Tap(KeyCode::Mouse0);
+  ASSERT_EQ(kit->currentState, State::Attack);
+  kit->ulttimer = 0.01f;
+  Frames(3);
+  EXPECT_EQ(kit->currentState, State::Attack) << "the swing goes on";
+  for (int i = 0; i < 120 && kit->currentState == State::Attack; ++i) Frame();
+  EXPECT_EQ(kit->currentState, State::EndTransform);
+  EXPECT_EQ(Clip(), "Tolvane结束变身");
+  for (int i = 0; i < 300 && kit->currentState == State::EndTransform; ++i) Frame();
+  EXPECT_EQ(kit->currentState, State::Idle);
+  EXPECT_FALSE(kit->transformed);
+  EXPECT_EQ(Clip(), "Tolvane");
+  EXPECT_NEAR(body->energy, 6, 0.3f);
+  EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 100);
+
+  Hold(KeyCode::Q, 1);
+  for (int i = 0; i < 300 && kit->currentState == State::Transform; ++i) Frame();
+  ASSERT_TRUE(kit->transformed);
+  Tolvane* other = MakeHero("Other", 3, false);
+  gm->Team[1] = other->gameObject();
+  gm->adjustplayer(2);
+  ASSERT_EQ(gm->player.Get(), other->gameObject());
+  kit->ulttimer = 0.5f;
+  for (int i = 0; i < 600 && kit->transformed; ++i) Frame();
+  EXPECT_FALSE(kit->transformed) << "the time ran out on the bench";
+  Frames(120);
+  EXPECT_TRUE(kit->currentState == State::Idle || kit->currentState == State::Fall) << "waiting, parked";
+  EXPECT_FALSE(kit->oncontrol);
+  EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 100);
 }
 
 // ------------------------------------------------------------------ the bench
