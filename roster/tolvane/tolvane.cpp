@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "combat/body/attackdata.h"
 #include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
@@ -88,7 +89,14 @@ void Tolvane::Awake() {
   animator = GetComponent<engine::Animator>();
   maincode = GetComponent<Controlable>();
   Controlable* body = maincode.Get();
-  if (body) body->Resource = Resource;
+  if (body) {
+    body->OnParry.Subscribe([this](const Attackdata& data) { ParryAttack(data); }, this);
+    body->OnHitTarget.Subscribe([this](const Attackdata& data, Mainbehavier* target) { HandleMeleeHitTarget(data, target); }, this);
+    body->OnProjectileHit.Subscribe([this](BulletCode* projectile, Mainbehavier* target) { HandleProjectileHitTarget(projectile, target); }, this);
+    body->ShouldConsumeParryCharge = [this] { return ShouldConsumeParryCharge(); };
+    body->OutgoingMeleeDamageModifier = [this](float damage) { return ModifyOutgoingMeleeDamage(damage); };
+    body->Resource = Resource;
+  }
   ember.uncapped = body && body->HasUpgrade(kUpgradeUncappedEmber);
   ember.value = ember.uncapped ? Ember::kStartWithUpgrade : 0;
   Add_Resource(0);
@@ -100,11 +108,21 @@ void Tolvane::Awake() {
 }
 
 void Tolvane::OnDestroy() {
-  if (Controlable* body = maincode.Get()) body->OnReset.UnsubscribeOwner(this);
+  Controlable* body = maincode.Get();
+  if (body) {
+    body->OnParry.UnsubscribeOwner(this);
+    body->OnHitTarget.UnsubscribeOwner(this);
+    body->OnProjectileHit.UnsubscribeOwner(this);
+    body->OnGethit.UnsubscribeOwner(this);
+    body->OnReset.UnsubscribeOwner(this);
+    body->ShouldConsumeParryCharge = nullptr;
+    body->OutgoingMeleeDamageModifier = nullptr;
+  }
+  freeze_.Thaw();  // a kit removed mid-transformation leaves no enemy frozen
 }
 
 void Tolvane::Update() {
-  if (switchParryPending) return;
+  if (SwitchParryStep()) return;
   WhileUpdate(currentState);
   if (EndTransformationWhenTimeIsUp()) return;
   if (transformed && ulttimer > 0) {

@@ -36,7 +36,10 @@ namespace engine {
 class Animator;
 }
 
+class BulletCode;
 class Controlable;
+class Mainbehavier;
+struct Attackdata;
 
 class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public HeroSwitchHooks {
   VEL_COMPONENT(Tolvane, engine::Component)
@@ -157,6 +160,27 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   // transformed; once per transformation, and lost without a target.
   void ApplyUltParryFinisherDamage();
 
+  // ---------------------------------------------------------------- parries (tolvane_parry.cpp)
+  // The switch into this hero during an enemy's attack: 1 s of game time in a parry pose, in which
+  // a hit becomes a parry; the kit's frame step waits meanwhile.
+  [[nodiscard]] bool TakesSwitchParry() const override { return true; }
+  void StartSwitchParry() override;
+  void ClearSwitchParryWindow();
+  void ParryAttack(const Attackdata& data);
+  void onGetHitHandler(const Attackdata& a);
+  void HandleMeleeHitTarget(const Attackdata& data, Mainbehavier* target);
+  void HandleProjectileHitTarget(BulletCode* projectile, Mainbehavier* target);
+  [[nodiscard]] bool ShouldConsumeParryCharge();
+  [[nodiscard]] float ModifyOutgoingMeleeDamage(float damage) const;
+  // Animation events.
+  void StartStabCounterAttack();
+  void ApplySwitchParryCounterBoost() { switchParryCounterBoosted = true; }
+  void RestoreSwitchParryCounterBoost() { switchParryCounterBoosted = false; }
+  void PlaySound(int i);
+  void PlaySelfEffect(int i);
+  void ChangeCameraSize(int i);
+  void AddCameraSize(int i);
+
   [[nodiscard]] float EnergyMaximum() const { return transformed ? kTransformedEnergyMaximum : kNormalEnergyMaximum; }
   [[nodiscard]] float SkillNeed() const { return transformed ? kTransformedSkillNeed : kNormalSkillCost; }
   [[nodiscard]] bool CanUpdateCombatUI() const;
@@ -194,6 +218,15 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void ExitEndTransform();
   // Ends the transformation once its time is gone and no move is under way; true when it did.
   bool EndTransformationWhenTimeIsUp();
+  // --- parries, the stance and the counter (tolvane_parry.cpp)
+  void EnterParry();
+  void ParryStep();
+  void ExitParry();
+  void EnterCounter();
+  void CounterStep();
+  void ExitCounter();
+  // Closes an expired switch-parry window; true while one is open.
+  bool SwitchParryStep();
   void ZoomToTopSize(float extra);
   // --- helpers
   void Play(const char* state);

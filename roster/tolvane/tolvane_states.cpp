@@ -50,8 +50,10 @@ void PopCameraSize() {
 // An entry may change state itself (the transformed air attack becomes a ground attack at once);
 // the epoch lets the outer code see that and do nothing more.
 void Tolvane::ChangeState(State newState) {
-  if (currentState == State::Parry && newState != State::Attack) stabCounterPending = false;
-  switchParryCounterBoosted = false;
+  if (currentState == State::Parry && newState != State::Attack) {
+    stabCounterPending = false;
+    switchParryCounterBoosted = false;
+  }
   timer = 0;
   ++stateEpoch_;
   WhileExitState(currentState);
@@ -80,7 +82,11 @@ void Tolvane::WhileEnterState(State state) {
       body->Falling = true;
       break;
     case State::JumpAttack: EnterJumpAttack(); break;
-    case State::Dash: EnterDash(); break;
+    case State::Parry: EnterParry(); break;
+    case State::Dash:
+      if (transformed) EnterCounter();
+      else EnterDash();
+      break;
     case State::Transform: EnterTransform(); break;
     case State::EndTransform: EnterEndTransform(); break;
     default: break;
@@ -116,7 +122,11 @@ void Tolvane::WhileExitState(State state) {
         body->isInvincible = false;
         body->StopAttacking();
         break;
-      case State::Dash: ExitDash(); break;
+      case State::Parry: ExitParry(); break;
+      case State::Dash:
+        if (transformed) ExitCounter();
+        else ExitDash();
+        break;
       case State::Transform: ExitTransform(); break;
       case State::EndTransform: ExitEndTransform(); break;
       default: break;
@@ -135,7 +145,11 @@ void Tolvane::WhileUpdate(State state) {
     case State::Jump: JumpStep(); break;
     case State::Fall: FallStep(); break;
     case State::JumpAttack: JumpAttackStep(); break;
-    case State::Dash: DashStep(); break;
+    case State::Parry: ParryStep(); break;
+    case State::Dash:
+      if (transformed) CounterStep();
+      else DashStep();
+      break;
     case State::Transform: TransformStep(); break;
     case State::EndTransform: EndTransformStep(); break;
     default: break;

@@ -17,6 +17,8 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
+#include "combat/body/attackdata.h"
+#include "heroes/input/playerinput.h"
 #include "heroes/kit/controlable.h"
 #include "roster/tolvane/tolvane.h"
 #include "tests/heroes/input_fixture.h"
@@ -31,7 +33,7 @@ std::string Controller() {
   const char* moves[] = {"TolvaneAttack2", "TolvaneAttack3", "TolvaneStab", "TolvaneSmash", "TolvaneSpinAttack",
                          "TolvaneSpinAttack2", "TolvaneAirSpinAttack", "TolvaneAttack", "TolvaneDash",
                          "DusthaneAttack2", "DusthaneAttack3", "DusthaneAttack", "DusthaneAirAttack",
-                         "DusthaneAirAttack2", "Tolvane变身", "Dusthane入场", "Tolvane结束变身", "Tolvane结束变身2"};
+                         "DusthaneAirAttack2", "Tolvane变身", "Dusthane入场", "Tolvane结束变身", "Tolvane结束变身2", "TolvaneParry", "DusthaneParry", "DusthaneParryAttack"};
   const char* loops[] = {"Tolvane", "Walk", "TolvaneJump", "TolvaneLand", "DusthaneIDLE", "DusthaneWalk", "DusthaneJump"};
   std::string states;
   for (const char* m : moves) states += std::string(states.empty() ? "" : ",") + R"({"name": ")" + m + R"(", "clip": "TrainingHeroAttack"})";
@@ -391,6 +393,64 @@ TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) 
   EXPECT_TRUE(kit->currentState == State::Idle || kit->currentState == State::Fall) << "waiting, parked";
   EXPECT_FALSE(kit->oncontrol);
   EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 100);
+}
+
+// ------------------------------------------------------------------ the switch parry
+
+// Switched in by the number key while an enemy's blow is about to land: the game manager finds the
+// kit's hooks, and the kit (not the body) takes the parry pose at the blow's point for a second of
+// game time, its own step waiting meanwhile. A hit in that second is a normal-form parry that
+// leads to the stab; a second without one gives the hero back its actions.
+TEST_F(TolvaneTest, ASwitchDuringAnEnemysBlowStartsTheKitsOwnSwitchParry) {
+  Begin();
+  Tolvane* in = MakeHero("Incoming", 3, false);
+  gm->Team[1] = in->gameObject();
+  Frames(30);
+  for (const bool parried : {true, false}) {
+    SCOPED_TRACE(parried ? "a hit lands in the window" : "the window runs out");
+    Tolvane* out = gm->player.Get() == kit->gameObject() ? kit : in;
+    Tolvane* next = out == kit ? in : kit;
+    engine::GameObject* foeObject = scene->CreateObject("Foe");
+    foeObject->transform()->SetPosition({out->transform()->position().x + 4, 0, 0});
+    auto* foe = foeObject->AddComponent<Mainbehavier>();
+    PlayerInput::instance->ParryTime = 10;
+    const float pointX = out->transform()->position().x + 2;
+    ParryProperty::CreateParryProperty({pointX, -0.45f}, {pointX + 2, 0}, 10, foeObject->transform(), 5);
+    const int ember = next->ember.value;
+    Tap(out == kit ? KeyCode::Alpha2 : KeyCode::Alpha1);
+    ASSERT_EQ(gm->player.Get(), next->gameObject());
+    Controlable* nextBody = next->maincode.Get();
+    ASSERT_NE(nextBody, nullptr);
+    EXPECT_TRUE(next->switchParryPending);
+    EXPECT_EQ(next->maincode->anim->GetCurrentStateName(0), "TolvaneParry");
+    EXPECT_TRUE(nextBody->isParrying);
+    EXPECT_TRUE(nextBody->attacking) << "so the body's parry gate is open";
+    EXPECT_FALSE(nextBody->isInvincible);
+    EXPECT_NEAR(next->transform()->position().x, pointX, 0.01f) << "at the blow's point";
+    const State waiting = next->currentState;
+    Frames(30);
+    EXPECT_TRUE(next->switchParryPending) << "half a second in";
+    EXPECT_EQ(next->currentState, waiting) << "the kit's step waits";
+    if (parried) {
+      Attackdata hit;
+      hit.Source = foe;
+      nextBody->OnParry.Raise(hit);
+      EXPECT_FALSE(next->switchParryPending);
+      EXPECT_EQ(next->currentState, State::Parry);
+      EXPECT_TRUE(next->stabCounterPending);
+      EXPECT_EQ(next->attacktype, 2) << "the next attack is the stab";
+      EXPECT_EQ(next->ember.value, ember + 1);
+    } else {
+      Frames(40);
+      EXPECT_FALSE(next->switchParryPending);
+      EXPECT_FALSE(nextBody->isParrying);
+      EXPECT_FALSE(nextBody->attacking);
+      EXPECT_NE(next->currentState, State::Parry);
+    }
+    ParryProperty::ClearParryProperty();
+    engine::Destroy(foeObject);
+    Frames(60);
+  }
 }
 
 // ------------------------------------------------------------------ the bench
