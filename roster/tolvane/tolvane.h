@@ -18,13 +18,16 @@
 // done after an inner change is skipped.
 //
 // The kit's files: tolvane.cpp (creation, steps, resources, HUD, switch), tolvane_states.cpp (the
-// state machine and the moves of both forms), tolvane_transform.cpp (the transformation and its end).
+// state machine and the moves of both forms), tolvane_transform.cpp (the transformation and its end), tolvane_parry.cpp
+// (parries, the stance, the counter, the switch parry, the body's hooks), tolvane_meteors.cpp.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "combat/body/mainbehavier.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_library.h"
 #include "heroes/body/heroswitchhooks.h"
@@ -37,8 +40,8 @@ class Animator;
 }
 
 class BulletCode;
+class 射弹移动轨迹;
 class Controlable;
-class Mainbehavier;
 struct Attackdata;
 
 class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public HeroSwitchHooks {
@@ -181,6 +184,15 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void ChangeCameraSize(int i);
   void AddCameraSize(int i);
 
+  // ---------------------------------------------------------------- meteors (tolvane_meteors.cpp)
+  void SummonMeteorite();
+  void SummonSmallMeteorite();
+  void SummonStrightMeteorite(engine::Vec2 pos);
+  void SummonHugelMeteorite();
+  // Ten volleys of two straight meteors around the hero for a budget of 2; run it as a routine on
+  // an object that outlives the hero's state (the game manager's).
+  engine::Routine MateoriteRain(float i);
+
   [[nodiscard]] float EnergyMaximum() const { return transformed ? kTransformedEnergyMaximum : kNormalEnergyMaximum; }
   [[nodiscard]] float SkillNeed() const { return transformed ? kTransformedSkillNeed : kNormalSkillCost; }
   [[nodiscard]] bool CanUpdateCombatUI() const;
@@ -225,6 +237,10 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void EnterCounter();
   void CounterStep();
   void ExitCounter();
+  void EnterMeteorSkill();
+  void MeteorSkillStep();
+  射弹移动轨迹* Summon(const engine::AssetRef<engine::Template>& tpl, engine::Vec2 at, float damage, const char* kind,
+                  float speed, float knockback, Mainbehavier::Element element, float angle, float gravity);
   // Closes an expired switch-parry window; true while one is open.
   bool SwitchParryStep();
   void ZoomToTopSize(float extra);

@@ -233,7 +233,10 @@ void Tolvane::EnterSkill() {
   body->attacking = true;
   FaceInput();
   body->isInvincible = true;
-  if (transformed) return;  // the meteor skill runs from its own step
+  if (transformed) {
+    EnterMeteorSkill();
+    return;
+  }
   Play("TolvaneAttack");
   Add_Resource(2);
   PushCameraSize(kSkillCameraSize);
@@ -376,6 +379,10 @@ void Tolvane::AttackStep() {
 }
 
 void Tolvane::SkillStep() {
+  if (transformed) {
+    MeteorSkillStep();
+    return;
+  }
   if (CheckUlting()) return;
   HandleAttack();
 }

@@ -18,6 +18,8 @@
 #include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
 #include "combat/body/attackdata.h"
+#include "combat/projectiles/physicsprojectile.h"
+#include <set>
 #include "heroes/input/playerinput.h"
 #include "heroes/kit/controlable.h"
 #include "roster/tolvane/tolvane.h"
@@ -33,8 +35,8 @@ std::string Controller() {
   const char* moves[] = {"TolvaneAttack2", "TolvaneAttack3", "TolvaneStab", "TolvaneSmash", "TolvaneSpinAttack",
                          "TolvaneSpinAttack2", "TolvaneAirSpinAttack", "TolvaneAttack", "TolvaneDash",
                          "DusthaneAttack2", "DusthaneAttack3", "DusthaneAttack", "DusthaneAirAttack",
-                         "DusthaneAirAttack2", "Tolvane变身", "Dusthane入场", "Tolvane结束变身", "Tolvane结束变身2", "TolvaneParry", "DusthaneParry", "DusthaneParryAttack"};
-  const char* loops[] = {"Tolvane", "Walk", "TolvaneJump", "TolvaneLand", "DusthaneIDLE", "DusthaneWalk", "DusthaneJump"};
+                         "DusthaneAirAttack2", "Tolvane变身", "Dusthane入场", "Tolvane结束变身", "Tolvane结束变身2", "TolvaneParry", "DusthaneParry", "DusthaneParryAttack", "DusthaneAbility", "DusthaneAbility3"};
+  const char* loops[] = {"Tolvane", "Walk", "TolvaneJump", "TolvaneLand", "DusthaneIDLE", "DusthaneWalk", "DusthaneJump", "DusthaneAbility2"};
   std::string states;
   for (const char* m : moves) states += std::string(states.empty() ? "" : ",") + R"({"name": ")" + m + R"(", "clip": "TrainingHeroAttack"})";
   for (const char* l : loops) states += std::string(",") + R"({"name": ")" + l + R"(", "clip": "TrainingHeroIdle"})";
@@ -393,6 +395,49 @@ TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) 
   EXPECT_TRUE(kit->currentState == State::Idle || kit->currentState == State::Fall) << "waiting, parked";
   EXPECT_FALSE(kit->oncontrol);
   EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 100);
+}
+
+// ------------------------------------------------------------------ the meteors
+
+// The transformed skill: a press starts it, its release arms the second press, which calls the
+// rain for 4 energy: exactly 10 volleys of two straight meteors falling from 20 above the hero,
+// each carrying three times the hero's attack and the fire element. The rain runs on the game
+// manager, so it goes on after the skill is over.
+TEST_F(TolvaneTest, TheSecondPressOfTheMeteorSkillCallsARainOfTwentyMeteors) {
+  Begin();
+  kit->Meteorite = engine::AssetRef<engine::Template>("GloamcasterBolt");
+  kit->transformed = true;
+  kit->ulttimer = 30;
+  body->ATK = 10;
+  kit->ChangeEnergy(7);
+  std::set<int64_t> seen;
+  int fire = 0;
+  int heavy = 0;
+  auto count = [&] {
+    for (射弹移动轨迹* m : engine::FindObjectsOfType<射弹移动轨迹>())
+      if (seen.insert(m->GetInstanceID()).second) {
+        fire += m->CurrentElement == Mainbehavier::Element::火;
+        heavy += std::fabs(m->damage - 30) < 1e-3f;
+      }
+  };
+  Hold(KeyCode::E, 2);
+  ASSERT_EQ(kit->currentState, State::Skill);
+  EXPECT_EQ(Clip(), "DusthaneAbility");
+  EXPECT_NEAR(body->energy, 7, 1e-3f) << "the transformed skill spends nothing on entry";
+  Frame();
+  EXPECT_EQ(kit->abilitycount, 1);
+  Tap(KeyCode::E);
+  EXPECT_EQ(kit->abilitycount, 2);
+  EXPECT_EQ(Clip(), "DusthaneAbility3");
+  EXPECT_NEAR(body->energy, 3, 1e-3f);
+  for (int i = 0; i < 180; ++i) {
+    Frame();
+    count();
+  }
+  EXPECT_EQ(seen.size(), 20u);
+  EXPECT_EQ(fire, 20);
+  EXPECT_EQ(heavy, 20);
+  EXPECT_NE(kit->currentState, State::Skill) << "the skill ended while the rain fell";
 }
 
 // ------------------------------------------------------------------ the switch parry
