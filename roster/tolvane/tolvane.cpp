@@ -71,6 +71,15 @@ void Tolvane::Reflect(engine::TypeBuilder<Tolvane>& t) {
       .Field("vulnerabilityBonus", &K::vulnerabilityBonus)
       .Field("vulnerabilityDuration", &K::vulnerabilityDuration)
       .Field("ultParryDamageMultiplier", &K::ultParryDamageMultiplier);
+  // What the clips call.
+  t.Method("PlaySound", &K::PlaySound)
+      .Method("PlaySelfEffect", &K::PlaySelfEffect)
+      .Method("ChangeCameraSize", &K::ChangeCameraSize)
+      .Method("AddCameraSize", &K::AddCameraSize)
+      .Method("SummonHugelMeteorite", &K::SummonHugelMeteorite)
+      .Method("StartStabCounterAttack", &K::StartStabCounterAttack)
+      .Method("ApplySwitchParryCounterBoost", &K::ApplySwitchParryCounterBoost)
+      .Method("RestoreSwitchParryCounterBoost", &K::RestoreSwitchParryCounterBoost);
 }
 
 const char* Tolvane::StateName(State s) {

@@ -440,6 +440,50 @@ TEST_F(TolvaneTest, TheSecondPressOfTheMeteorSkillCallsARainOfTwentyMeteors) {
   EXPECT_NE(kit->currentState, State::Skill) << "the skill ended while the rain fell";
 }
 
+// ------------------------------------------------------------------ the transformed stance
+
+// Dash held while transformed is the stance: each hit it soaks up adds 50 attack and spends 10 of
+// the meter; letting go after a few tenths with hits soaked starts the counter, whose end takes the
+// bonus back. With the meter below 10 the stance ends at once, with nothing to counter.
+TEST_F(TolvaneTest, TheTransformedStanceStoresHitsForTheCounterAndGivesTheBonusBack) {
+  Begin();
+  kit->transformed = true;
+  kit->ulttimer = 30;
+  body->ATK = 100;
+  PlayerInput::instance->ParryTime = 60;
+  engine::Input::QueueKey(KeyCode::LeftShift, true);
+  Frame();
+  ASSERT_EQ(kit->currentState, State::Parry);
+  EXPECT_EQ(Clip(), "DusthaneParry");
+  EXPECT_TRUE(body->isInvincible);
+  Attackdata hit;
+  for (int i = 0; i < 3; ++i) body->OnGethit.Raise(hit);
+  EXPECT_FLOAT_EQ(kit->charge, 3);
+  EXPECT_FLOAT_EQ(body->ATK, 250);
+  EXPECT_NEAR(PlayerInput::instance->ParryTime, 30, 1) << "10 of the meter per soaked hit";
+  Frames(30);
+  EXPECT_EQ(kit->currentState, State::Parry) << "held with the meter full enough";
+  engine::Input::QueueKey(KeyCode::LeftShift, false);
+  Frame();
+  ASSERT_EQ(kit->currentState, State::Dash) << "the counter";
+  EXPECT_EQ(Clip(), "DusthaneParryAttack");
+  EXPECT_FLOAT_EQ(body->ATK, 250) << "the counter strikes with the bonus";
+  for (int i = 0; i < 300 && kit->currentState == State::Dash; ++i) Frame();
+  EXPECT_FLOAT_EQ(body->ATK, 100);
+  EXPECT_FLOAT_EQ(kit->charge, 0);
+  body->OnGethit.Raise(hit);
+  EXPECT_FLOAT_EQ(kit->charge, 0) << "out of the stance a hit stores nothing";
+  Settle();
+
+  PlayerInput::instance->ParryTime = 5;
+  engine::Input::QueueKey(KeyCode::LeftShift, true);
+  Frame();
+  Frame();
+  EXPECT_EQ(kit->currentState, State::Idle) << "below 10 the stance cannot hold";
+  engine::Input::QueueKey(KeyCode::LeftShift, false);
+  Frame();
+}
+
 // ------------------------------------------------------------------ the switch parry
 
 // Switched in by the number key while an enemy's blow is about to land: the game manager finds the
