@@ -484,6 +484,56 @@ TEST_F(TolvaneTest, TheTransformedStanceStoresHitsForTheCounterAndGivesTheBonusB
   Frame();
 }
 
+// ------------------------------------------------------------------ upgrades
+
+// The hooks the kit lends its body: whether a parry spends the meter (free while transformed from
+// level 3, and once after a switch parry) and the switch counter's 1.5 x melee damage (level 4).
+TEST_F(TolvaneTest, TheBodysHooksFollowTheBoughtLevel) {
+  Begin();
+  struct Case {
+    int level;
+    bool transformed;
+    bool waiver;
+    bool boosted;
+    bool spends;
+    float damageOf10;
+  };
+  const Case cases[] = {
+      {0, true, false, false, true, 10},  {3, true, false, false, false, 10}, {3, false, false, false, true, 10},
+      {0, false, true, false, false, 10}, {4, false, false, true, true, 15},  {3, false, false, true, true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << (c.transformed ? " transformed" : "")
+                                    << (c.waiver ? " waiver" : "") << (c.boosted ? " boosted" : ""));
+    body->Level = c.level;
+    kit->transformed = c.transformed;
+    kit->waiveNextParryCharge = c.waiver;
+    kit->switchParryCounterBoosted = c.boosted;
+    ASSERT_TRUE(body->ShouldConsumeParryCharge);
+    EXPECT_EQ(body->ShouldConsumeParryCharge(), c.spends);
+    EXPECT_FALSE(kit->waiveNextParryCharge) << "a waiver frees one parry only";
+    ASSERT_TRUE(body->OutgoingMeleeDamageModifier);
+    EXPECT_FLOAT_EQ(body->OutgoingMeleeDamageModifier(10), c.damageOf10);
+  }
+  kit->transformed = false;
+  kit->switchParryCounterBoosted = false;
+}
+
+// With level 6 Ember starts at 6 and has no cap; without it, gains stop at 15.
+TEST_F(TolvaneTest, EmberStartsAtSixWithoutACapOnlyWithTheSixthLevel) {
+  for (const int level : {5, 6}) {
+    SCOPED_TRACE(level);
+    Tolvane* k = MakeHero("Tolvane" + std::to_string(level), 0, false);
+    k->GetComponent<Controlable>()->Level = level;
+    k->gameObject()->SetActive(true);
+    EXPECT_EQ(k->ember.value, level == 6 ? 6 : 0);
+    EXPECT_TRUE(k->Add_Resource(20));
+    EXPECT_EQ(k->ember.value, level == 6 ? 26 : 15);
+    EXPECT_FALSE(k->Add_Resource(-30)) << "a spend below 0 is refused";
+    EXPECT_EQ(k->ember.value, level == 6 ? 26 : 15);
+  }
+}
+
 // ------------------------------------------------------------------ the switch parry
 
 // Switched in by the number key while an enemy's blow is about to land: the game manager finds the
