@@ -332,3 +332,88 @@ TEST_F(PixelatorTest, TheTowerSceneKeepsItIdle) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a display: the characters' outline lands on texel edges fixed in the world, wherever the
+// camera stands between them.
+class PixelatorGlTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    ProjectSettings::Get().layers[kTempLayer] = "EntityPixelRT";
+    data = fs::temp_directory_path() / ("vellorin-pixelator-gl-" + std::to_string(::getpid()));
+    ASSERT_EQ(Settings::ResetForTests(data.string()), "");
+    RenderPipeline::SetCurrent(RenderPipeline::Load());
+  }
+  void TearDown() override {
+    RenderPipeline::SetCurrent(nullptr);
+    GlTest::TearDown();
+    fs::remove_all(data);
+  }
+  // One game frame: the frame step (the pixel pass), then the main camera draws.
+  void Frame(Camera* main) {
+    World::Get().Frame(1.0f / 60);
+    ASSERT_TRUE(main->Render());
+  }
+  // The world x of the first hero-red pixel of the row at world height y, from the left.
+  float LeftEdge(Camera* main, float y) {
+    const int row = int(main->WorldToScreenPoint({0, y, 0}).y);
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(Graphics::ReadPixels(main->targetTexture(), 0, row, 320, 1, px));
+    for (int x = 0; x < 320; ++x)
+      if (px[x * 4] > 200 && px[x * 4 + 1] < 60 && px[x * 4 + 2] < 60)
+        return main->ScreenToWorldPoint({float(x), float(row), 10}).x;
+    ADD_FAILURE() << "no hero in the row";
+    return 0;
+  }
+  fs::path data;
+};
+
+TEST_F(PixelatorGlTest, AHerosOutlineStaysOnTheWorldTexelGridWhileTheCameraMovesByAFractionOfATexel) {
+  Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
+  Camera* main = AddCamera("Main Camera", {0, 0, -10}, 10);
+  main->SetTargetTexture(RenderTexture::Create(320, 180, 24, RenderTextureFormat::RGBA8, "screen"));
+  main->backgroundColor = Color{0, 0, 0.5f, 1};
+  GameObject* pc = scene->CreateObject("Pixel Cam", main->gameObject());
+  pc->AddComponent<Camera>();
+  GameObject* sq = scene->CreateObject("Square", pc);
+  sq->AddComponent<SpriteRenderer>()->SetSprite(Solid(Color::White(), Color::White()));
+  auto* pixelator = main->gameObject()->AddComponent<EntityRenderTexturePixelator>();
+  // 20 texels high at orthographic size 10: one texel is one world unit, 9 screen pixels.
+  pixelator->pixelBlockSize = 54;
+  pixelator->renderTextureScaleBoost = 1;
+  pixelator->minimumTextureSize = 8;
+
+  // A body with its art on a child, so the art is snapped and the body is not.
+  GameObject* hero = scene->CreateObject("Hero");
+  hero->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  hero->transform()->SetPosition({0.37f, 0.2f, 0});
+  GameObject* art = scene->CreateObject("Art", hero);
+  auto* r = art->AddComponent<SpriteRenderer>();
+  r->SetSprite(Solid(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}));
+  r->sortingLayerName = "Entity";
+  art->transform()->SetLocalScale({2.5f, 2.5f, 1});
+
+  for (int i = 0; i < 6; ++i) Frame(main);
+  ASSERT_TRUE(pixelator->runtimePixelationActive()) << "validated on this device";
+  EXPECT_FALSE(pixelator->renderTargetFailed());
+  EXPECT_FALSE(pixelator->measuredTextureFlipY()) << "GL reads rows bottom first";
+  ASSERT_NE(pixelator->entityTexture(), nullptr);
+  EXPECT_EQ(pixelator->entityTexture()->width(), 36);
+  EXPECT_EQ(pixelator->entityTexture()->height(), 20);
+  EXPECT_EQ(art->layer(), 0) << "given back once the main camera drew";
+  EXPECT_EQ(hero->transform()->position(), (Vec3{0.37f, 0.2f, 0})) << "the body never moves";
+
+  const float before = LeftEdge(main, 0.5f);
+  main->transform()->SetPosition({0.3f, 0.2f, -10});  // a third of a texel and a fifth
+  Frame(main);
+  const float after = LeftEdge(main, 0.5f);
+  // Unpixelated the edge would sit at 0.37 - 1.25 = -0.88; on the grid it is a whole unit.
+  EXPECT_NEAR(before, std::round(before), 0.12f) << before;
+  EXPECT_NEAR(after, before, 0.12f) << "the texel edge stayed where it was in the world";
+  EXPECT_NEAR(before, -1, 0.12f);
+}
+
+}  // namespace
