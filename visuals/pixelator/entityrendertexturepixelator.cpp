@@ -316,7 +316,13 @@ void EntityRenderTexturePixelator::FrameStep() {
   }
   Camera* source = sourceCamera.Get();
   Camera* pixel = entityCamera.Get();
-  if (!source || !pixel) return;
+  if (!source || !pixel) {
+    // A camera destroyed while the characters sit on the temporary layer sends no end-of-camera
+    // callback any more; without this they would stay out of every camera's sight.
+    RestoreSnappedEntityVisuals();
+    RestoreRendererLayers();
+    return;
+  }
 
   if (const int64_t scene = ActiveSceneHandle(); scene != calibratedSceneHandle_) {
     calibratedSceneHandle_ = scene;

@@ -227,6 +227,26 @@ TEST_F(PixelatorTest, EntityRenderersGoToTheTemporaryLayerUntilTheMainCameraHasD
   EXPECT_FALSE(r.plane->enabled());
 }
 
+TEST_F(PixelatorTest, ACameraDestroyedWhileTheLayersAreSwappedStillGivesThemBack) {
+  for (bool mainCamera : {true, false}) {
+    World::Get().Reset();
+    scene = World::Get().CreateScene(mainCamera ? "main goes" : "pixel cam goes");
+    Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
+    Rig r = MakeRig();
+    Start(r);
+    ASSERT_TRUE(r.pixelator->initialized());
+    SpriteRenderer* hero = AddSprite("Hero", {1, 0, 0}, "Entity");
+    r.pixelator->RefreshEntityRenderers();
+    r.pixelator->MoveEntityRenderersToTemporaryLayer();
+    ASSERT_EQ(hero->gameObject()->layer(), kTempLayer);
+    // The camera component goes, its object (and the pixelator on it) stays.
+    Destroy(mainCamera ? r.main : r.pixel);
+    World::Get().RunFrames(2);
+    EXPECT_EQ(hero->gameObject()->layer(), 0) << (mainCamera ? "main camera" : "pixel camera") << " destroyed";
+    EXPECT_FALSE(r.pixelator->layersAreTemporarilyChanged());
+  }
+}
+
 TEST_F(PixelatorTest, SnappingMovesChildVisualsByTheirEntitysOffsetAndNeverABody) {
   Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
   Rig r = MakeRig();
