@@ -437,3 +437,41 @@ TEST_F(PixelatorGlTest, AHerosOutlineStaysOnTheWorldTexelGridWhileTheCameraMoves
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelatorGlTest, AResizeInTheMiddleOfAFrameRemakesTheTexturesOnce) {
+  Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
+  Camera* main = AddCamera("Main Camera", {0, 0, -10}, 10);
+  main->SetTargetTexture(RenderTexture::Create(320, 180, 24, RenderTextureFormat::RGBA8, "screen"));
+  GameObject* pc = scene->CreateObject("Pixel Cam", main->gameObject());
+  pc->AddComponent<Camera>();
+  scene->CreateObject("Square", pc)->AddComponent<SpriteRenderer>()->SetSprite(Solid(Color::White(), Color::White()));
+  auto* pixelator = main->gameObject()->AddComponent<EntityRenderTexturePixelator>();
+  pixelator->pixelBlockSize = 54;
+  pixelator->renderTextureScaleBoost = 1;
+  pixelator->minimumTextureSize = 8;
+  for (int i = 0; i < 6; ++i) Frame(main);
+  ASSERT_TRUE(pixelator->runtimePixelationActive());
+  const auto first = pixelator->entityTexture();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->width(), 36);
+
+  // The pass has run for this frame when the screen changes shape; the main camera then draws.
+  World::Get().Frame(1.0f / 60);
+  main->SetTargetTexture(RenderTexture::Create(240, 180, 24, RenderTextureFormat::RGBA8, "resized"));
+  ASSERT_TRUE(main->Render());
+  Frame(main);
+  const auto remade = pixelator->entityTexture();
+  ASSERT_NE(remade, nullptr);
+  EXPECT_NE(remade, first) << "the next pass sizes for the new shape";
+  EXPECT_EQ(remade->width(), 27);
+  EXPECT_EQ(remade->height(), 20);
+  const auto remadeWhite = pixelator->entityWhiteTexture();
+  for (int i = 0; i < 3; ++i) Frame(main);
+  EXPECT_EQ(pixelator->entityTexture(), remade) << "and keeps them while the shape holds";
+  EXPECT_EQ(pixelator->entityWhiteTexture(), remadeWhite);
+  EXPECT_TRUE(pixelator->runtimePixelationActive());
+}
+
+}  // namespace
