@@ -70,7 +70,8 @@ void Tolvane::Reflect(engine::TypeBuilder<Tolvane>& t) {
       .Field("switchParryCounterDamageMultiplier", &K::switchParryCounterDamageMultiplier)
       .Field("vulnerabilityBonus", &K::vulnerabilityBonus)
       .Field("vulnerabilityDuration", &K::vulnerabilityDuration)
-      .Field("ultParryDamageMultiplier", &K::ultParryDamageMultiplier);
+      .Field("ultParryDamageMultiplier", &K::ultParryDamageMultiplier)
+      .Field("portraitIndex", &K::portraitIndex);
   // What the clips call.
   t.Method("PlaySound", &K::PlaySound)
       .Method("PlaySelfEffect", &K::PlaySelfEffect)
@@ -258,7 +259,7 @@ void Tolvane::onreset() {
 
 void Tolvane::RefreshCombatHud() {
   if (HeroHud* ui = HeroHud::Current()) {
-    ui->SetPortrait(kPortrait);
+    ui->SetPortrait(portraitIndex);
     ui->SetEbar(transformed ? 1 : 0);
   }
   Controlable* body = maincode.Get();

@@ -79,7 +79,6 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   static constexpr float kPerfectDodgeReach = 8;
   static constexpr float kSkillCameraSize = 3;
   static constexpr float kFinisherCameraSize = 7;
-  static constexpr int kPortrait = 2;
 
   // ---------------------------------------------------------------- fields, in declaration order
   engine::Ref<engine::Animator> animator;
@@ -120,6 +119,7 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   float vulnerabilityBonus = 0.2f;
   float vulnerabilityDuration = 8;
   float ultParryDamageMultiplier = 1.2f;
+  int portraitIndex = 13;  // the HUD portrait shown while this hero is on the field
 
   // ---------------------------------------------------------------- lifecycle
   void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "combat/projectiles/physicsprojectile.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
@@ -63,6 +64,7 @@ void Tolvane::MeteorSkillStep() {
   if (abilitycount == 1 && body->IsAbility()) {
     if (gamemanager* gm = gamemanager::instance.Get()) gm->StartRoutine(MateoriteRain(kRainBudget));
     ChangeEnergy(-kRainCost);
+    engine::GameEvents::Emit("meteor_rain", {{"hero", gameObject()->name()}});
     abilitycount = 2;
     Play("DusthaneAbility3");
     return;

@@ -7,6 +7,7 @@
 #include "combat/body/attackdata.h"
 #include "combat/fx/fxmanager.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/camera/cameramain.h"
 #include "heroes/input/playerinput.h"
@@ -55,6 +56,7 @@ void Tolvane::StartSwitchParry() {
   Controlable* body = maincode.Get();
   if (!body) return;
   switchParryPending = true;
+  engine::GameEvents::Emit("switch_parry", {{"hero", gameObject()->name()}, {"transformed", transformed}});
   switchParryExpireTime = engine::Time::time() + SwitchParryWindowDuration;
   body->DisableEverything();
   body->attacking = true;

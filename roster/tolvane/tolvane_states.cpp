@@ -546,8 +546,13 @@ void Tolvane::ApplyTransformedAttackSpeed() {
 
 // ------------------------------------------------------------------ helpers
 
+// Each clip started is logged once, so a run can tell the moves of both forms apart.
 void Tolvane::Play(const char* state) {
-  if (engine::Animator* a = animator.Get()) a->Play(state);
+  engine::Animator* a = animator.Get();
+  if (!a) return;
+  if (a->GetCurrentStateName(0) != state)
+    engine::GameEvents::Emit("move", {{"hero", gameObject()->name()}, {"move", state}, {"transformed", transformed}});
+  a->Play(state);
 }
 
 void Tolvane::PlaySpeed(float speed) {

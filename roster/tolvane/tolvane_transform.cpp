@@ -3,6 +3,7 @@
 // that brings the normal form back, dealing the parry finisher of upgrade 6 on the way.
 #include "combat/body/attackdata.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/camera/cameramain.h"
@@ -69,6 +70,7 @@ void Tolvane::TransformStep() {
   if (!transformed) {
     transformed = true;
     SwitchCustume();
+    engine::GameEvents::Emit("transform", {{"hero", gameObject()->name()}});
     Play("Dusthane入场");
     return;
   }
@@ -122,6 +124,7 @@ void Tolvane::EndTransformStep() {
     if (Cameramain* camera = Camera()) camera->PopSize();
     transformed = false;
     SwitchCustume();
+    engine::GameEvents::Emit("transform_end", {{"hero", gameObject()->name()}});
     Play("Tolvane结束变身2");
     SetVelocity({Velocity().x, -kEndLift});
     return;
