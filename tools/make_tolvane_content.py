@@ -345,7 +345,8 @@ def clip(state, n, rate, loop, events):
 
 
 def controller(table):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Tolvane",
+    # The body sets "gethit" when hit; the kit plays its states by name and never waits on it.
+    return {"parameters": [{"name": "gethit", "type": "trigger"}], "layers": [{"name": "Base Layer", "defaultState": "Tolvane",
                                           "states": [{"name": s, "clip": clip_name(s)} for s, *_ in table]}]}
 
 
