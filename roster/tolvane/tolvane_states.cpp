@@ -551,7 +551,7 @@ void Tolvane::Play(const char* state) {
   engine::Animator* a = animator.Get();
   if (!a) return;
   if (a->GetCurrentStateName(0) != state)
-    engine::GameEvents::Emit("move", {{"hero", gameObject()->name()}, {"move", state}, {"transformed", transformed}});
+    engine::GameEvents::Emit("move", {{"hero", gameObject()->name()}, {"move", state}, {"transformed", transformed}, {"ember", ember.value}});
   a->Play(state);
 }
 

@@ -85,6 +85,19 @@ def main(path):
         need(hits(lines, "CorwenFirebird(Clone)", ult[0], after["frame"] if after else 10 ** 9),
              "the firebirds of Corwen's ultimate land")
 
+    # Ember, as each move line carries it: +1 for the parry, +2 a skill, 12 spent on the ultimate.
+    def ember_at(pred, later=0):  # on the line before the first match, and `later` lines after it
+        i = next((k for k, e in enumerate(tol) if pred(e)), None)
+        return (tol[i - 1]["ember"], tol[i + later]["ember"]) if i and i + later < len(tol) else (None, None)
+    if sp:
+        before, after = ember_at(lambda e: e["frame"] > sp["frame"] + 20)
+        need(after == before + 1, "the switch parry gives 1 Ember (%s -> %s)" % (before, after))
+    before, after = ember_at(lambda e: e["move"] == "TolvaneAttack", 1)  # added after the clip starts
+    need(after == before + 2, "a skill gives 2 Ember (%s -> %s)" % (before, after))
+    before, after = ember_at(lambda e: e["move"] == "Tolvane变身")
+    need(before is not None and before >= 12 and after == before - 12,
+         "the ultimate takes 12 of at least 12 Ember (%s -> %s)" % (before, after))
+
     form = first(lines, lambda e: e.get("event") == "transform" and e.get("hero") == TOLVANE)
     need(in_order(normal, ["Tolvane变身"]) and form, "Tolvane's ultimate transforms it")
     need(in_order(transformed, ["Dusthane入场", "DusthaneJump", "DusthaneAbility", "DusthaneAbility2", "DusthaneAbility3",
