@@ -228,6 +228,7 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
   void EnterEndTransform();
   void EndTransformStep();
   void ExitEndTransform();
+  void PopEndZoom();  // takes back the end's camera request, when it made one
   // Ends the transformation once its time is gone and no move is under way; true when it did.
   bool EndTransformationWhenTimeIsUp();
   // --- parries, the stance and the counter (tolvane_parry.cpp)
@@ -259,7 +260,8 @@ class Tolvane : public engine::Component, public IPassiveEnergyRecovery, public 
 
   engine::Ref<engine::Transform> resourceSource_;
   EnemyFreeze freeze_;  // what the transformation stopped, given back when it is over
-  unsigned stateEpoch_ = 0;  // bumped by every change, so an entry can tell it was overtaken
+  unsigned stateEpoch_ = 0;
+  bool endZoomPushed_ = false;  // the end of the transformation pushed a camera size  // bumped by every change, so an entry can tell it was overtaken
 };
 
 VEL_ENUM(Tolvane::State, {"Idle", 0}, {"Walk", 1}, {"Attack", 2}, {"Skill", 3}, {"Parry", 4}, {"Jump", 5},

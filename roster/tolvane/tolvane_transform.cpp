@@ -106,8 +106,13 @@ void Tolvane::EnterEndTransform() {
   SetVelocity({0, 0});
   body->CurrentTarget = nullptr;
   SetVelocity({0, kEndLift});
-  if (Cameramain* camera = Camera()) camera->PushSize(kEndTransformCameraSize);
-  ZoomToTopSize(kZoomExtra);
+  // The camera follows the hero on the field: a benched hero's time running out leaves it alone.
+  endZoomPushed_ = false;
+  if (Cameramain* camera = Camera(); camera && IsCurrentHero()) {
+    camera->PushSize(kEndTransformCameraSize);
+    endZoomPushed_ = true;
+    ZoomToTopSize(kZoomExtra);
+  }
   FaceInput();
   body->isInvincible = true;
   Play("Tolvane结束变身");
@@ -116,12 +121,12 @@ void Tolvane::EnterEndTransform() {
 }
 
 void Tolvane::EndTransformStep() {
-  if (transformed && timer > 0 && timer < kEndZoomDuration)
+  if (endZoomPushed_ && transformed && timer > 0 && timer < kEndZoomDuration)
     if (Cameramain* camera = Camera()) camera->SetTopSize(camera->TopSize() + kEndZoomPerSecond * engine::Time::deltaTime());
   if (!AnimaEnd()) return;
   if (transformed) {
     ApplyUltParryFinisherDamage();
-    if (Cameramain* camera = Camera()) camera->PopSize();
+    PopEndZoom();
     transformed = false;
     SwitchCustume();
     engine::GameEvents::Emit("transform_end", {{"hero", gameObject()->name()}});
@@ -132,7 +137,14 @@ void Tolvane::EndTransformStep() {
   ChangeState(State::Idle);
 }
 
+void Tolvane::PopEndZoom() {
+  if (!endZoomPushed_) return;
+  endZoomPushed_ = false;
+  if (Cameramain* camera = Camera()) camera->PopSize();
+}
+
 void Tolvane::ExitEndTransform() {
+  PopEndZoom();  // left before the form changed back
   Controlable* body = maincode.Get();
   ResetGravity();
   body->isInvincible = false;

@@ -359,9 +359,13 @@ TEST_F(TolvaneTest, TheTransformationFreezesEnemiesAndGivesBackOnlyWhatItTook) {
 
 // The time running out ends the transformation only once the move under way is over; the hero
 // goes through EndTransform to the normal form with 6 of 100 energy. A benched hero's time runs
-// on and ends the same way.
+// on and ends the same way, without touching the camera that follows the hero on the field.
 TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) {
+  engine::GameObject* rig = scene->CreateObject("Rig");
+  rig->AddComponent<engine::VirtualCamera>()->lens.orthographicSize = 5;
+  auto* camera = scene->CreateObject("Camera")->AddComponent<Cameramain>();
   Begin();
+  const size_t requests = camera->Flist.size();
   kit->ember.value = 24;
   Hold(KeyCode::Q, 1);
   for (int i = 0; i < 300 && kit->currentState == State::Transform; ++i) Frame();
@@ -380,6 +384,7 @@ TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) 
   EXPECT_EQ(Clip(), "Tolvane");
   EXPECT_NEAR(body->energy, 6, 0.3f);
   EXPECT_FLOAT_EQ(body->teamEnergyMaximum, 100);
+  EXPECT_EQ(camera->Flist.size(), requests) << "the end took back what it asked of the camera";
 
   Hold(KeyCode::Q, 1);
   for (int i = 0; i < 300 && kit->currentState == State::Transform; ++i) Frame();
@@ -388,8 +393,15 @@ TEST_F(TolvaneTest, TheTransformationEndsAfterTheMoveUnderWayAndAlsoOnTheBench) 
   gm->Team[1] = other->gameObject();
   gm->adjustplayer(2);
   ASSERT_EQ(gm->player.Get(), other->gameObject());
+  for (int i = 0; i < 120 && camera->Flist.size() > requests; ++i) Frame();
+  ASSERT_EQ(camera->Flist.size(), requests);
+  const float fieldSize = camera->TopSize();
   kit->ulttimer = 0.5f;
-  for (int i = 0; i < 600 && kit->transformed; ++i) Frame();
+  for (int i = 0; i < 600 && kit->transformed; ++i) {
+    Frame();
+    ASSERT_EQ(camera->Flist.size(), requests) << "a benched hero asks nothing of the camera";
+    ASSERT_FLOAT_EQ(camera->TopSize(), fieldSize);
+  }
   EXPECT_FALSE(kit->transformed) << "the time ran out on the bench";
   Frames(120);
   EXPECT_TRUE(kit->currentState == State::Idle || kit->currentState == State::Fall) << "waiting, parked";
