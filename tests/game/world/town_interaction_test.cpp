@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/dialogue/dialoguecontroller.h"
+#include "game/flow/gamemanager.h"
 #include "game/flow/scenesmanager.h"
 #include "game/save/playerdatamanager.h"
 #include "game/world/chest.h"
@@ -117,6 +118,34 @@ TEST_F(TownInteraction, TheEldersHashLineOpensTheMenusChallengeListOverTheTownAn
   Click({1160, 900});  // 出战
   Frames(30);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "实战演练");
+}
+
+// Over the town, Escape is the list's 返回: the list closes and the same press opens no pause
+// menu; the talk then ends and the hero walks.
+TEST_F(TownInteraction, EscapeClosesTheChallengeListOverTheTownWithoutPausing) {
+  Load("Brevholm");
+  Frames(10);
+  Stand(9);
+  for (int press = 0; press < 4; ++press) PressKey(KeyCode::F);
+  ButtonSelector* list = ButtonSelector::instance.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Panel()->activeInHierarchy());
+  GameObject* pause = InGameUI::instance->pausePanel.Get();
+  ASSERT_NE(pause, nullptr);
+
+  PressKey(KeyCode::Escape);
+  EXPECT_FALSE(list->Panel()->activeInHierarchy()) << "Escape closes the list";
+  EXPECT_FALSE(pause->activeSelf()) << "the press that closed the list opens no pause menu";
+  EXPECT_FALSE(gamemanager::IsGameplayPaused());
+  PressKey(KeyCode::F);  // the elder's talk ends
+  EXPECT_FALSE(GameplayPanelInputLock::IsLocked());
+  const float x = Hero()->transform()->position().x;
+  engine::Input::QueueKey(KeyCode::D, true);
+  Frames(20);
+  engine::Input::QueueKey(KeyCode::D, false);
+  EXPECT_GT(Hero()->transform()->position().x, x + 1) << "the hero walks";
+  PressKey(KeyCode::Escape);
+  EXPECT_TRUE(pause->activeSelf()) << "with nothing over the town Escape pauses";
 }
 
 TEST_F(TownInteraction, TheBubbleFitsItsLineAndNamesWhoSpeaks) {
