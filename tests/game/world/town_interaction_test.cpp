@@ -28,6 +28,7 @@
 #include "game/world/interactiveeditor.h"
 #include "game/world/textsign.h"
 #include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/hud/ingameui.h"
@@ -267,6 +268,39 @@ TEST_F(TownInteraction, AChestPaysOnceSaysWhatItGaveAndStaysOpen) {
   PressKey(KeyCode::F);
   EXPECT_EQ(Lines("currency").size(), 1u);
   EXPECT_EQ(PlayerDataManager::instance->GameCurrency(), 50);
+}
+
+// With Interact rebound to G every sign and prompt names G, and G is the key that works there.
+TEST_F(TownInteraction, SignsAndPromptsNameTheInteractKeyBoundNow) {
+  struct Case {
+    const char* object;
+    float at;
+    std::string prompt;
+  };
+  const Case cases[] = {{"Noticeboard", 40, "告示板  [G] 查看"},
+                        {"WineryDoor", 66, "酒庄  [G]"},
+                        {"TrainingGate", 84, "训练场  [G]"},
+                        {"Chest", 46, "按下 G 进行交互"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    Restart();
+    engine::Settings::DeleteKey(Chest::OpenedSettingKey("Brevholm", "Chest"));
+    engine::GameEvents::ClearRecent();
+    Load("Brevholm");
+    PlayerKeyBindings::SetKey(PlayerKeyBindings::Action::Interact, KeyCode::G);
+    Frames(10);
+    GameObject* o = engine::FindObjectByName(c.object);
+    ASSERT_NE(o, nullptr);
+    Stand(c.at);
+    Frames(30);
+    EXPECT_TRUE(PromptShown(o, c.prompt)) << "the bubble reads \"" << Bubble()->fullLine << "\"";
+  }
+  // At the chest F, the key the prompt no longer names, does nothing; G opens it.
+  PressKey(KeyCode::F);
+  EXPECT_TRUE(Lines("interact").empty());
+  PressKey(KeyCode::G);
+  EXPECT_EQ(Lines("interact").size(), 1u);
+  PlayerKeyBindings::ResetDefaults();
 }
 
 // Across each zone the prompt shows and F answers; a little outside, neither. The board's east end
