@@ -11,9 +11,9 @@ void MoveBackground::Reflect(engine::TypeBuilder<MoveBackground>& t) {
 }
 
 void MoveBackground::Update() {
-  engine::Vec3 p = transform()->position();
+  engine::Vec3 p = transform()->localPosition();
   x = p.x + speed * engine::Time::deltaTime();
   if (x <= PontoDeDestino) x = PontoOriginal;
   p.x = x;
-  transform()->SetPosition(p);
+  transform()->SetLocalPosition(p);
 }

@@ -277,4 +277,25 @@ TEST_F(BackgroundTest, ADriftJumpsBackOnceItHasPassedItsDestinationFromAbove) {
   }
 }
 
+TEST_F(BackgroundTest, ADriftInsideAParallaxLayerKeepsToItsStretchOfThatLayer) {
+  ParalBackground* sky = Layer({0, 0, 0});
+  sky->parallax = 1;
+  engine::GameObject* clouds = scene->CreateObject("Clouds", sky->gameObject());
+  auto* m = clouds->AddComponent<MoveBackground>();
+  m->speed = -2;
+  m->PontoDeDestino = -12;
+  m->PontoOriginal = 12;
+  clouds->transform()->SetLocalPosition({12, 0, 0});
+  Go(sky);
+  Walk({0, 0, 0});
+  for (int f = 0; f < 600; ++f) {
+    Walk({static_cast<float>(f) * 0.2f, 0, 0});  // the camera runs 120 units right
+    const float local = clouds->transform()->localPosition().x;
+    ASSERT_GT(local, -12) << f;
+    ASSERT_LE(local, 12) << f;
+  }
+  EXPECT_NEAR(clouds->transform()->position().x - Camera().x, clouds->transform()->localPosition().x, 1e-3f)
+      << "the layer kept up with the camera and the drift stayed inside it";
+}
+
 }  // namespace
