@@ -44,7 +44,7 @@ class OriselleSkirt : public PlayerTest {
 TEST_F(OriselleSkirt, TheHemTrailsBehindHerRunAndTurnAndSettlesWhenSheStops) {
   const engine::Vec2 rest = Fold();
   EXPECT_NEAR(rest.x, 0, 0.05f) << "hanging straight under the waist";
-  EXPECT_NEAR(rest.y, -0.6f, 0.1f) << "the chain keeps the skirt's length";
+  EXPECT_NEAR(rest.y, -0.58f, 0.05f) << "the chain keeps the skirt's length: sash to hem";
   EXPECT_TRUE(hem->GetComponent<engine::SpriteRenderer>()->sortingOrder <
               heroine->GetComponent<engine::SpriteRenderer>()->sortingOrder)
       << "the folds are drawn behind her";
