@@ -89,7 +89,7 @@ def draw_mountains(s, ox, oy):
         return 205 - waves(x, [(38, 330, 2.3), (17, 121, 0.2), (6, 47, 1.1)])
 
     # The moon behind the far range.
-    cx, cy, r = 700, 40, 17
+    cx, cy, r = 400, 100, 17
     for y in range(cy - r, cy + r + 1):
         for x in range(cx - r, cx + r + 1):
             if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
@@ -180,8 +180,8 @@ def backdrop_objects():
     return [
         sky,
         clouds,
-        {"name": PREFIX + "Mountains", "position": [4, -7, 0], "components": [sprite("mountains", -40), parallax(0.85)]},
-        {"name": PREFIX + "Hills", "position": [8, -7.5, 0], "components": [sprite("hills", -30), parallax(0.6)]},
+        {"name": PREFIX + "Mountains", "position": [4, -3, 0], "components": [sprite("mountains", -40), parallax(0.85)]},
+        {"name": PREFIX + "Hills", "position": [8, -9, 0], "components": [sprite("hills", -30), parallax(0.6)]},
         {"name": PREFIX + "Forest", "position": [16, -8.5, 0], "components": [sprite("forest", -20), parallax(0.35)]},
     ]
 
