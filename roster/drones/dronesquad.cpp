@@ -11,6 +11,9 @@ SquadDrone* DroneOn(engine::GameObject* o) { return o ? o->GetComponent<SquadDro
 
 engine::Vec2 PositionOf(const engine::GameObject* o) { return o->transform()->position().xy(); }
 
+// +1 or -1; a body that has not turned yet (0) faces right.
+float FacingOf(const Mainbehavier* body) { return body && body->direction < 0 ? -1.0f : 1.0f; }
+
 }  // namespace
 
 // ------------------------------------------------------------------ shared steps
@@ -176,8 +179,7 @@ void DroneSquad::KillDrawns(DroneList& list) {
 
 void RavelleSquad::RavelleSendDrawn() {
   const engine::Vec2 hero = HeroPosition();
-  Mainbehavier* body = host_.SquadBody();
-  const float f = body && body->direction < 0 ? -1.0f : 1.0f;
+  const float f = FacingOf(host_.SquadBody());
   const engine::Vec2 ahead = hero + engine::Vec2{kAssistReach * f, kAssistHeight};
   const engine::Vec2 behind = hero + engine::Vec2{-kAssistReach * f, kAssistHeight};
   // Each drone is placed at the far end of its crossing before its start takes the curve.
@@ -191,8 +193,7 @@ void RavelleSquad::RavelleSendDrawn() {
 }
 
 engine::Routine RavelleSquad::DrawnAttack(int time, engine::Ref<engine::GameObject> drone) {
-  Mainbehavier* body = host_.SquadBody();
-  const float d = body ? body->direction : 1.0f;
+  const float d = FacingOf(host_.SquadBody());
   const int t0 = time;
   while (time > 0 && drone) {
     const engine::Vec2 offset = PositionOf(drone.Get()) - HeroPosition();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/fx/fxmanager.h"
@@ -324,9 +325,10 @@ TEST_F(DroneSquadTest, APauseDuringTheBurstFiresNothing) {
 }
 
 TEST_F(DroneSquadTest, AssistStrikeCrossesOverTheHeroWithTwentyVolleysEach) {
-  for (float facing : {1.0f, -1.0f}) {
-    SCOPED_TRACE(facing);
-    hero->direction = facing;
+  // A body that has not turned yet (direction 0) faces right.
+  for (const auto& [direction, facing] : {std::pair{1.0f, 1.0f}, std::pair{-1.0f, -1.0f}, std::pair{0.0f, 1.0f}}) {
+    SCOPED_TRACE(direction);
+    hero->direction = direction;
     kit->shots.clear();
     squad->RavelleSendDrawn();
     EXPECT_TRUE(squad->Drawns.empty()) << "assist drones never join the squad";
