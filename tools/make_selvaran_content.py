@@ -790,7 +790,7 @@ def update_hud(path):
         paths.append(None)
     paths[PORTRAIT_SLOT] = "Portraits/" + name
     with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(hud, indent=1) + "\n")  # the file keeps its escaped Chinese
+        f.write(json.dumps(hud, indent=1, ensure_ascii=False) + "\n")  # written as the menus' generator writes it
 
 
 # ------------------------------------------------------------------ sounds

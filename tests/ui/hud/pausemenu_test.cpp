@@ -1,5 +1,6 @@
-// The pause menu as the content's HUD builds it: the UI size, master volume and pixelation switch
-// stored and read back after a restart (clamped into their ranges), and the pause menu and the
+// The pause menu as the content's HUD builds it: the UI size and master volume stored and read back
+// after a restart (clamped into their ranges), the pixelation switch stored but off at every
+// launch, and the pause menu and the
 // inventory (key M) together: neither resumes a game the other holds.
 #include <filesystem>
 #include <fstream>
@@ -76,12 +77,15 @@ TEST_F(PauseMenuTest, TheSettingsAreStoredAndComeBackAfterARestart) {
   EXPECT_FLOAT_EQ(UISize(hud)->value(), 80);
   EXPECT_FLOAT_EQ(ReferenceWidth(hud), 1200);
   EXPECT_NEAR(hud->VolumeSlider->value(), 0.3f, 1e-5f);
-  EXPECT_TRUE(pixelation_setting::IsEnabled());
-  EXPECT_EQ(hud->PixelationToggleLabel->text, InGameUI::PixelationOnText);
+  // Character pixelation is costly on a weak machine: every launch starts with it off, whatever
+  // the last run left stored.
+  EXPECT_FALSE(pixelation_setting::IsEnabled());
+  EXPECT_EQ(hud->PixelationToggleLabel->text, InGameUI::PixelationOffText);
   // Toggling twice comes back where it was, written each time.
   hud->TogglePixelation();
-  hud->TogglePixelation();
   EXPECT_TRUE(pixelation_setting::IsEnabled());
+  hud->TogglePixelation();
+  EXPECT_FALSE(pixelation_setting::IsEnabled());
   EXPECT_FALSE(engine::Settings::changed());
 }
 

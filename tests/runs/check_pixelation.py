@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Checks the character pixelation run: the same frame of the arena with the pause menu's switch
+left off and turned on.
+
+    python3 tests/runs/check_pixelation.py PLAIN.png PIXELATED.png SETTINGS.json
+
+With the switch on, the characters are drawn through a 480 x 270 texture (the defaults at
+orthographic size 10) shown over the 1280 x 720 screen, so inside a hero every colour edge, across
+and down, falls on one grid of 720 / 270 screen pixels (at one offset: the grid is fixed in the
+world). The plain frame's sprite pixels (2.25 screen pixels each, every sprite at its own offset)
+fit no such grid. What is not a character (the floor, the HUD's text) is the same pixel for pixel.
+The switch is stored.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngread import read_png  # noqa: E402
+
+HEROES = [(600, 400, 690, 488),    # the active hero, standing at the start
+          (400, 400, 480, 488)]    # the sparring hero to its left
+FLOOR = (0, 495, 1280, 520)        # the floor strip under them
+HUD = [(20, 150, 160, 185),        # the active hero's name under the portrait
+       (1140, 25, 1270, 65)]       # the currency
+TEXEL = 720 / 270                  # screen pixels per texel
+
+
+def grid_fit(pixel, box):
+    """The largest share of the box's colour edges (across, then down) that lie within half a pixel
+    of one grid of TEXEL pixels, over every offset of the grid."""
+    x0, y0, x1, y1 = box
+    across = [x for y in range(y0, y1) for x in range(x0 + 1, x1) if pixel(x, y) != pixel(x - 1, y)]
+    down = [y for y in range(y0 + 1, y1) for x in range(x0, x1) if pixel(x, y) != pixel(x, y - 1)]
+
+    def best(edges):
+        if not edges:
+            return 0.0
+        share = 0.0
+        for step in range(int(TEXEL * 40)):
+            phase = step / 40
+            on = sum(1 for e in edges if abs((e - phase + TEXEL / 2) % TEXEL - TEXEL / 2) <= 0.5)
+            share = max(share, on / len(edges))
+        return share
+    return best(across), best(down)
+
+
+def differing(a, b, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if a(x, y) != b(x, y))
+
+
+def main():
+    plain_w, plain_h, plain = read_png(sys.argv[1])
+    w, h, pixelated = read_png(sys.argv[2])
+    if (w, h) != (1280, 720) or (plain_w, plain_h) != (1280, 720):
+        sys.exit(f"pixelation: the screenshots are {plain_w}x{plain_h} and {w}x{h}, not 1280x720")
+    stored = json.load(open(sys.argv[3], encoding="utf-8")).get("Settings.EntityPixelation")
+    if stored != 1:
+        sys.exit(f"pixelation: Settings.EntityPixelation is {stored!r} after the switch, not 1")
+    for box in HEROES:
+        across, down = grid_fit(pixelated, box)
+        if across < 0.97 or down < 0.97:
+            sys.exit(f"pixelation: only {across:.0%} / {down:.0%} of the hero's edges at {box} lie on the texel grid")
+        plain_across, plain_down = grid_fit(plain, box)
+        if plain_across > 0.8 and plain_down > 0.8:
+            sys.exit(f"pixelation: the plain frame's hero at {box} already fits the texel grid; the check shows nothing")
+    floor = differing(plain, pixelated, FLOOR)
+    if floor:
+        sys.exit(f"pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
+    for box in HUD:
+        n = differing(plain, pixelated, box)
+        if n:
+            sys.exit(f"pixelation: {n} pixels of the HUD at {box} changed; the HUD keeps its resolution")
+    print("pixelation: the heroes' edges lie on the world texel grid, the floor and HUD untouched")
+
+
+if __name__ == "__main__":
+    main()
