@@ -139,7 +139,22 @@ void Ravelle启行::ApplyDamageBuff() {
       body->ATK += DamageBuffAmount;
       damageBuffActive = true;
     }
-  damageBuffTimer = DamageBuffDuration;
+  damageBuffTimer = CurrentDamageBuffDuration();
+}
+
+float Ravelle启行::CurrentSkillCooldown() const {
+  const Controlable* body = maincode.Get();
+  return body && body->HasUpgrade(1) ? kUpgradedSkillCooldown : SkillCooldown;
+}
+
+float Ravelle启行::CurrentUltEnergyFromDamage() const {
+  const Controlable* body = maincode.Get();
+  return body && body->HasUpgrade(2) ? kUpgradedUltEnergyFromDamage : UltEnergyFromDamage;
+}
+
+float Ravelle启行::CurrentDamageBuffDuration() const {
+  const Controlable* body = maincode.Get();
+  return body && body->HasUpgrade(3) ? kUpgradedDamageBuffDuration : DamageBuffDuration;
 }
 
 // ------------------------------------------------------------------ switch-in and switch-out
@@ -193,7 +208,7 @@ void Ravelle启行::setactivefalse() {
 
 // ------------------------------------------------------------------ ultimate energy
 
-void Ravelle启行::OnHit(const Attackdata& a) { ChangeUltEnergy(a.selfdamage * UltEnergyFromDamage); }
+void Ravelle启行::OnHit(const Attackdata& a) { ChangeUltEnergy(a.selfdamage * CurrentUltEnergyFromDamage()); }
 
 void Ravelle启行::ChangeUltEnergy(float amount) {
   ult_energy = std::clamp(ult_energy + amount, 0.0f, MaxUltEnergy);
@@ -247,7 +262,7 @@ void Ravelle启行::UpdateEnergyBarFill() {
   engine::Image* bar = body ? body->EnergyBar.Get() : nullptr;
   if (!bar) return;
   if (transformed) bar->SetFillAmount(static_cast<float>(enhancementPoints) / MaxEnhancementPoints);
-  else bar->SetFillAmount(1 - std::clamp(skillCD / SkillCooldown, 0.0f, 1.0f));
+  else bar->SetFillAmount(1 - std::clamp(skillCD / CurrentSkillCooldown(), 0.0f, 1.0f));
 }
 
 bool Ravelle启行::MechMayUseSkill() const { return skillCD <= 0 && (!transformed || enhancementPoints > 0); }

@@ -74,6 +74,10 @@ class Ravelle启行 : public 角色基础代码, public RavelleSquadHost {
   static constexpr float kMechSpecialDuration = 0.85f;
   static constexpr float kGravity = 7;
   static constexpr const char* kWidgetKey = "RavelleSkillCooldownUI";
+  // What the shop's levels change (the body's level, read at the moment of use).
+  static constexpr float kUpgradedSkillCooldown = 4;      // level 1
+  static constexpr float kUpgradedUltEnergyFromDamage = 0.04f;  // level 2
+  static constexpr float kUpgradedDamageBuffDuration = 14;  // level 3
 
   // The names of the seven global values the end skill's impact effect is drawn with.
   static const int MangaImpactStrength, MangaImpactInkStrength, MangaImpactRadialBlur, MangaImpactThreshold,
@@ -157,14 +161,15 @@ class Ravelle启行 : public 角色基础代码, public RavelleSquadHost {
   engine::Component* SquadKit() override { return this; }
   Mainbehavier* SquadBody() override;
   engine::Template* DroneTemplate() override { return BulletTemplate(3); }
-  void ShootDroneBullet(engine::Vec2 direction, engine::Vec2 offset, float factor) override {
-    ShootBullet(direction, offset, factor);
-  }
-  void ShootDroneLaser(engine::Vec2 direction, engine::Vec2 offset, float factor) override {
-    ShootLaser(direction, offset, factor, 5);
-  }
-  void ShootDroneHomingBullet(engine::Vec2 offset, float factor) override { ShootHomingBullet(offset, factor); }
+  // A drone's shots are the hero's shots, named "<template>(Drone)" so the hit log tells them apart.
+  void ShootDroneBullet(engine::Vec2 direction, engine::Vec2 offset, float factor) override;
+  void ShootDroneLaser(engine::Vec2 direction, engine::Vec2 offset, float factor) override;
+  void ShootDroneHomingBullet(engine::Vec2 offset, float factor) override;
   [[nodiscard]] std::string DroneLaserEffect() const override { return "蓄力"; }
+
+  [[nodiscard]] float CurrentSkillCooldown() const;
+  [[nodiscard]] float CurrentUltEnergyFromDamage() const;
+  [[nodiscard]] float CurrentDamageBuffDuration() const;
 
   // ---------------------------------------------------------------- energy
   // The kit's own ultimate energy, 0 to 120, shown as "000" (the base's keeps 0 to 3000).
@@ -174,9 +179,9 @@ class Ravelle启行 : public 角色基础代码, public RavelleSquadHost {
   [[nodiscard]] static std::string FormatUltEnergy(float value);
 
   // ---------------------------------------------------------------- shots (ravelle_shots.cpp)
-  void ShootBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent);
-  void ShootHomingBullet(engine::Vec2 position, float damagepercent);
-  void ShootLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent, float cm);
+  engine::GameObject* ShootBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent);
+  engine::GameObject* ShootHomingBullet(engine::Vec2 position, float damagepercent);
+  engine::GameObject* ShootLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent, float cm);
   void PlayShotSound();
   void PlayRavelleSfx(int index, float volume, float pitch);
   void Animtrigger(State state);

@@ -58,20 +58,21 @@ static P* Armed(engine::GameObject* o, const Controlable* body, engine::GameObje
   return p;
 }
 
-void Ravelle启行::ShootBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent) {
+engine::GameObject* Ravelle启行::ShootBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent) {
   PlayShotSound();
   engine::GameObject* o = SpawnAt(BulletTemplate(0), HeroPosition() + position, transform()->position().z);
   if (auto* b = Armed<NormalBullet>(o, maincode.Get(), gameObject(), damagepercent)) {
     b->speed = kBulletSpeed;
     b->SetDirection(direction);
   }
+  return o;
 }
 
-void Ravelle启行::ShootHomingBullet(engine::Vec2 position, float damagepercent) {
+engine::GameObject* Ravelle启行::ShootHomingBullet(engine::Vec2 position, float damagepercent) {
   PlayShotSound();
   engine::GameObject* o = SpawnAt(BulletTemplate(1), HeroPosition() + position, transform()->position().z);
   auto* b = Armed<HomingBullet>(o, maincode.Get(), gameObject(), damagepercent);
-  if (!b) return;
+  if (!b) return o;
   b->speed = kHomingSpeed;
   const float x = engine::Random::Range(-1.0f, 1.0f);
   const float y = engine::Random::Range(-1.0f, 1.0f);
@@ -83,17 +84,36 @@ void Ravelle启行::ShootHomingBullet(engine::Vec2 position, float damagepercent
     const engine::Vec2 hero = HeroPosition();
     b->SetTargetPosition(hero.x + 5 * Facing(), hero.y - 2);
   }
+  return o;
 }
 
-void Ravelle启行::ShootLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent, float cm) {
+engine::GameObject* Ravelle启行::ShootLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent, float cm) {
   engine::GameObject* o = SpawnAt(BulletTemplate(2), HeroPosition() + position, transform()->position().z);
   Controlable* body = maincode.Get();
   auto* laser = Armed<Laser>(o, body, gameObject(), damagepercent);
-  if (!laser) return;
+  if (!laser) return o;
   if (body) body->FindClosestTarget();
   if (engine::GameObject* target = body ? body->CurrentTarget.Get() : nullptr) laser->target = target->transform();
   laser->SetDirection(direction);
   laser->cameraeffect = cm;
+  return o;
+}
+
+static void MarkDroneShot(engine::GameObject* o, size_t index, const std::vector<engine::AssetRef<engine::Template>>& list) {
+  if (!o || index >= list.size() || !list[index]) return;
+  o->SetName(list[index].Get()->name() + "(Drone)");
+}
+
+void Ravelle启行::ShootDroneBullet(engine::Vec2 direction, engine::Vec2 offset, float factor) {
+  MarkDroneShot(ShootBullet(direction, offset, factor), 0, bullets);
+}
+
+void Ravelle启行::ShootDroneLaser(engine::Vec2 direction, engine::Vec2 offset, float factor) {
+  MarkDroneShot(ShootLaser(direction, offset, factor, kLaserCameraEffect), 2, bullets);
+}
+
+void Ravelle启行::ShootDroneHomingBullet(engine::Vec2 offset, float factor) {
+  MarkDroneShot(ShootHomingBullet(offset, factor), 1, bullets);
 }
 
 // ------------------------------------------------------------------ sounds

@@ -129,9 +129,19 @@ bool Ravelle启行::CheckAtacking() {
 
 void Ravelle启行::ChangeState(State newState) { 角色基础代码::ChangeState(newState); }
 
+// Every state entered is a `state` line of the log, with the clip it plays: a scripted run checks
+// the kit's moves by them.
 void Ravelle启行::WhileEnterState(State state) {
   角色基础代码::WhileEnterState(state);
   EnterKitState(state);
+  const engine::Animator* a = animator.Get();
+  engine::GameEvents::Emit("state", {{"hero", gameObject()->name()},
+                                     {"state", StateName(state)},
+                                     {"clip", a ? a->GetCurrentStateName(0) : std::string()},
+                                     {"transformed", transformed},
+                                     {"charges", assistCharges},
+                                     {"points", enhancementPoints},
+                                     {"mech_attacks", mechAttackCount}});
 }
 
 void Ravelle启行::EnterKitState(State state) {
@@ -390,7 +400,7 @@ void Ravelle启行::EnterSkill() {
   mechComboIndex = 0;
   if (Controlable* body = maincode.Get()) body->isInvincible = !transformed;
   if (transformed) enhancementPoints = std::max(enhancementPoints - 1, 0);
-  skillCD = SkillCooldown;
+  skillCD = CurrentSkillCooldown();
   assistCharges = std::min(assistCharges + 2, MaxAssistCharges);
   ApplyDamageBuff();
   Play(transformed ? "机甲skill1" : "Skill4");
