@@ -21,8 +21,9 @@
 //   handler left behind would call into freed memory on the next hit);
 // - the end skill's rifts are weak references, so a rift that destroyed itself (8 s, or 0.28 s after
 //   its explosion) is skipped instead of being touched;
-// - the shot-sound gate reads the scaled game clock both when it stores and when it compares, so
-//   slow motion gates the shots of one slowed moment together;
+// - the shot-sound gate measures scaled game time and holds a shot back only when it comes less than
+//   0.04 s after the last sound: a clock that reads earlier than that sound (the physics step's
+//   clock trails the frame's) never silences it;
 // - the HUD's widget child 3 is shown only when it exists (the template needs only three children);
 // - after the end skill the ultimate text and icon are drawn again at once (the energy is set to 0
 //   directly, which would otherwise leave 120 showing until the next hit).

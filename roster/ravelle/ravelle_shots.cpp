@@ -120,7 +120,8 @@ void Ravelle启行::ShootDroneHomingBullet(engine::Vec2 offset, float factor) {
 
 void Ravelle启行::PlayShotSound() {
   const float now = engine::Time::time();
-  if (lastShotSoundTime >= 0 && now - lastShotSoundTime < kShotSoundGap) return;
+  const float since = now - lastShotSoundTime;
+  if (lastShotSoundTime >= 0 && since >= 0 && since < kShotSoundGap) return;
   lastShotSoundTime = now;
   PlayRavelleSfx(1, kShotVolume, engine::Random::Range(0.96f, 1.05f));
 }
