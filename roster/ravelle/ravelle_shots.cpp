@@ -130,7 +130,7 @@ void Ravelle启行::PlayRavelleSfx(int index, float volume, float pitch) {
   SoundManager* sounds = SoundManager::Instance.Get();
   if (!sounds || index < 0 || index >= static_cast<int>(SoundEffects.size())) return;
   sounds->PlaySFX(SoundEffects[static_cast<size_t>(index)].Shared(), volume, pitch);
-  engine::GameEvents::Emit("sound", {{"hero", gameObject()->name()}, {"index", index}});
+  engine::GameEvents::Emit("ravelle_sound", {{"hero", gameObject()->name()}, {"index", index}});
 }
 
 void Ravelle启行::PlaySelfSound(int i) { PlayRavelleSfx(i, 0.5f, 1); }

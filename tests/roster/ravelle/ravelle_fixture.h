@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "combat/audio/soundmanager.h"
 #include "combat/feel/attacksense.h"
 #include "combat/fx/fxmanager.h"
 #include "engine/anim/animator.h"
@@ -26,6 +27,7 @@ class RavelleTest : public modebody_test::ModeBodyTest {
   void SetUp() override {
     ModeBodyTest::SetUp();
     sense = scene->CreateObject("AttackSense")->AddComponent<AttackSense>();
+    scene->CreateObject("Sounds")->AddComponent<SoundManager>();
     auto* fx = scene->CreateObject("Effects")->AddComponent<FXManager>();
     fx->Fxlist = {FX2{"发射", engine::AssetRef<engine::Template>("FXMuzzle")},
                   FX2{"蓄力", engine::AssetRef<engine::Template>("FXCharge")},

@@ -94,7 +94,16 @@ TEST_P(RavelleMechEnd, TheSixthGroundedAttackLeadsIntoTheEndSkillAndTheMechEndsW
   EXPECT_FLOAT_EQ(body->restriction, 2);
   EXPECT_FLOAT_EQ(body->speed, speed);
   EXPECT_FLOAT_EQ(body->health, 50);
-  EXPECT_FLOAT_EQ(kit->ult_energy, 0);
+  // The energy starts again from 0: what it holds now is what the hits since the end gave (the
+  // rifts explode as the end skill is left, just after the energy was emptied).
+  ASSERT_EQ(Events("transform_end").size(), 1u);
+  const int64_t end = Events("transform_end")[0]["frame"];
+  float since = 0;
+  for (const auto& e : Events("hit"))
+    if (e["source"].get<std::string>().rfind("Ravelle", 0) == 0 && e["frame"].get<int64_t>() >= end)
+      since += e["damage"].get<float>();
+  EXPECT_NEAR(kit->ult_energy, 0.03f * since, 1e-3f);
+  EXPECT_LT(kit->ult_energy, 120);
   EXPECT_EQ(kit->mechAttackCount, 0);
   EXPECT_FALSE(body->isInvincible);
   EXPECT_EQ(static_cast<int>(Events("end_skill_beam").size()), 3);
