@@ -7,6 +7,7 @@
 
 #include "combat/body/attackdata.h"
 #include "combat/services/game_state.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/shader.h"
 #include "engine/ui/image.h"
@@ -188,6 +189,7 @@ void Ravelle启行::TriggerAssistEntry() {
   }
   enteringAssist = assistEntryPending = true;
   assistCharges -= 1;
+  engine::GameEvents::Emit("assist_entry", {{"hero", gameObject()->name()}, {"charges", assistCharges}});
 }
 
 void Ravelle启行::FinishAssistEntry() {
