@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "combat/body/attackdata.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
@@ -16,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "heroes/kit/controlable.h"
+#include "roster/ravelle/endskillstrike.h"
 
 VEL_REGISTER_COMPONENT(RavelleRift);
 
@@ -218,19 +218,7 @@ void RavelleRift::DamageTargets() {
     if (!c || c->gameObject()->tag() != body->Enemy) continue;
     Mainbehavier* target = c->gameObject()->GetComponentInParent<Mainbehavier>();
     if (!target || !hit.insert(target->GetInstanceID()).second) continue;
-    Attackdata a;
-    a.selfdamage = explosionDamageMultiplier * (body->ATK * body->ATKpercent / 100);
-    a.selfstrength = 8;
-    a.selfstrengthy = 4;
-    a.selfhm = Mainbehavier::hitmode::z重击;
-    a.selfElementattach = true;
-    a.selfelement = Mainbehavier::Element::火;
-    a.attaktype = Mainbehavier::AttackType::Normal;
-    a.selfdirection = target->transform()->position().x >= body->transform()->position().x ? 1.0f : -1.0f;
-    a.Source = body;
-    a.carrier = gameObject();
-    target->gethit(a);
-    if (!body->OnHit.Empty()) body->OnHit.Raise(a);
+    EndSkillStrike(*body, *target, gameObject(), explosionDamageMultiplier, 8, 4, Mainbehavier::hitmode::z重击);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/body/attackdata.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
@@ -12,6 +11,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 #include "heroes/kit/controlable.h"
+#include "roster/ravelle/endskillstrike.h"
 #include "roster/ravelle/ravellerift.h"
 
 VEL_REGISTER_COMPONENT(RavelleSweepLaser);
@@ -129,19 +129,7 @@ void RavelleSweepLaser::TryDamage(engine::Collider2D* hit) {
   if (!hit || !body || hit->gameObject()->tag() != body->Enemy) return;
   Mainbehavier* target = hit->gameObject()->GetComponentInParent<Mainbehavier>();
   if (!target || !hitTargets.insert(static_cast<uint64_t>(target->GetInstanceID())).second) return;
-  Attackdata a;
-  a.selfdamage = damageMultiplier * (body->ATK * body->ATKpercent / 100);
-  a.selfstrength = 2;
-  a.selfstrengthy = 1;
-  a.selfhm = Mainbehavier::hitmode::q轻击;
-  a.selfElementattach = true;
-  a.selfelement = Mainbehavier::Element::火;
-  a.attaktype = Mainbehavier::AttackType::Normal;
-  a.selfdirection = target->transform()->position().x >= body->transform()->position().x ? 1.0f : -1.0f;
-  a.Source = body;
-  a.carrier = gameObject();
-  target->gethit(a);
-  if (!body->OnHit.Empty()) body->OnHit.Raise(a);
+  EndSkillStrike(*body, *target, gameObject(), damageMultiplier, 2, 1, Mainbehavier::hitmode::q轻击);
 }
 
 void RavelleSweepLaser::OnDestroy() { runtimeMaterial.reset(); }
