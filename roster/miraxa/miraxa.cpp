@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "heroes/kit/controlable.h"
+#include "heroes/kit/controlable_services.h"
 #include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(Miraxa);
@@ -88,9 +89,20 @@ void Miraxa::Update() {
 
 float Miraxa::EnergyBarFill() const { return overheat ? overheatTimer / OverheatTime() : heat / kOverheatAt; }
 
+// The heat takes the place of team energy everywhere the HUD shows this hero's energy: her own bar
+// in the team frames (also as the ratio the frames keep for her) and the HUD's big bar, which
+// otherwise shows the team energy she has no use for, under the heat bar's style.
 void Miraxa::RefreshEnergyBar() {
   Controlable* body = maincode.Get();
-  if (engine::Image* bar = body ? body->EnergyBar.Get() : nullptr) bar->SetFillAmount(std::clamp(EnergyBarFill(), 0.0f, 1.0f));
+  if (!body) return;
+  const float fill = std::clamp(EnergyBarFill(), 0.0f, 1.0f);
+  if (engine::Image* bar = body->EnergyBar.Get()) bar->SetFillAmount(fill);
+  if (HeroHud* hud = HeroHud::Current())
+    if (engine::Image* big = hud->EbarImage()) big->SetFillAmount(fill);
+  if (fill != reportedFill_) {
+    reportedFill_ = fill;
+    controlable_services::ReportCharacterEnergy(gameObject(), fill);
+  }
 }
 
 void Miraxa::ShowEbar(int style) {
@@ -110,6 +122,12 @@ void Miraxa::EndOverheat() {
   heat = 0;
   ShowEbar(kEbarNormal);
   engine::GameEvents::Emit("overheat_end", {{"hero", gameObject()->name()}});
+}
+
+// The base writes the team energy into the team frames; the heat goes back there next frame.
+void Miraxa::ChangeEnergy(float amount) {
+  角色基础代码::ChangeEnergy(amount);
+  reportedFill_ = -1;
 }
 
 // ------------------------------------------------------------------ the switch-in

@@ -99,6 +99,7 @@ class Miraxa : public 角色基础代码, public DroneSquadHost {
   void onreset() override;
   void WhileEnterState(State state) override;
   void WhileExitState(State state) override;
+  void ChangeEnergy(float amount) override;
   void WhileUpdate(State state) override;
   bool CheckAtacking() override;
   bool CheckAbility() override;
@@ -158,4 +159,6 @@ class Miraxa : public 角色基础代码, public DroneSquadHost {
   void ShowEbar(int style);
   void RefreshEnergyBar();
   static void PlayEffect(const char* name, engine::Vec2 at);
+
+  float reportedFill_ = -1;  // the fill last reported to the team frames
 };

@@ -89,6 +89,7 @@ class MiraxaTest : public ModeBodyTest {
   [[nodiscard]] const engine::Sprite* BarStyle() const { return InGameUI::instance.Get()->Ebar.Get()->sprite(); }
   [[nodiscard]] const engine::Sprite* Style(int i) const { return InGameUI::instance.Get()->GetEbarSprite(i).get(); }
   [[nodiscard]] float BarFill() const { return body->EnergyBar.Get()->fillAmount(); }
+  [[nodiscard]] static float BigBarFill() { return InGameUI::instance.Get()->Ebar.Get()->fillAmount(); }
 
   Controlable* body = nullptr;
   Miraxa* kit = nullptr;
@@ -141,6 +142,7 @@ TEST_F(MiraxaTest, AnOverheatEndsAfterSixSecondsOrAtTheSkillAndTheBarShowsHeatAg
     EXPECT_NEAR(BarFill(), 1, 0.02f);
     Seconds(3);
     EXPECT_NEAR(BarFill(), 0.5f, 0.02f) << "the overheat time left";
+    EXPECT_NEAR(BigBarFill(), 0.5f, 0.02f) << "on the HUD's big bar too, not her team energy";
     if (c.bySkill) {
       Tap(KeyCode::E);
       Frame();
