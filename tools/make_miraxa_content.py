@@ -24,6 +24,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_corwen_content as kit  # noqa: E402  (the clip helpers of the heroes on the kit base)
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -47,7 +48,8 @@ BRASS, BRASS_DARK, STEEL, STEEL_DARK = rgba("d8a848"), rgba("8a6420"), rgba("b8c
 HOT, HOTTER = rgba("ff7a30"), rgba("ffd080")
 ICE, ICE_PALE = rgba("9ee4ff"), rgba("e8f8ff")
 
-stand, swing, parry = mb.stand, mb.swing, mb.parry
+parry = mb.parry
+ev = kit.ev
 
 
 # ------------------------------------------------------------------ her poses
@@ -291,11 +293,6 @@ def build_fx(hero_sheet):
 
 # ------------------------------------------------------------------ clips and the animator
 
-def ev(frame, fn, arg=None):
-    e = {"frame": frame, "function": fn}
-    if arg is not None:
-        e["int"] = arg
-    return e
 
 
 def clip(frames, rate, loop=False, events=(), sheet=SHEET):
@@ -334,9 +331,9 @@ def clip_table(n):
         ("Attack2", "MiraxaAttack2", seq("attack2", n["attack2"]), 12, False,
          [ev(1, "PlaySelfSound", SHOT + 1), ev(1, "StartAttacking"), ev(2, "Animtrigger", 12),
           ev(4, "StopAttacking")]),
-        # the third charges and fires the ice laser
+        # the third charges and fires the ice laser, at the target that frame's blow has just found
         ("Attack3", "MiraxaAttack3", seq("attack3", n["attack3"]), 12, False,
-         [ev(3, "PlaySelfSound", SHOT + 2), ev(3, "Skill3"), ev(3, "StartAttacking"), ev(5, "StopAttacking")]),
+         [ev(3, "PlaySelfSound", SHOT + 2), ev(3, "StartAttacking"), ev(3, "Skill3"), ev(5, "StopAttacking")]),
         ("Special_Attack", "MiraxaBarrage", seq("barrage", n["barrage"], 5)[:BARRAGE_FRAMES], BARRAGE_RATE, False,
          rattle),
         ("Special_Attack_Overheat", "MiraxaBarrageOverheat", seq("barrage_hot", n["barrage_hot"], 5)[:BARRAGE_FRAMES],
@@ -349,9 +346,6 @@ def clip_table(n):
     ]
 
 
-def controller(table):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Idle",
-                                          "states": [{"name": s, "clip": c} for s, c, *_ in table]}]}
 
 
 def fx_clips():
@@ -363,9 +357,6 @@ def fx_clips():
     }
 
 
-def fx_controller(clip_name):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Play",
-                                          "states": [{"name": "Play", "clip": clip_name}]}]}
 
 
 # ------------------------------------------------------------------ sounds
@@ -535,10 +526,10 @@ def main():
     table = clip_table(n)
     for _, clip_name, frames, rate, loop, events in table:
         mb.write_json(os.path.join(content, "clips", clip_name + ".json"), clip(frames, rate, loop, events))
-    mb.write_json(os.path.join(content, "animators", NAME + ".json"), controller(table))
+    mb.write_json(os.path.join(content, "animators", NAME + ".json"), kit.controller(table))
     for clip_name, data in fx_clips().items():
         mb.write_json(os.path.join(content, "clips", clip_name + ".json"), data)
-        mb.write_json(os.path.join(content, "animators", clip_name + ".json"), fx_controller(clip_name))
+        mb.write_json(os.path.join(content, "animators", clip_name + ".json"), kit.fx_controller(clip_name))
     templates = {"Miraxa": hero_template(), "MiraxaBullet": bullet_template(), "MiraxaSword": sword_template(),
                  "MiraxaDrone": drone_template(), "MiraxaLaser": laser_template()}
     for name, data in templates.items():

@@ -145,6 +145,8 @@ class Miraxa : public 角色基础代码, public DroneSquadHost {
   [[nodiscard]] engine::Template* Blade(int i) const;
   [[nodiscard]] float FacingSign() const;
   [[nodiscard]] engine::Vec2 Here() const;
+  template <class F>
+  engine::GameObject* SpawnIceShot(int blade, engine::Vec2 position, float damagepercent, F aim);
   engine::GameObject* SpawnBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent);
   engine::GameObject* SpawnLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent);
   void IdleStepOfMiraxa();

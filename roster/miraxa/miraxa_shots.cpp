@@ -53,19 +53,28 @@ void Miraxa::ShootBullet(engine::Vec2 direction, engine::Vec2 position, float da
   SpawnBullet(direction, position, damagepercent);
 }
 
-engine::GameObject* Miraxa::SpawnBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent) {
+// Template `blade` at the hero's position + `position`, armed with ATK x `damagepercent` and ice,
+// owned by the hero; `aim` sets the copy up before it is armed.
+template <class F>
+engine::GameObject* Miraxa::SpawnIceShot(int blade, engine::Vec2 position, float damagepercent, F aim) {
   Controlable* body = maincode.Get();
-  engine::GameObject* o = body ? SpawnAt(Blade(kBullet), Here() + position) : nullptr;
+  engine::GameObject* o = body ? SpawnAt(Blade(blade), Here() + position) : nullptr;
   if (!o) return nullptr;
-  if (auto* bullet = o->GetComponent<NormalBullet>()) {
-    bullet->speed = kBulletSpeed;
-    bullet->SetDirection(Normalised(direction));
-  }
+  aim(*o);
   if (auto* code = o->GetComponent<BulletCode>()) {
     code->setattribute(body->ATK * damagepercent, body->Enemy, name(), gameObject());
     code->SetElement(Mainbehavier::Element::冰);
   }
   return o;
+}
+
+engine::GameObject* Miraxa::SpawnBullet(engine::Vec2 direction, engine::Vec2 position, float damagepercent) {
+  return SpawnIceShot(kBullet, position, damagepercent, [&](engine::GameObject& o) {
+    if (auto* bullet = o.GetComponent<NormalBullet>()) {
+      bullet->speed = kBulletSpeed;
+      bullet->SetDirection(Normalised(direction));
+    }
+  });
 }
 
 // The beam takes its offset from the hero when it starts (after this has made the hero its owner),
@@ -75,18 +84,12 @@ void Miraxa::ShootLaser(engine::Vec2 direction, engine::Vec2 position, float dam
 }
 
 engine::GameObject* Miraxa::SpawnLaser(engine::Vec2 direction, engine::Vec2 position, float damagepercent) {
-  Controlable* body = maincode.Get();
-  engine::GameObject* o = body ? SpawnAt(Blade(kLaser), Here() + position) : nullptr;
-  if (!o) return nullptr;
-  if (auto* laser = o->GetComponent<Laser>()) {
-    laser->SetDirection(direction);
-    laser->cameraeffect = kLaserCameraEffect;
-  }
-  if (auto* code = o->GetComponent<BulletCode>()) {
-    code->setattribute(body->ATK * damagepercent, body->Enemy, name(), gameObject());
-    code->SetElement(Mainbehavier::Element::冰);
-  }
-  return o;
+  return SpawnIceShot(kLaser, position, damagepercent, [&](engine::GameObject& o) {
+    if (auto* laser = o.GetComponent<Laser>()) {
+      laser->SetDirection(direction);
+      laser->cameraeffect = kLaserCameraEffect;
+    }
+  });
 }
 
 // A drone fires the hero's own bullet and laser; they carry the drone's name, so what they hit is
