@@ -484,7 +484,7 @@ LEVELS = [(1, 40, "扫射子弹伤害提升至攻击力的 25%（原为 20%）�
 
 
 def hero_data():
-    return {"Id": NAME, "Name": "米拉克莎", "sprite": FX + "/portrait", "hero": NAME, "energyBarSpriteIndex": 2,
+    return {"Id": NAME, "Name": "米拉克莎", "sprite": SHEET + "/idle_0", "hero": NAME, "energyBarSpriteIndex": 2,
             "levelEffects": [{"level": lv, "cost": cost, "description": text} for lv, cost, text in LEVELS]}
 
 
