@@ -135,6 +135,9 @@ mkdir -p "$scratch/sv"
 printf '{"HeroUpgrade.Selvaran.Level": 6}\n' >"$scratch/sv/settings.json"
 run selvaran sv --scene 实战演练 --team Selvaran,TrainingHero --frames 1500 --input $runs/selvaran.json
 
+# --- Miraxa
+run miraxa mx --scene 实战演练 --team Miraxa --frames 4800 --input $runs/miraxa.json
+
 # --- Oriselle and the training agent
 run oriselle o1 --scene 实战演练 --frames 2400 --input $runs/oriselle.json
 run agent o2 --scene 实战演练 --agent-port 0 --frames 1200
