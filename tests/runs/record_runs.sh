@@ -144,6 +144,10 @@ run tolvane-corwen tc --scene 实战演练 --team Tolvane,Corwen --frames 3260 -
 # --- Miraxa
 run miraxa mx --scene 实战演练 --team Miraxa --frames 4800 --input $runs/miraxa.json
 
+# --- Ravelle启行 alone, then with Miraxa
+run ravelle rv --scene 实战演练 --team Ravelle,TrainingHero --frames 1700 --input $runs/ravelle.json
+run ravelle-miraxa rm --scene 实战演练 --team Ravelle,Miraxa --frames 6500 --input $runs/ravelle-miraxa.json
+
 # --- Oriselle and the training agent
 run oriselle o1 --scene 实战演练 --frames 2400 --input $runs/oriselle.json
 run agent o2 --scene 实战演练 --agent-port 0 --frames 1200
