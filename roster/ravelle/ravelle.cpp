@@ -153,6 +153,16 @@ float Ravelle启行::CurrentUltEnergyFromDamage() const {
   return body && body->HasUpgrade(2) ? kUpgradedUltEnergyFromDamage : UltEnergyFromDamage;
 }
 
+float Ravelle启行::CurrentMechDamageTaken() const {
+  const Controlable* body = maincode.Get();
+  return body && body->HasUpgrade(5) ? kUpgradedMechDamageTaken : MechDamageTakenMultiplier;
+}
+
+float Ravelle启行::CurrentRiftDamage() const {
+  const Controlable* body = maincode.Get();
+  return body && body->HasUpgrade(6) ? kUpgradedRiftDamage : 2.2f;
+}
+
 float Ravelle启行::CurrentDamageBuffDuration() const {
   const Controlable* body = maincode.Get();
   return body && body->HasUpgrade(3) ? kUpgradedDamageBuffDuration : DamageBuffDuration;
@@ -188,7 +198,8 @@ void Ravelle启行::TriggerAssistEntry() {
     return;
   }
   enteringAssist = assistEntryPending = true;
-  assistCharges -= 1;
+  const Controlable* body = maincode.Get();
+  if (!(body && body->HasUpgrade(4))) assistCharges -= 1;
   engine::GameEvents::Emit("assist_entry", {{"hero", gameObject()->name()}, {"charges", assistCharges}});
 }
 

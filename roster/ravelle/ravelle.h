@@ -79,6 +79,9 @@ class Ravelle启行 : public 角色基础代码, public RavelleSquadHost {
   static constexpr float kUpgradedSkillCooldown = 4;      // level 1
   static constexpr float kUpgradedUltEnergyFromDamage = 0.04f;  // level 2
   static constexpr float kUpgradedDamageBuffDuration = 14;  // level 3
+  // level 4: the switch-in entry spends no charge
+  static constexpr float kUpgradedMechDamageTaken = 0.05f;  // level 5
+  static constexpr float kUpgradedRiftDamage = 3;           // level 6 (else 2.2)
 
   // The names of the seven global values the end skill's impact effect is drawn with.
   static const int MangaImpactStrength, MangaImpactInkStrength, MangaImpactRadialBlur, MangaImpactThreshold,
@@ -171,6 +174,8 @@ class Ravelle启行 : public 角色基础代码, public RavelleSquadHost {
   [[nodiscard]] float CurrentSkillCooldown() const;
   [[nodiscard]] float CurrentUltEnergyFromDamage() const;
   [[nodiscard]] float CurrentDamageBuffDuration() const;
+  [[nodiscard]] float CurrentMechDamageTaken() const;
+  [[nodiscard]] float CurrentRiftDamage() const;
 
   // ---------------------------------------------------------------- energy
   // The kit's own ultimate energy, 0 to 120, shown as "000" (the base's keeps 0 to 3000).

@@ -24,7 +24,6 @@ namespace {
 constexpr float kBeamAt[3] = {0.31f, 0.5f, 0.56f};
 constexpr float kLaterSweepDuration = 0.13f;
 constexpr float kBeamDamage = 0.6f;
-constexpr float kRiftDamage = 2.2f;
 constexpr float kRiftWidth = 2.4f;
 constexpr float kAhead = 8, kAbove = 2;
 constexpr float kCameraKick = 6, kShakeLevel = 3;
@@ -104,7 +103,7 @@ void Ravelle启行::FireEndSkillLaser(int pattern) {
   RavelleRift* rift = nullptr;
   if (engine::GameObject* o = engine::Instantiate(riftTemplate, params)) rift = o->GetComponent<RavelleRift>();
   if (rift) {
-    rift->Configure(body, crackStart, crackEnd, kRiftDamage, kRiftWidth);
+    rift->Configure(body, crackStart, crackEnd, CurrentRiftDamage(), kRiftWidth);
     endSkillRifts.emplace_back(rift);
   }
   params.position = {muzzle.x, muzzle.y, 0};

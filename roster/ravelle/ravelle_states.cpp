@@ -425,7 +425,7 @@ void Ravelle启行::FinishTransformation() {
     damageMultiplierBeforeTransformation = body->incomingDamageMultiplier;
     canParryBeforeTransformation = body->canParry;
     restrictionBeforeTransformation = body->restriction;
-    body->incomingDamageMultiplier = MechDamageTakenMultiplier;
+    body->incomingDamageMultiplier = CurrentMechDamageTaken();
     body->canParry = false;
     body->restriction = restrictionBeforeTransformation + MechKnockbackResistanceBonus;
   }

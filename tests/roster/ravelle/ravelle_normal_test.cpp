@@ -179,19 +179,35 @@ TEST(RavelleFormat, TheEnergyCounterShowsAtLeastThreeDigits) {
   for (const auto& [value, text] : cases) EXPECT_EQ(Ravelle启行::FormatUltEnergy(value), text) << value;
 }
 
-// What each bought level changes, from the body's level at the moment of use.
-TEST_F(RavelleNormal, BoughtLevelsShortenTheCooldownRaiseTheEnergyAndLengthenTheBonus) {
-  engine::Settings::SetInt("HeroUpgrade.Ravelle.Level", 3);
+// What each bought level changes, from the body's level at the moment of use: the values of the
+// levels below and at `level` are the bought ones, those above the plain ones.
+class RavelleLevels : public RavelleNormal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RavelleLevels, EachBoughtLevelChangesItsOneValue) {
+  const int level = GetParam();
+  if (level > 0) engine::Settings::SetInt("HeroUpgrade.Ravelle.Level", level);
   Begin();
+  const auto bought = [&](int l) { return level >= l; };
+  EXPECT_FLOAT_EQ(kit->CurrentSkillCooldown(), bought(1) ? 4 : 5);
+  EXPECT_FLOAT_EQ(kit->CurrentUltEnergyFromDamage(), bought(2) ? 0.04f : 0.03f);
+  EXPECT_FLOAT_EQ(kit->CurrentDamageBuffDuration(), bought(3) ? 14 : 10);
+  EXPECT_FLOAT_EQ(kit->CurrentMechDamageTaken(), bought(5) ? 0.05f : 0.1f);
+  EXPECT_FLOAT_EQ(kit->CurrentRiftDamage(), bought(6) ? 3 : 2.2f);
   Tap(KeyCode::E);
-  EXPECT_NEAR(kit->skillCD, 4, 1.5f * modebody_test::kFrame);
-  EXPECT_NEAR(kit->damageBuffTimer, 14, 1.5f * modebody_test::kFrame);
+  EXPECT_NEAR(kit->skillCD, bought(1) ? 4 : 5, 1.5f * modebody_test::kFrame);
   kit->ult_energy = 0;
   Attackdata a;
   a.selfdamage = 100;
   body->OnHit.Raise(a);
-  EXPECT_FLOAT_EQ(kit->ult_energy, 4);
+  EXPECT_FLOAT_EQ(kit->ult_energy, bought(2) ? 4 : 3);
+  ASSERT_TRUE(FramesUntil([&] { return kit->currentState == State::Idle; }, 120));
+  kit->assistCharges = 2;
+  kit->onreset();
+  EXPECT_EQ(kit->assistCharges, bought(4) ? 2 : 1) << "the entry's charge";
+  EXPECT_TRUE(kit->assistEntryPending);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bought, RavelleLevels, ::testing::Values(0, 3, 4, 6));
 
 }  // namespace
 }  // namespace ravelle_test
