@@ -51,6 +51,24 @@ struct WorldDrawable {
   std::function<void()> draw;
 };
 
+// Which of a camera's renderers a DrawRenderers call draws: those whose sorting layer (its position
+// in project.json's order) lies in [sortingLayerMin, sortingLayerMax].
+struct FilteringSettings {
+  int sortingLayerMin = 0;
+  int sortingLayerMax = 1 << 15;
+};
+
+// How DrawRenderers draws them: with `overrideMaterial`'s pass `overridePass` instead of each
+// renderer's own material (the renderer's texture and colour still reach it), or with their own
+// materials when there is none. `clear` clears the whole target to `clearColor` first (only when
+// something is drawn).
+struct DrawingSettings {
+  const Material* overrideMaterial = nullptr;
+  int overridePass = 0;
+  bool clear = false;
+  Color clearColor = Color::Clear();
+};
+
 class Graphics {
  public:
   [[nodiscard]] static bool available();
@@ -84,6 +102,12 @@ class Graphics {
   // limits the draw when given. False headless or when the material has no shader.
   static bool DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewProjection, const Material* material = nullptr,
                         const Vec4* scissorPixels = nullptr);
+  // Draws the renderers `camera` sees that pass `filter`, in the camera's drawing order (back to
+  // front), into `dest` (nullptr: the screen target) over the camera's viewport with its view and
+  // projection. World drawables are not renderers and are left out. Returns how many renderers
+  // drew: 0 headless, when the target cannot be made, or when none passes (the target is then left
+  // untouched, not even cleared). The previously bound target comes back afterwards.
+  static int DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing);
   // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
   // rows bottom first. False headless or outside the target.
   static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);

@@ -94,13 +94,17 @@ void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
   std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
 }
 
-void DrawRenderers(const Camera& cam, RenderTexture& target) {
+// Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
+// renderer's material when given.
+void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawItem>& items, const Material* override = nullptr,
+               int overridePass = 0) {
   DeviceState& s = State();
-  BuildCameraDrawList(cam, s);
   const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
   s.batch.Begin(frame);
-  for (const DrawItem& item : s.items) {
+  for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
+    const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
+    const int pass = override ? overridePass : 0;
     if (!r) {
       // A drawable draws on its own (it may scissor): what is batched so far goes out first.
       s.batch.Flush();
@@ -111,15 +115,21 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
     if (r->drawsWorldQuads()) {
       s.worldQuads.clear();
       r->BuildWorldQuads(s.worldQuads);
-      for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, r->drawMaterial());
+      for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, material, pass);
       continue;
     }
     if (!r->BuildQuads(cam, s.quads)) continue;
     const Transform* t = r->transform();
     const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) s.batch.Add(q, model, t->position(), r->drawMaterial());
+    for (const RenderQuad& q : s.quads) s.batch.Add(q, model, t->position(), material, pass);
   }
   s.batch.Flush();
+}
+
+void DrawRenderers(const Camera& cam, RenderTexture& target) {
+  DeviceState& s = State();
+  BuildCameraDrawList(cam, s);
+  DrawItems(cam, target, s.items);
 }
 
 // The camera's viewport over `target` in pixels: x, y, width, height.
@@ -144,6 +154,7 @@ void RunPasses(const std::vector<ScriptableRenderPass*>& passes, const Rendering
   for (ScriptableRenderPass* pass : passes) {
     const bool after = int(pass->renderPassEvent) >= int(RenderPassEvent::AfterRenderingPostProcessing);
     if (after != afterPostProcessing) continue;
+    pass->OnCameraSetup(data);
     pass->Execute(data);
     BindCameraTarget(target, viewport);
     gl::CheckError(pass->passName.empty() ? "render pass" : pass->passName.c_str());
@@ -347,6 +358,31 @@ bool Graphics::DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewPr
   if (scissorPixels) glDisable(GL_SCISSOR_TEST);
   gl::CheckError("draw quads");
   return true;
+}
+
+int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing) {
+  DeviceState& s = State();
+  if (!s.alive) return 0;
+  // A list of its own: this runs inside a camera's passes, while the camera's list is still live.
+  static std::vector<DrawItem> items;
+  BuildDrawList(camera, items);
+  std::erase_if(items, [&](const DrawItem& i) { return i.sortingLayer < filter.sortingLayerMin || i.sortingLayer > filter.sortingLayerMax; });
+  if (items.empty()) return 0;
+  RenderTexture& target = dest ? *dest : ScreenTarget();
+  if (!gl::EnsureRenderTexture(target)) return 0;
+  const std::array<GLint, 4> v = ViewportOf(camera, target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
+  if (drawing.clear) {
+    const Color c = drawing.clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(v[0], v[1], v[2], v[3]);
+  glEnable(GL_BLEND);
+  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass);
+  BindTarget(s.active);
+  gl::CheckError("draw renderers");
+  return int(items.size());
 }
 
 bool Graphics::ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
