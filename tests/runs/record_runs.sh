@@ -184,4 +184,7 @@ run demo-short data3 --scene EngineDemo --frames 120
 run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
 run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
 
+# --- the characters pixelated inside the render pipeline (windowed in .ci/run)
+run entity-pixelation epx --scene 实战演练 --frames 50 --input $runs/pixelation-plain.json --render-feature EntityPixelationRendererFeature
+
 echo "recorded $(find "$out" -mindepth 1 -maxdepth 1 -type d | wc -l) runs into $out"
