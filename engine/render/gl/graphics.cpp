@@ -365,8 +365,7 @@ int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const Fil
   if (!s.alive) return 0;
   // A list of its own: this runs inside a camera's passes, while the camera's list is still live.
   static std::vector<DrawItem> items;
-  BuildDrawList(camera, items);
-  std::erase_if(items, [&](const DrawItem& i) { return i.sortingLayer < filter.sortingLayerMin || i.sortingLayer > filter.sortingLayerMax; });
+  BuildDrawList(camera, items, filter.sortingLayerMin, filter.sortingLayerMax);
   if (items.empty()) return 0;
   RenderTexture& target = dest ? *dest : ScreenTarget();
   if (!gl::EnsureRenderTexture(target)) return 0;
