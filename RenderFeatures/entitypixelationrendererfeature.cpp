@@ -1,6 +1,7 @@
 #include "RenderFeatures/entitypixelationrendererfeature.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -156,11 +157,20 @@ void EntityPixelationRendererFeature::EntityPixelationPass::Execute(const Render
   if (!maskHandle_ || !temporaryColorHandle_ || !data.camera || !data.colorTarget || data.colorTargetIsBackBuffer) return;
   if (!maskMaterial_ || !compositeMaterial_) return;
   // With none of the layer's renderers in view the mask would be empty and the composite a copy:
-  // the two full-screen steps are skipped.
-  if (Graphics::DrawRenderers(*data.camera, maskHandle_.get(), CreateFilteringSettings(), CreateMaskDrawingSettings()) == 0) return;
+  // both steps are skipped. Otherwise they keep to the characters' rectangle, grown by a block
+  // (the outline's blocks reach at most half a block past a character): the rest of the picture
+  // would only be copied onto itself.
+  Vec4 drawn;
+  if (Graphics::DrawRenderers(*data.camera, maskHandle_.get(), CreateFilteringSettings(), CreateMaskDrawingSettings(), &drawn) == 0) return;
+  if (drawn.z <= 0 || drawn.w <= 0) return;
+  const float grow = std::ceil(blockSize_) + 1;
+  const float x0 = std::max(drawn.x - grow, 0.0f), y0 = std::max(drawn.y - grow, 0.0f);
+  const float x1 = std::min(drawn.x + drawn.z + grow, float(data.colorTarget->width()));
+  const float y1 = std::min(drawn.y + drawn.w + grow, float(data.colorTarget->height()));
+  const Vec4 region{x0, y0, x1 - x0, y1 - y0};
   Shader::SetGlobalTexture(EntityMaskTextureId, maskHandle_);
-  if (!Graphics::Blit(data.colorTarget, temporaryColorHandle_.get(), compositeMaterial_.get(), 0)) return;
-  Graphics::Blit(temporaryColorHandle_.get(), data.colorTarget);
+  if (!Graphics::Blit(data.colorTarget, temporaryColorHandle_.get(), compositeMaterial_.get(), 0, &region)) return;
+  Graphics::Blit(temporaryColorHandle_.get(), data.colorTarget, nullptr, 0, &region);
 }
 
 void EntityPixelationRendererFeature::EntityPixelationPass::Dispose() {

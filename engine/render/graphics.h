@@ -93,8 +93,10 @@ class Graphics {
   static void Clear(Color color);
   // Draws `source` over the whole of `dest` (nullptr: the screen target) with the material's shader
   // ("Hidden/Blit" without one), `source` bound as _MainTex, with the shader's pass `pass`. False
-  // headless, or when the shader has no such pass. `source` and `dest` must differ.
-  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0);
+  // headless, or when the shader has no such pass. `source` and `dest` must differ. With
+  // `scissorPixels` (x, y, width, height from the bottom-left) only that rectangle of `dest` is drawn.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0,
+                   const Vec4* scissorPixels = nullptr);
   // Draws quads into whatever target and viewport are bound now (inside a camera event: that
   // camera's target and viewport), in order, blended, both faces, with the material's shader (the
   // default sprite material without one); consecutive quads with one texture go out in one draw.
@@ -106,8 +108,11 @@ class Graphics {
   // front), into `dest` (nullptr: the screen target) over the camera's viewport with its view and
   // projection. World drawables are not renderers and are left out. Returns how many renderers
   // drew: 0 headless, when the target cannot be made, or when none passes (the target is then left
-  // untouched, not even cleared). The previously bound target comes back afterwards.
-  static int DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing);
+  // untouched, not even cleared). The previously bound target comes back afterwards. With
+  // `drawnPixels`, it gets the rectangle of whole target pixels (x, y, width, height from the
+  // bottom-left) that holds everything drawn, so later full-screen steps can keep to it.
+  static int DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
+                           Vec4* drawnPixels = nullptr);
   // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
   // rows bottom first. False headless or outside the target.
   static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);

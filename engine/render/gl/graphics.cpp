@@ -94,12 +94,29 @@ void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
   std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
 }
 
+// The extent in normalised device coordinates of the points it is given (empty until one is).
+struct NdcBounds {
+  const Mat4* viewProjection = nullptr;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(Vec3 w) {
+    const float* m = viewProjection->m;
+    const float cw = m[3] * w.x + m[7] * w.y + m[11] * w.z + m[15];
+    if (cw <= 1e-6f) {  // behind a perspective camera: no sound extent, take the whole view
+      x0 = y0 = -1, x1 = y1 = 1;
+      return;
+    }
+    const float cx = (m[0] * w.x + m[4] * w.y + m[8] * w.z + m[12]) / cw, cy = (m[1] * w.x + m[5] * w.y + m[9] * w.z + m[13]) / cw;
+    x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+  }
+};
+
 // Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
-// renderer's material when given.
+// renderer's material when given. With `bounds`, the corners of everything drawn are added to it.
 void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawItem>& items, const Material* override = nullptr,
-               int overridePass = 0) {
+               int overridePass = 0, NdcBounds* bounds = nullptr) {
   DeviceState& s = State();
   const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
+  if (bounds) bounds->viewProjection = &frame.viewProjection;
   s.batch.Begin(frame);
   for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
@@ -115,13 +132,22 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     if (r->drawsWorldQuads()) {
       s.worldQuads.clear();
       r->BuildWorldQuads(s.worldQuads);
-      for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, material, pass);
+      for (const TexturedQuad& wq : s.worldQuads) {
+        s.batch.Add(wq, material, pass);
+        if (bounds)
+          for (const TexturedVertex& v : wq.vertices) bounds->Add(v.position);
+      }
       continue;
     }
     if (!r->BuildQuads(cam, s.quads)) continue;
     const Transform* t = r->transform();
     const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) s.batch.Add(q, model, t->position(), material, pass);
+    for (const RenderQuad& q : s.quads) {
+      s.batch.Add(q, model, t->position(), material, pass);
+      if (bounds)
+        for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
+          bounds->Add(model.MultiplyPoint(c));
+    }
   }
   s.batch.Flush();
 }
@@ -304,7 +330,7 @@ void Graphics::Clear(Color c) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass) {
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, const Vec4* scissorPixels) {
   DeviceState& s = State();
   if (!s.alive || !source) return false;
   if (source == (dest ? dest : s.screen.get())) return false;  // reading and writing one texture is undefined
@@ -323,12 +349,18 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
   if (!BindTarget(dest)) return false;
   RenderTexture& target = dest ? *dest : ScreenTarget();
   glDisable(GL_BLEND);
+  if (scissorPixels) {
+    const Vec4& r = *scissorPixels;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(r.x), GLint(r.y), std::max(GLsizei(r.z), 0), std::max(GLsizei(r.w), 0));
+  }
   s.batch.Begin(FrameFor(Mat4{}, target.width(), target.height()));
   RenderQuad q;
   q.texture = source;
   q.local = {-1, -1, 1, 1};
   s.batch.Add(q, Mat4{}, {}, material, pass);
   s.batch.Flush();
+  if (scissorPixels) glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   BindTarget(s.active);
   gl::CheckError("blit");
@@ -360,7 +392,8 @@ bool Graphics::DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewPr
   return true;
 }
 
-int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing) {
+int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
+                            Vec4* drawnPixels) {
   DeviceState& s = State();
   if (!s.alive) return 0;
   // A list of its own: this runs inside a camera's passes, while the camera's list is still live.
@@ -378,7 +411,17 @@ int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const Fil
   }
   glViewport(v[0], v[1], v[2], v[3]);
   glEnable(GL_BLEND);
-  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass);
+  NdcBounds ndc;
+  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass, drawnPixels ? &ndc : nullptr);
+  if (drawnPixels) {
+    // Whole pixels of the viewport that the drawn quads touch; empty when all fell outside it.
+    const auto px = [&](float n, int origin, int size) { return float(origin) + (n * 0.5f + 0.5f) * float(size); };
+    const float x0 = std::max(std::floor(px(ndc.x0, v[0], v[2])), float(v[0]));
+    const float y0 = std::max(std::floor(px(ndc.y0, v[1], v[3])), float(v[1]));
+    const float x1 = std::min(std::ceil(px(ndc.x1, v[0], v[2])), float(v[0] + v[2]));
+    const float y1 = std::min(std::ceil(px(ndc.y1, v[1], v[3])), float(v[1] + v[3]));
+    *drawnPixels = x1 > x0 && y1 > y0 ? Vec4{x0, y0, x1 - x0, y1 - y0} : Vec4{};
+  }
   BindTarget(s.active);
   gl::CheckError("draw renderers");
   return int(items.size());
