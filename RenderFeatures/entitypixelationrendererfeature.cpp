@@ -157,20 +157,22 @@ void EntityPixelationRendererFeature::EntityPixelationPass::Execute(const Render
   if (!maskHandle_ || !temporaryColorHandle_ || !data.camera || !data.colorTarget || data.colorTargetIsBackBuffer) return;
   if (!maskMaterial_ || !compositeMaterial_) return;
   // With none of the layer's renderers in view the mask would be empty and the composite a copy:
-  // both steps are skipped. Otherwise they keep to the characters' rectangle, grown by a block
+  // both steps are skipped. Otherwise they keep to each character's rectangle, grown by a block
   // (the outline's blocks reach at most half a block past a character): the rest of the picture
   // would only be copied onto itself.
-  Vec4 drawn;
-  if (Graphics::DrawRenderers(*data.camera, maskHandle_.get(), CreateFilteringSettings(), CreateMaskDrawingSettings(), &drawn) == 0) return;
-  if (drawn.z <= 0 || drawn.w <= 0) return;
+  if (Graphics::DrawRenderers(*data.camera, maskHandle_.get(), CreateFilteringSettings(), CreateMaskDrawingSettings(), &regions_) == 0)
+    return;
   const float grow = std::ceil(blockSize_) + 1;
-  const float x0 = std::max(drawn.x - grow, 0.0f), y0 = std::max(drawn.y - grow, 0.0f);
-  const float x1 = std::min(drawn.x + drawn.z + grow, float(data.colorTarget->width()));
-  const float y1 = std::min(drawn.y + drawn.w + grow, float(data.colorTarget->height()));
-  const Vec4 region{x0, y0, x1 - x0, y1 - y0};
+  const float w = float(data.colorTarget->width()), h = float(data.colorTarget->height());
+  for (Vec4& r : regions_) {
+    const float x0 = std::max(r.x - grow, 0.0f), y0 = std::max(r.y - grow, 0.0f);
+    const float x1 = std::min(r.x + r.z + grow, w), y1 = std::min(r.y + r.w + grow, h);
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (regions_.empty()) return;
   Shader::SetGlobalTexture(EntityMaskTextureId, maskHandle_);
-  if (!Graphics::Blit(data.colorTarget, temporaryColorHandle_.get(), compositeMaterial_.get(), 0, &region)) return;
-  Graphics::Blit(temporaryColorHandle_.get(), data.colorTarget, nullptr, 0, &region);
+  if (!Graphics::Blit(data.colorTarget, temporaryColorHandle_.get(), compositeMaterial_.get(), 0, regions_)) return;
+  Graphics::Blit(temporaryColorHandle_.get(), data.colorTarget, nullptr, 0, regions_);
 }
 
 void EntityPixelationRendererFeature::EntityPixelationPass::Dispose() {

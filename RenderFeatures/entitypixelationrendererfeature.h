@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -75,6 +76,7 @@ class EntityPixelationRendererFeature : public engine::ScriptableRendererFeature
     float blockSize_ = 1;
     std::shared_ptr<engine::RenderTexture> maskHandle_;
     std::shared_ptr<engine::RenderTexture> temporaryColorHandle_;
+    std::vector<engine::Vec4> regions_;  // this camera's characters in target pixels, reused
   };
 
   Settings settings;

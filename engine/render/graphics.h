@@ -93,10 +93,12 @@ class Graphics {
   static void Clear(Color color);
   // Draws `source` over the whole of `dest` (nullptr: the screen target) with the material's shader
   // ("Hidden/Blit" without one), `source` bound as _MainTex, with the shader's pass `pass`. False
-  // headless, or when the shader has no such pass. `source` and `dest` must differ. With
-  // `scissorPixels` (x, y, width, height from the bottom-left) only that rectangle of `dest` is drawn.
-  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0,
-                   const Vec4* scissorPixels = nullptr);
+  // headless, or when the shader has no such pass. `source` and `dest` must differ.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0);
+  // The same over the given rectangles of `dest` only (x, y, width, height in pixels from the
+  // bottom-left, `source` read at the same place), in one draw; the rest of `dest` is left as it
+  // is. Overlapping rectangles draw their common pixels more than once.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, std::span<const Vec4> pixelRects);
   // Draws quads into whatever target and viewport are bound now (inside a camera event: that
   // camera's target and viewport), in order, blended, both faces, with the material's shader (the
   // default sprite material without one); consecutive quads with one texture go out in one draw.
@@ -109,10 +111,11 @@ class Graphics {
   // projection. World drawables are not renderers and are left out. Returns how many renderers
   // drew: 0 headless, when the target cannot be made, or when none passes (the target is then left
   // untouched, not even cleared). The previously bound target comes back afterwards. With
-  // `drawnPixels`, it gets the rectangle of whole target pixels (x, y, width, height from the
-  // bottom-left) that holds everything drawn, so later full-screen steps can keep to it.
+  // `drawnPixelRects`, it gets (cleared first) a rectangle of whole target pixels (x, y, width,
+  // height from the bottom-left) for each renderer that drew, so later full-screen steps can keep
+  // to where something is.
   static int DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
-                           Vec4* drawnPixels = nullptr);
+                           std::vector<Vec4>* drawnPixelRects = nullptr);
   // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
   // rows bottom first. False headless or outside the target.
   static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);

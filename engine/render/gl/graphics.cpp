@@ -108,15 +108,22 @@ struct NdcBounds {
     const float cx = (m[0] * w.x + m[4] * w.y + m[8] * w.z + m[12]) / cw, cy = (m[1] * w.x + m[5] * w.y + m[9] * w.z + m[13]) / cw;
     x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
   }
+  [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
 };
 
 // Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
-// renderer's material when given. With `bounds`, the corners of everything drawn are added to it.
+// renderer's material when given. With `ndcRects`, each renderer that drew adds the extent of its
+// quads (x0, y0, x1, y1 in normalised device coordinates).
 void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawItem>& items, const Material* override = nullptr,
-               int overridePass = 0, NdcBounds* bounds = nullptr) {
+               int overridePass = 0, std::vector<Vec4>* ndcRects = nullptr) {
   DeviceState& s = State();
   const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
-  if (bounds) bounds->viewProjection = &frame.viewProjection;
+  NdcBounds bounds;
+  bounds.viewProjection = &frame.viewProjection;
+  const auto addBounds = [&] {
+    if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
+    bounds = NdcBounds{&frame.viewProjection};
+  };
   s.batch.Begin(frame);
   for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
@@ -134,9 +141,10 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       r->BuildWorldQuads(s.worldQuads);
       for (const TexturedQuad& wq : s.worldQuads) {
         s.batch.Add(wq, material, pass);
-        if (bounds)
-          for (const TexturedVertex& v : wq.vertices) bounds->Add(v.position);
+        if (ndcRects)
+          for (const TexturedVertex& v : wq.vertices) bounds.Add(v.position);
       }
+      addBounds();
       continue;
     }
     if (!r->BuildQuads(cam, s.quads)) continue;
@@ -144,10 +152,11 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     const Mat4 model = t->localToWorldMatrix();
     for (const RenderQuad& q : s.quads) {
       s.batch.Add(q, model, t->position(), material, pass);
-      if (bounds)
+      if (ndcRects)
         for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
-          bounds->Add(model.MultiplyPoint(c));
+          bounds.Add(model.MultiplyPoint(c));
     }
+    addBounds();
   }
   s.batch.Flush();
 }
@@ -330,7 +339,12 @@ void Graphics::Clear(Color c) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, const Vec4* scissorPixels) {
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass) {
+  const Vec4 whole{-1, -1, -1, -1};  // a negative width: the whole target
+  return Blit(source, dest, material, pass, std::span<const Vec4>(&whole, 1));
+}
+
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, std::span<const Vec4> pixelRects) {
   DeviceState& s = State();
   if (!s.alive || !source) return false;
   if (source == (dest ? dest : s.screen.get())) return false;  // reading and writing one texture is undefined
@@ -349,18 +363,21 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
   if (!BindTarget(dest)) return false;
   RenderTexture& target = dest ? *dest : ScreenTarget();
   glDisable(GL_BLEND);
-  if (scissorPixels) {
-    const Vec4& r = *scissorPixels;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(r.x), GLint(r.y), std::max(GLsizei(r.z), 0), std::max(GLsizei(r.w), 0));
-  }
   s.batch.Begin(FrameFor(Mat4{}, target.width(), target.height()));
-  RenderQuad q;
-  q.texture = source;
-  q.local = {-1, -1, 1, 1};
-  s.batch.Add(q, Mat4{}, {}, material, pass);
+  const float tw = float(std::max(target.width(), 1)), th = float(std::max(target.height(), 1));
+  for (const Vec4& r : pixelRects) {
+    RenderQuad q;
+    q.texture = source;
+    if (r.z < 0) {
+      q.local = {-1, -1, 1, 1};
+    } else {
+      if (r.z <= 0 || r.w <= 0) continue;
+      q.uv = {r.x / tw, r.y / th, (r.x + r.z) / tw, (r.y + r.w) / th};
+      q.local = {q.uv.x * 2 - 1, q.uv.y * 2 - 1, q.uv.z * 2 - 1, q.uv.w * 2 - 1};
+    }
+    s.batch.Add(q, Mat4{}, {}, material, pass);
+  }
   s.batch.Flush();
-  if (scissorPixels) glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   BindTarget(s.active);
   gl::CheckError("blit");
@@ -393,7 +410,7 @@ bool Graphics::DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewPr
 }
 
 int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
-                            Vec4* drawnPixels) {
+                            std::vector<Vec4>* drawnPixelRects) {
   DeviceState& s = State();
   if (!s.alive) return 0;
   // A list of its own: this runs inside a camera's passes, while the camera's list is still live.
@@ -411,16 +428,20 @@ int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const Fil
   }
   glViewport(v[0], v[1], v[2], v[3]);
   glEnable(GL_BLEND);
-  NdcBounds ndc;
-  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass, drawnPixels ? &ndc : nullptr);
-  if (drawnPixels) {
-    // Whole pixels of the viewport that the drawn quads touch; empty when all fell outside it.
+  static std::vector<Vec4> ndc;
+  ndc.clear();
+  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass, drawnPixelRects ? &ndc : nullptr);
+  if (drawnPixelRects) {
+    // Whole pixels of the viewport that each renderer's quads touch; none for those outside it.
+    drawnPixelRects->clear();
     const auto px = [&](float n, int origin, int size) { return float(origin) + (n * 0.5f + 0.5f) * float(size); };
-    const float x0 = std::max(std::floor(px(ndc.x0, v[0], v[2])), float(v[0]));
-    const float y0 = std::max(std::floor(px(ndc.y0, v[1], v[3])), float(v[1]));
-    const float x1 = std::min(std::ceil(px(ndc.x1, v[0], v[2])), float(v[0] + v[2]));
-    const float y1 = std::min(std::ceil(px(ndc.y1, v[1], v[3])), float(v[1] + v[3]));
-    *drawnPixels = x1 > x0 && y1 > y0 ? Vec4{x0, y0, x1 - x0, y1 - y0} : Vec4{};
+    for (const Vec4& n : ndc) {
+      const float x0 = std::max(std::floor(px(n.x, v[0], v[2])), float(v[0]));
+      const float y0 = std::max(std::floor(px(n.y, v[1], v[3])), float(v[1]));
+      const float x1 = std::min(std::ceil(px(n.z, v[0], v[2])), float(v[0] + v[2]));
+      const float y1 = std::min(std::ceil(px(n.w, v[1], v[3])), float(v[1] + v[3]));
+      if (x1 > x0 && y1 > y0) drawnPixelRects->push_back({x0, y0, x1 - x0, y1 - y0});
+    }
   }
   BindTarget(s.active);
   gl::CheckError("draw renderers");
