@@ -8,7 +8,8 @@ With the switch on, the characters are drawn through a 480 x 270 texture (the de
 orthographic size 10) shown over the 1280 x 720 screen, so inside a hero every colour edge, across
 and down, falls on one grid of 720 / 270 screen pixels (at one offset: the grid is fixed in the
 world). The plain frame's sprite pixels (2.25 screen pixels each, every sprite at its own offset)
-fit no such grid. What is not a character (the floor, the HUD's text) is the same pixel for pixel.
+fit no such grid. What is not a character (the floor, the HUD's text) is the same pixel for pixel
+(the HUD where its text is drawn: the backdrop behind it drifts on real time).
 The switch is stored.
 """
 import json
@@ -23,6 +24,11 @@ HEROES = [(600, 400, 690, 488),    # the active hero, standing at the start
 FLOOR = (0, 495, 1280, 520)        # the floor strip under them
 HUD = [(20, 150, 160, 185),        # the active hero's name under the portrait
        (1140, 25, 1270, 65)]       # the currency
+HUD_TEXT = (255, 224, 138)         # the colour of both texts
+# The backdrop behind the HUD drifts and follows the camera on real time, so the two runs show it
+# a little differently: the HUD is compared where its text is, not its edges blended with the sky.
+HUD_NEAR = 40                      # per channel, a pixel of the text
+HUD_LEAST = 40                     # text pixels a box must show, else the check shows nothing
 TEXEL = 720 / 270                  # screen pixels per texel
 
 
@@ -69,9 +75,14 @@ def main():
     if floor:
         sys.exit(f"pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
     for box in HUD:
-        n = differing(plain, pixelated, box)
+        x0, y0, x1, y1 = box
+        text = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
+                if all(abs(c - t) <= HUD_NEAR for c, t in zip(plain(x, y), HUD_TEXT))]
+        if len(text) < HUD_LEAST:
+            sys.exit(f"pixelation: only {len(text)} pixels of HUD text at {box}; the check shows nothing")
+        n = sum(1 for x, y in text if plain(x, y) != pixelated(x, y))
         if n:
-            sys.exit(f"pixelation: {n} pixels of the HUD at {box} changed; the HUD keeps its resolution")
+            sys.exit(f"pixelation: {n} pixels of the HUD text at {box} changed; the HUD keeps its resolution")
     print("pixelation: the heroes' edges lie on the world texel grid, the floor and HUD untouched")
 
 
