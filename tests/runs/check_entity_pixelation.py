@@ -9,20 +9,16 @@ pixels (the default at orthographic size 10) on a grid anchored on each characte
 (every 6 x 6 block that holds no background at the best offset of the grid) each block is one
 colour, while the plain frame's sprite pixels (2.25 screen pixels, every sprite at its own offset)
 leave many such blocks split. What is not a character (the floor, the HUD's text) is the same pixel
-for pixel.
+for pixel. The boxes and the HUD's text are those of check_pixelation.py (the same frame).
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_pixelation import FLOOR, HEROES, HUD, HUD_LEAST, HUD_NEAR, HUD_TEXT, differing  # noqa: E402
 from pngread import read_png  # noqa: E402
 
-HEROES = [(600, 400, 690, 488),    # the active hero, standing at the start
-          (400, 400, 480, 488)]    # the sparring hero to its left
-BACKGROUND = (2, 300)              # a pixel of the arena's backdrop, beside the heroes
-FLOOR = (0, 495, 1280, 520)
-HUD = [(20, 150, 160, 185),        # the active hero's name under the portrait
-       (1140, 25, 1270, 65)]       # the currency
+BACKGROUND = (560, 410)            # the arena's backdrop between the two heroes, one flat colour there
 BLOCK = 6
 
 
@@ -46,11 +42,6 @@ def inner_blocks(pixel, box, background):
     return best
 
 
-def differing(a, b, box):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if a(x, y) != b(x, y))
-
-
 def main():
     plain_w, plain_h, plain = read_png(sys.argv[1])
     w, h, pixelated = read_png(sys.argv[2])
@@ -67,10 +58,16 @@ def main():
     floor = differing(plain, pixelated, FLOOR)
     if floor:
         sys.exit(f"entity pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
+    # The HUD is compared where its text is drawn (the backdrop behind it drifts between runs).
     for box in HUD:
-        n = differing(plain, pixelated, box)
+        x0, y0, x1, y1 = box
+        text = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
+                if all(abs(c - t) <= HUD_NEAR for c, t in zip(plain(x, y), HUD_TEXT))]
+        if len(text) < HUD_LEAST:
+            sys.exit(f"entity pixelation: only {len(text)} pixels of HUD text at {box}; the check shows nothing")
+        n = sum(1 for x, y in text if plain(x, y) != pixelated(x, y))
         if n:
-            sys.exit(f"entity pixelation: {n} pixels of the HUD at {box} changed; the HUD keeps its resolution")
+            sys.exit(f"entity pixelation: {n} pixels of the HUD text at {box} changed; the HUD keeps its resolution")
     print("entity pixelation: the heroes are in 6 x 6 blocks, the floor and HUD untouched")
 
 
