@@ -37,6 +37,10 @@ LAYERS = [("BackdropMountains", {rgb(c) for c in ("3d3963", "4d4877", "8f88b4")}
           ("BackdropForest", {rgb(c) for c in ("17202e", "1f2b3b")})]
 X0 = 480           # right of the HUD's panel
 TOLERANCE = 3      # screen pixels
+# The share of a layer's skyline the best shift must lay on the other frame's. Heroes, enemies,
+# their bars and numbers walk in front of the hills and forest differently from run to run (the
+# window runs on real time): one run in four matched 49 % of the hills' skyline at the right shift.
+MIN_FIT = 0.4
 CLEAR = rgb("232034")  # the arena camera's clear colour
 
 
@@ -91,7 +95,7 @@ def main():
         if len(edges_before) < 20 or len(edges_after) < 20:
             sys.exit(f"parallax: {name} shows no skyline ({len(edges_before)} and {len(edges_after)} edge pixels)")
         seen, fit = best_shift(edges_before, edges_after, int(world) + 20, round((1 - share) * rise))
-        if fit < 0.6 or abs(seen - expected) > TOLERANCE:
+        if fit < MIN_FIT or abs(seen - expected) > TOLERANCE:
             sys.exit(f"parallax: {name} (follows {share:.2f} of the camera) slid {seen} px ({fit:.0%} of its "
                      f"skyline), not {expected:.1f}")
         slid[name] = seen

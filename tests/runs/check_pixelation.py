@@ -32,12 +32,19 @@ HUD_LEAST = 40                     # text pixels a box must show, else the check
 TEXEL = 720 / 270                  # screen pixels per texel
 
 
-def grid_fit(pixel, box):
+def grid_fit(pixel, box, other):
     """The largest share of the box's colour edges (across, then down) that lie within half a pixel
-    of one grid of TEXEL pixels, over every offset of the grid."""
+    of one grid of TEXEL pixels, over every offset of the grid. Only edges touching a pixel that
+    differs between the two frames count: the arena's backdrop behind the heroes is drawn the same
+    in both, and its own edges are no character's."""
     x0, y0, x1, y1 = box
-    across = [x for y in range(y0, y1) for x in range(x0 + 1, x1) if pixel(x, y) != pixel(x - 1, y)]
-    down = [y for y in range(y0 + 1, y1) for x in range(x0, x1) if pixel(x, y) != pixel(x, y - 1)]
+
+    def changed(x, y):
+        return pixel(x, y) != other(x, y)
+    across = [x for y in range(y0, y1) for x in range(x0 + 1, x1)
+              if pixel(x, y) != pixel(x - 1, y) and (changed(x, y) or changed(x - 1, y))]
+    down = [y for y in range(y0 + 1, y1) for x in range(x0, x1)
+            if pixel(x, y) != pixel(x, y - 1) and (changed(x, y) or changed(x, y - 1))]
 
     def best(edges):
         if not edges:
@@ -65,10 +72,10 @@ def main():
     if stored != 1:
         sys.exit(f"pixelation: Settings.EntityPixelation is {stored!r} after the switch, not 1")
     for box in HEROES:
-        across, down = grid_fit(pixelated, box)
+        across, down = grid_fit(pixelated, box, plain)
         if across < 0.97 or down < 0.97:
             sys.exit(f"pixelation: only {across:.0%} / {down:.0%} of the hero's edges at {box} lie on the texel grid")
-        plain_across, plain_down = grid_fit(plain, box)
+        plain_across, plain_down = grid_fit(plain, box, pixelated)
         if plain_across > 0.8 and plain_down > 0.8:
             sys.exit(f"pixelation: the plain frame's hero at {box} already fits the texel grid; the check shows nothing")
     floor = differing(plain, pixelated, FLOOR)
