@@ -524,7 +524,7 @@ def hero_template(name, agent):
         {"type": "Player", "team": "Player", "speed": 8, "height": 2.9, "baseATK": 18, "cameraeffect": 1,
          "hb1": "TrainingHealthBar", "attackarea": ["BladeArea"], "SelfElement": "风",
          "ResourceTemplate": "OriselleResource", "Resource1": "oriselle/pip_full", "Resource2": "oriselle/pip_empty",
-         "portraitIndex": 2, "ebarIndex": 3},
+         "skillIcon": "oriselle/icon_skill", "ultIcon": "oriselle/icon_ult", "portraitIndex": 2, "ebarIndex": 3},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
     ]
     if not agent:
