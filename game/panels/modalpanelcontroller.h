@@ -52,6 +52,9 @@ class ModalPanelController : public engine::Component {
 
   // Whether a panel closed on this frame's Escape press (the press is then spent).
   [[nodiscard]] static bool ClosedOnEscapeThisFrame();
+  // A new run counts its frames from 0 again: a close remembered from the last run would spend the
+  // Escape of the frame with the same number (start-up hook, before the first scene load).
+  static void ResetStaticState() { escapeCloseFrame_ = -1; }
 
   void Start() override;
   void Update() override;
