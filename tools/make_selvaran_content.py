@@ -31,6 +31,7 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud_template  # noqa: E402
 from make_sounds import write_voice  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
@@ -778,20 +779,6 @@ def hud_portrait():
                                              "alignment": "UpperCenter", "raycastTarget": False}]}]}
 
 
-def update_hud(path):
-    with open(path, encoding="utf-8") as f:
-        hud = json.load(f)
-    name = "Portrait%d" % PORTRAIT_SLOT
-    portraits = next(c for c in hud["children"] if c["name"] == "Portraits")
-    portraits["children"] = [c for c in portraits["children"] if c["name"] != name] + [hud_portrait()]
-    ui = next(c for c in hud["components"] if c["type"] == "InGameUI")
-    paths = ui["Portrait"]
-    while len(paths) <= PORTRAIT_SLOT:
-        paths.append(None)
-    paths[PORTRAIT_SLOT] = "Portraits/" + name
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(hud, indent=1, ensure_ascii=False) + "\n")  # written as the menus' generator writes it
-
 
 # ------------------------------------------------------------------ sounds
 
@@ -851,7 +838,7 @@ def main():
                                  ("selvaran_transform", 0.9, transform_sound), ("selvaran_ult", 1.2, ult_sound),
                                  ("selvaran_plunge", 0.4, plunge)):
         write_wav(os.path.join(content, "sounds", name + ".wav"), seconds, voice)
-    update_hud(os.path.join(content, "templates", "HUD.json"))
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
 
 
 if __name__ == "__main__":
