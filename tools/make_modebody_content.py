@@ -18,14 +18,13 @@ ZhuJue, a swordsman in a straw hat with a katana; Peloria, an archer in a feathe
 short bow. Every frame is a 64 x 64 cell, 16 px per unit, feet at the cell's pivot. Standard
 library only; running it again gives byte-identical files.
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hud_template  # noqa: E402
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, rgba, write_json, write_sheet  # noqa: E402
 import modebody_art as art  # noqa: E402
 
 CELL = art.CELL
@@ -875,11 +874,6 @@ def update_hud(path):
 
 
 # ------------------------------------------------------------------ writing
-
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
-
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
