@@ -190,9 +190,15 @@ def gloamcaster_animation():
     clip("GloamShieldHit", ["foes/gloam_shield_hit_%d" % i for i in range(3)], 12, False)
     controller("GloamShield", [trigger("gethit")], [("Idle", "GloamShieldIdle"), ("Hit", "GloamShieldHit")],
                [any_to("Hit", cond("gethit", "if"))], [back("Hit")])
-    clip("GloamBoltFly", ["foes/gloam_bolt_%d" % i for i in range(2)], 10, True)
-    clip("GloamBoltEnd", ["foes/gloam_bolt_burst_%d" % i for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
-    controller("GloamBolt", [trigger("Destroy")], [("Fly", "GloamBoltFly"), ("End", "GloamBoltEnd")],
+    shot_animation("GloamBolt", "gloam_bolt", 10)
+
+
+def shot_animation(name, art, rate):
+    """A shot's two clips and its animator: two frames of flight looping at `rate`, then, on its
+    trigger "Destroy", a three-frame burst whose event removes it."""
+    clip(name + "Fly", ["foes/%s_%d" % (art, i) for i in range(2)], rate, True)
+    clip(name + "End", ["foes/%s_burst_%d" % (art, i) for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
+    controller(name, [trigger("Destroy")], [("Fly", name + "Fly"), ("End", name + "End")],
                [any_to("End", cond("Destroy", "if"))], [], default="Fly")
 
 
@@ -206,10 +212,7 @@ def tamsik_animation():
                [any_to("Hurt", cond("gethit", "if")), any_to("Shoot", cond("Attacking", "if"), cond("AN", "equals", 1))],
                [when("Idle", "Walk", cond("Walking", "if")), when("Walk", "Idle", cond("Walking", "ifNot")),
                 back("Shoot"), back("Hurt")])
-    clip("TamsikBallFly", ["foes/tamsik_ball_%d" % i for i in range(2)], 12, True)
-    clip("TamsikBallEnd", ["foes/tamsik_ball_burst_%d" % i for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
-    controller("TamsikBall", [trigger("Destroy")], [("Fly", "TamsikBallFly"), ("End", "TamsikBallEnd")],
-               [any_to("End", cond("Destroy", "if"))], [], default="Fly")
+    shot_animation("TamsikBall", "tamsik_ball", 12)
 
 
 def grubkin_animation():
