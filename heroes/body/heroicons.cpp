@@ -9,7 +9,11 @@ void ShowHeroIconsOnHud(const engine::GameObject* hero) {
   const GameState* gm = GameState::Current();
   HeroHud* hud = HeroHud::Current();
   if (!hero || !gm || gm->player.Get() != hero || !hud) return;
-  const HeroIcons* icons = hero->GetComponent<HeroIcons>();
-  hud->ShowSkillIcons(icons ? icons->SkillIcon() : engine::AssetRef<engine::Sprite>{},
-                      icons ? icons->UltimateIcon() : engine::AssetRef<engine::Sprite>{});
+  // A kit hero carries two: its body's and, for a kit that keeps its own pictures, its kit's.
+  for (const HeroIcons* icons : hero->GetComponents<HeroIcons>())
+    if (!icons->SkillIcon().Empty() || !icons->UltimateIcon().Empty()) {
+      hud->ShowSkillIcons(icons->SkillIcon(), icons->UltimateIcon());
+      return;
+    }
+  hud->ShowSkillIcons({}, {});
 }

@@ -11,7 +11,7 @@ class Sprite;
 // is on the field. The buttons belong to the HUD and are shared by the whole team, so every hero that
 // comes in must put its own pictures there: one that left them alone would play under the icons of
 // the hero before it. A body or kit on the hero's object derives from this class; it is looked up
-// with GetComponent<HeroIcons>() (a dynamic_cast lookup).
+// with GetComponents<HeroIcons>() (a dynamic_cast lookup); the first that names a picture is used.
 class HeroIcons {
  public:
   // The skill's picture, or an empty reference for a hero without a skill or without art for it.

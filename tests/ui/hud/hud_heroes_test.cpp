@@ -151,10 +151,10 @@ TEST_F(HudHeroes, ATeamFramesPortraitStaysInsideItsFrame) {
 }
 
 // The skill and ultimate buttons belong to the HUD and serve the whole team: whichever way a hero
-// comes in, they show its own pictures, and none at all for a hero without those moves (the training
-// heroes), never the pictures of the hero before it.
+// comes in, they show its own pictures (whichever of the three bodies it stands on), and none at all
+// for a hero without those moves (the training heroes), never the pictures of the hero before it.
 TEST_F(HudHeroes, TheSkillButtonsShowThePicturesOfTheHeroOnTheField) {
-  OpenArena({"TrainingHero", "Oriselle", "TrainingHero2", "Aerolin"});
+  OpenArena({"TrainingHero", "Oriselle", "TrainingHero2", "Aerolin", "Selvaran", "Tolvane"});
   gamemanager* gm = gamemanager::instance.Get();
   auto shown = [](const char* tag) -> std::string {
     for (GameObject* o : engine::FindGameObjectsWithTag(tag))
@@ -191,6 +191,9 @@ TEST_F(HudHeroes, TheSkillButtonsShowThePicturesOfTheHeroOnTheField) {
       {"number key 2", key(engine::KeyCode::Alpha2), "Oriselle(Clone)", "oriselle/icon_skill", "oriselle/icon_ult"},
       {"number key 3", key(engine::KeyCode::Alpha3), "TrainingHero2(Clone)", "none", "none"},
       {"number key 4", key(engine::KeyCode::Alpha4), "Aerolin(Clone)", "modebodyui/aerolin_e", "modebodyui/aerolin_q"},
+      // a kit whose pictures are its own, beside a body that has none; then a body that has them
+      {"number key 5", key(engine::KeyCode::Alpha5), "Selvaran(Clone)", "selvaran/icon_skill", "selvaran/icon_ult"},
+      {"number key 6", key(engine::KeyCode::Alpha6), "Tolvane(Clone)", "tolvanefx/icon_0", "tolvanefx/icon_1"},
       {"the touch switch button", touch, "TrainingHero(Clone)", "none", "none"},
       {"number key 2 again", key(engine::KeyCode::Alpha2), "Oriselle(Clone)", "oriselle/icon_skill", "oriselle/icon_ult"},
       {"her fall", fall, "TrainingHero2(Clone)", "none", "none"},
