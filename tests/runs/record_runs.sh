@@ -197,4 +197,8 @@ run demo-short data3 --scene EngineDemo --frames 120
 run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
 run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
 
+# --- the parallax backdrop and Oriselle's hem (windowed in .ci/run)
+run parallax-start plx-start --scene 实战演练 --frames 90 --input $runs/parallax.json
+run parallax-moved plx-moved --scene 实战演练 --frames 164 --input $runs/parallax.json
+
 echo "recorded $(find "$out" -mindepth 1 -maxdepth 1 -type d | wc -l) runs into $out"
