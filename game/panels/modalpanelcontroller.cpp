@@ -8,6 +8,7 @@
 #include "heroes/input/gameplaypanelinputlock.h"
 
 VEL_REGISTER_COMPONENT(ModalPanelController);
+VEL_STARTUP_HOOK(BeforeSceneLoad, ModalPanelController::ResetStaticState);
 
 void ModalPanelController::Reflect(engine::TypeBuilder<ModalPanelController>& t) {
   t.Field("panelRoot", &ModalPanelController::panelRoot)
