@@ -17,6 +17,7 @@
 // placed the object at the scale `size`.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -31,6 +32,7 @@ class 受击特效 : public engine::Component {
   float lifetime = 0;
   engine::Vec3 size{1, 1, 1};
   float xveloctiy = 0;
+  uint64_t handOut = 0;  // which of the pool's hand-outs shows it now (see NumberPool::ShownBy)
 
   void Summon(float t);
   void Summon() { Summon(6); }
