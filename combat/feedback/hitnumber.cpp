@@ -79,7 +79,23 @@ void 受击特效::Start() {
   DrawDrift();
 }
 
+void 受击特效::ShowText(bool on) {
+  if (auto* text = GetComponent<engine::TextRenderer>()) text->SetEnabled(on);
+  for (const auto& child : gameObject()->children())
+    if (auto* shadow = child->GetComponent<engine::TextRenderer>()) shadow->SetEnabled(on);
+}
+
+void 受击特效::Hide() {
+  if (hidden_) return;
+  hidden_ = true;
+  ShowText(false);
+}
+
 void 受击特效::Summon(float t) {
+  if (hidden_) {
+    hidden_ = false;
+    ShowText(true);
+  }
   TakeBaseSize();
   DrawDrift();
   transform()->SetLocalScale(size);
@@ -178,7 +194,7 @@ engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
   for (const auto& child : pool->gameObject()->children()) {
     if (!child->activeSelf()) continue;
     auto* other = child->GetComponent<受击特效>();
-    if (!other || other == this || other->TimeLeft() <= 0) continue;
+    if (!other || other == this || other->hidden_ || other->TimeLeft() <= 0) continue;
     const engine::Vec3 q = other->transform()->position();
     if (!(std::fabs(q.x - placed.x) < kOutOfReach && std::fabs(q.y - placed.y) < kOutOfReach)) continue;
     const ShownNumber n{q, half + other->HalfExtent() + engine::Vec2{kGap, kGap}, std::min(mine, other->TimeLeft()),

@@ -23,8 +23,7 @@ engine::GameObject* NumberPool::GetFromPool(ShownBy& by) {
   const size_t slot = by.oldest;
   if (engine::GameObject* old = by.objects[slot].Get();
       old && old->activeSelf() && HandOutOf(old) == by.handOuts[slot]) {
-    if (auto* motion = old->GetComponent<受击特效>()) motion->ReturnToPoor();
-    else ReturnPool(old);
+    if (auto* motion = old->GetComponent<受击特效>()) motion->Hide();
   }
   engine::GameObject* o = GetFromPool();
   auto* motion = o ? o->GetComponent<受击特效>() : nullptr;

@@ -4,9 +4,12 @@
 // its TextRenderer, places it and calls 受击特效::Summon.
 //
 // A body shows at most kMostPerBody of them at once: taking one more for a body that has that many
-// up sends its oldest back first. A body struck many times a second so shows its latest blows,
-// each one readable, instead of a heap nobody can read (and a fight with hundreds of blows a
-// second keeps a bounded number of them up).
+// up hides its oldest first. A body struck many times a second so shows its latest blows, each one
+// readable, instead of a heap nobody can read (and a fight with hundreds of blows a second keeps a
+// bounded number of them in the placement search). The hidden one still floats out its time and
+// comes back when it would have: the pool hands out and makes its objects exactly as it would
+// without the limit, so what a number draws from the random sequence at its first use stays where
+// it was in a fight.
 //
 // Lifecycle: on Awake the pool becomes the scene's `instance` (the newest replaces an older one)
 // and fills once; an empty pool refills by `Count` (one object when `Count` is 0). Never trimmed.
@@ -40,7 +43,7 @@ class NumberPool : public engine::Component {
 
   // A pooled object, shown; nullptr only without a template.
   engine::GameObject* GetFromPool();
-  // The same for a body: first sends back the body's oldest still shown when it has kMostPerBody up.
+  // The same for a body: first hides the body's oldest still shown when it has kMostPerBody up.
   engine::GameObject* GetFromPool(ShownBy& by);
   // The hand-out an object shown by the pool came from (0 for one never handed out).
   [[nodiscard]] static uint64_t HandOutOf(const engine::GameObject* o);

@@ -128,8 +128,7 @@ TEST_F(TemplatePoolTest, AHitSparkIsReusedOnTheNextBodyStruck) {
   ASSERT_NE(particles, nullptr);
   Frames(1);
   EXPECT_GT(particles->particleCount(), 0) << "its burst shows";
-  const float life = SecondsUntilHidden(copy, 2);
-  ASSERT_LT(life, 2) << "spent, it hides";
+  ASSERT_LT(SecondsUntilHidden(copy, 2), 2) << "spent, it hides";
   EXPECT_EQ(TemplatePool::Of(scene)->Waiting(spark), 1u);
 
   second->gethit(5, 1, 0, Element::无);
@@ -140,7 +139,11 @@ TEST_F(TemplatePoolTest, AHitSparkIsReusedOnTheNextBodyStruck) {
   EXPECT_FLOAT_EQ(copy->transform()->localPosition().y, local.y) << "at the template's place on the body";
   Frames(1);
   EXPECT_GT(particles->particleCount(), 0) << "the burst plays again";
-  EXPECT_NEAR(SecondsUntilHidden(copy, 2), life, 1.5f / 60);
+  // Its whole burst again: the system's 0.2 s, then its particles' own lives (drawn anew).
+  const float again = SecondsUntilHidden(copy, 2);
+  EXPECT_GE(again, 0.2f);
+  EXPECT_LE(again, 0.2f + 0.28f + 2.0f / 60);
+  EXPECT_EQ(TemplatePool::Of(scene)->Waiting(spark), 1u);
 }
 
 TEST_F(TemplatePoolTest, DestroyStillRemovesWhatNoPoolMade) {
