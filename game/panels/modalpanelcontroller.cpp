@@ -30,6 +30,8 @@ float SquaredDistance(engine::Vec3 a, engine::Vec3 b) {
 
 bool ModalPanelController::ClosedOnEscapeThisFrame() { return escapeCloseFrame_ == engine::Time::frameCount(); }
 
+void ModalPanelController::NoteClosedOnEscape() { escapeCloseFrame_ = engine::Time::frameCount(); }
+
 // ------------------------------------------------------------------ lifecycle
 
 void ModalPanelController::Start() {
@@ -41,7 +43,7 @@ void ModalPanelController::Start() {
 
 void ModalPanelController::Update() {
   if (isOpen && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-    escapeCloseFrame_ = engine::Time::frameCount();
+    NoteClosedOnEscape();
     ClosePanel();
   }
   const bool alt = engine::Input::GetKey(engine::KeyCode::LeftAlt) || engine::Input::GetKey(engine::KeyCode::RightAlt);

@@ -52,6 +52,9 @@ class ModalPanelController : public engine::Component {
 
   // Whether a panel closed on this frame's Escape press (the press is then spent).
   [[nodiscard]] static bool ClosedOnEscapeThisFrame();
+  // Spends this frame's Escape press for a panel of another kind that it closed (the challenge
+  // list, the team picker), so the pause menu does not open on the same press.
+  static void NoteClosedOnEscape();
 
   void Start() override;
   void Update() override;

@@ -59,7 +59,7 @@ float Contrast(engine::Color a, engine::Color b) {
 }
 
 TEST_F(HudHeroes, ThePortraitNamesTheHeroOnTheFieldByItsOwnName) {
-  OpenArena({"TrainingHero", "TrainingHero2", "NewBehaviourScript", "Aerolin"});
+  OpenArena({"TrainingHero", "TrainingHero2", "NewBehaviourScript", "Aerolin", "ZhuJue"});
   gamemanager* gm = gamemanager::instance.Get();
   struct Case {
     int slot;
@@ -70,6 +70,7 @@ TEST_F(HudHeroes, ThePortraitNamesTheHeroOnTheFieldByItsOwnName) {
                         {2, "TrainingHero2(Clone)", "Sevrin"},
                         {3, "NewBehaviourScript(Clone)", "Pyrran"},
                         {4, "Aerolin(Clone)", "Aerolin"},
+                        {5, "ZhuJue(Clone)", "Tarsen"},  // its template's name is a code word
                         {1, "TrainingHero(Clone)", "Cadrel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hero);
