@@ -32,6 +32,7 @@
 #include "combat/body/buffs.h"
 #include "combat/body/clipwright.h"
 #include "combat/body/element_react.h"
+#include "combat/feedback/numberpool.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
 #include "combat/feel/gameplaytimescale.h"
@@ -364,6 +365,7 @@ class Mainbehavier : public Kelm::Clipwright::Clipwright {
 
  private:
   engine::RoutineHandle stopParryRoutine_;
+  NumberPool::ShownBy shownNumbers_;  // the numbers and words it has up
 };
 
 VEL_ENUM(Mainbehavier::Element, {"无", 0}, {"火", 1}, {"冰", 2}, {"雷", 3}, {"水", 4}, {"风", 5}, {"岩", 6},

@@ -242,7 +242,7 @@ void Mainbehavier::SetFrozenLook(float froze) {
 // summon puts the pool's size back, so the word is halved after it.
 void Mainbehavier::ShowReactionWord(const std::string& word, Element e) {
   NumberPool* pool = NumberPool::instance.Get();
-  engine::GameObject* n = pool ? pool->GetFromPool() : nullptr;
+  engine::GameObject* n = pool ? pool->GetFromPool(shownNumbers_) : nullptr;
   if (!n) return;
   const engine::Vec3 p = transform()->position();
   n->transform()->SetPosition({p.x, p.y + 1, p.z});

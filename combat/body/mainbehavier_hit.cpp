@@ -9,6 +9,7 @@
 #include "combat/feedback/healthbar.h"
 #include "combat/feedback/hitnumber.h"
 #include "combat/body/mainbehavier.h"
+#include "combat/fx/templatepool.h"
 #include "combat/feedback/numberpool.h"
 #include "combat/feedback/simpleflash.h"
 #include "engine/anim/animator.h"
@@ -30,9 +31,10 @@ engine::Color NumberColour(Mainbehavier::Element e) {
 }
 
 // A floating text from the scene's number pool at `at`; nullptr when the scene has no pool.
-engine::GameObject* TakeNumber(engine::Vec3 at, const std::string& text, engine::Color colour) {
+engine::GameObject* TakeNumber(NumberPool::ShownBy& by, engine::Vec3 at, const std::string& text,
+                               engine::Color colour) {
   NumberPool* pool = NumberPool::instance.Get();
-  engine::GameObject* n = pool ? pool->GetFromPool() : nullptr;
+  engine::GameObject* n = pool ? pool->GetFromPool(by) : nullptr;
   if (!n) return nullptr;
   n->transform()->SetPosition(at);
   if (auto* label = n->GetComponent<engine::TextRenderer>()) {
@@ -181,17 +183,18 @@ void Mainbehavier::ShowDamageText(bool immune, float damage, Element element) {
   const engine::Vec3 at = Position();
   if (immune) {
     // Half the size of a damage number; the summon puts the pool's size back, so it comes after.
-    engine::GameObject* n = TakeNumber(at, "免疫", kImmuneGrey);
+    engine::GameObject* n = TakeNumber(shownNumbers_, at, "免疫", kImmuneGrey);
     if (!n) return;
     Summon(n, 5);
     n->transform()->SetLocalScale(n->transform()->localScale() * 0.5f);
   } else if (damage != 0 && CType != CreatureType::NoUI) {
-    Summon(TakeNumber(at, std::to_string(static_cast<int>(damage)), NumberColour(element)));
+    Summon(TakeNumber(shownNumbers_, at, std::to_string(static_cast<int>(damage)), NumberColour(element)));
   }
 }
 
 // The hit effects are children of the body and appear on it: the electro effect at the aim point,
-// the others at the template's offset from the body.
+// the others at the template's offset from the body. The common one plays on every blow, so it
+// comes from the scene's pool rather than being made and dropped each time.
 void Mainbehavier::PlayHitEffect(Element element, hitmode hm) {
   engine::InstantiateParams p;
   p.parent = gameObject();
@@ -203,7 +206,11 @@ void Mainbehavier::PlayHitEffect(Element element, hitmode hm) {
   } else if (element == Element::超载) {
     camerashake(2);
   } else {
-    if (gethiteffect[0]) engine::Instantiate(gethiteffect[0], p);
+    if (gethiteffect[0]) {
+      TemplatePool* pool = TemplatePool::Of(gameObject()->scene());
+      if (pool) pool->TakeOn(gethiteffect[0], gameObject());
+      else engine::Instantiate(gethiteffect[0], p);
+    }
     camerashake(hm == hitmode::z重击 ? 2.0f : 1.0f);
   }
 }
@@ -281,7 +288,9 @@ void Mainbehavier::getdamage(float dam, Element element) {
   health -= damage;
   ReportTeamHealth();
   const engine::Vec3 p = Position();
-  Summon(TakeNumber({p.x, p.y + 2, p.z}, std::to_string(static_cast<int>(damage)), NumberColour(element)), 1);
+  Summon(TakeNumber(shownNumbers_, {p.x, p.y + 2, p.z}, std::to_string(static_cast<int>(damage)),
+                    NumberColour(element)),
+         1);
 }
 
 // ------------------------------------------------------------------ vulnerability

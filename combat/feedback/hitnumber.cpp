@@ -1,6 +1,7 @@
 #include "combat/feedback/hitnumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -78,7 +79,23 @@ void 受击特效::Start() {
   DrawDrift();
 }
 
+void 受击特效::ShowText(bool on) {
+  if (auto* text = GetComponent<engine::TextRenderer>()) text->SetEnabled(on);
+  for (const auto& child : gameObject()->children())
+    if (auto* shadow = child->GetComponent<engine::TextRenderer>()) shadow->SetEnabled(on);
+}
+
+void 受击特效::Hide() {
+  if (hidden_) return;
+  hidden_ = true;
+  ShowText(false);
+}
+
 void 受击特效::Summon(float t) {
+  if (hidden_) {
+    hidden_ = false;
+    ShowText(true);
+  }
   TakeBaseSize();
   DrawDrift();
   transform()->SetLocalScale(size);
@@ -152,9 +169,11 @@ std::vector<ShownNumber>& ShownScratch() {
   static std::vector<ShownNumber> shown;
   return shown;
 }
-std::vector<ShownNumber>& RowScratch() {
-  static std::vector<ShownNumber> row;
-  return row;
+// Far more starts a side than the search area holds (13 across, 17 up).
+constexpr size_t kMostStarts = 24;
+std::array<std::array<float, kMostStarts>, kMostStarts>& StartSums() {
+  static std::array<std::array<float, kMostStarts>, kMostStarts> sums;
+  return sums;
 }
 
 }  // namespace
@@ -175,7 +194,7 @@ engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
   for (const auto& child : pool->gameObject()->children()) {
     if (!child->activeSelf()) continue;
     auto* other = child->GetComponent<受击特效>();
-    if (!other || other == this || other->TimeLeft() <= 0) continue;
+    if (!other || other == this || other->hidden_ || other->TimeLeft() <= 0) continue;
     const engine::Vec3 q = other->transform()->position();
     if (!(std::fabs(q.x - placed.x) < kOutOfReach && std::fabs(q.y - placed.y) < kOutOfReach)) continue;
     const ShownNumber n{q, half + other->HalfExtent() + engine::Vec2{kGap, kGap}, std::min(mine, other->TimeLeft()),
@@ -199,25 +218,50 @@ engine::Vec2 受击特效::ClearStart(engine::Vec2 placed, engine::Vec2 drawn) {
   };
   float least = covering(drawn, shown, std::numeric_limits<float>::infinity());
   if (least == 0) return drawn;
+  // The starts tried, row by row from the lowest and left to right, as the search walks them.
+  std::array<float, kMostStarts> xs{}, ys{};
+  size_t columns = 0, rows = 0;
+  for (float x = placed.x - kMostAside; x <= placed.x + kMostAside + 1e-4f && columns < kMostStarts; x += kStartStep)
+    xs[columns++] = x;
+  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f && rows < kMostStarts;
+       y += kStartStep)
+    ys[rows++] = y;
+  // What each start covers, summed number by number in the order `covering` adds them: each shown
+  // number adds to the starts it can reach, its sideways and upward spans worked out once per
+  // column and per row instead of once per start.
+  std::array<std::array<float, kMostStarts>, kMostStarts>& sums = StartSums();
+  for (size_t j = 0; j < rows; ++j) sums[j].fill(0);
+  std::array<Span, kMostStarts> side{}, up{};
+  std::array<bool, kMostStarts> sideNear{}, upNear{};
+  for (const ShownNumber& n : shown) {
+    for (size_t i = 0; i < columns; ++i) {
+      sideNear[i] = MayCover(xs[i], xs[i], n.at.x, n.drift, n.reach.x, n.together);
+      if (sideNear[i]) side[i] = While(xs[i] - n.at.x, n.drift, n.reach.x, n.together);
+    }
+    for (size_t j = 0; j < rows; ++j) {
+      upNear[j] = MayCover(ys[j], ys[j], n.at.y, n.rise, n.reach.y, n.together);
+      if (upNear[j]) up[j] = While(ys[j] - n.at.y, n.rise, n.reach.y, n.together);
+    }
+    for (size_t j = 0; j < rows; ++j) {
+      if (!upNear[j]) continue;
+      for (size_t i = 0; i < columns; ++i)
+        if (sideNear[i])
+          sums[j][i] += std::max(0.0f, std::min(side[i].hi, up[j].hi) - std::max(side[i].lo, up[j].lo));
+    }
+  }
   engine::Vec2 best = drawn;
   float bestShift = 0;
-  std::vector<ShownNumber>& row = RowScratch();
-  for (float y = placed.y + kSpreadLow; y <= placed.y + kSpreadHigh + kMostRaise + 1e-4f; y += kStartStep) {
-    // The numbers a start of this height may cover, in the same order.
-    row.clear();
-    for (const ShownNumber& n : shown)
-      if (MayCover(y, y, n.at.y, n.rise, n.reach.y, n.together)) row.push_back(n);
-    for (float x = placed.x - kMostAside; x <= placed.x + kMostAside + 1e-4f; x += kStartStep) {
-      const engine::Vec2 from{x, y};
-      const float shift = std::fabs(x - drawn.x) + std::fabs(y - drawn.y);
-      const float c = covering(from, row, least);
+  for (size_t j = 0; j < rows; ++j)
+    for (size_t i = 0; i < columns; ++i) {
+      const engine::Vec2 from{xs[i], ys[j]};
+      const float shift = std::fabs(from.x - drawn.x) + std::fabs(from.y - drawn.y);
+      const float c = sums[j][i];
       if (c < least || (c == least && shift < bestShift)) {
         least = c;
         best = from;
         bestShift = shift;
       }
     }
-  }
   return best;
 }
 

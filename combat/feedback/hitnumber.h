@@ -17,6 +17,7 @@
 // placed the object at the scale `size`.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -31,10 +32,15 @@ class 受击特效 : public engine::Component {
   float lifetime = 0;
   engine::Vec3 size{1, 1, 1};
   float xveloctiy = 0;
+  uint64_t handOut = 0;  // which of the pool's hand-outs shows it now (see NumberPool::ShownBy)
 
   void Summon(float t);
   void Summon() { Summon(6); }
   void ReturnToPoor();
+  // Stops drawing it (the text and its shadow) for the rest of this use; it floats on unseen and
+  // goes back at its time. The next Summon shows it again.
+  void Hide();
+  [[nodiscard]] bool hidden() const { return hidden_; }
   // Seconds of physics time this use still shows.
   [[nodiscard]] float TimeLeft() const { return 0.1f + lifetime * 0.1f - Key; }
   // Half the width and height, in world units, of the box the text may cover from now until it
@@ -53,6 +59,8 @@ class 受击特效 : public engine::Component {
   engine::Vec2 ClearStart(engine::Vec2 placed, engine::Vec2 drawn);
   bool sized_ = false;
   bool drifted_ = false;
+  bool hidden_ = false;
+  void ShowText(bool on);
   int baseOrder_ = 0;             // the template's sorting order of the text
   engine::Vec2 textHalf_{0, 0};   // half the text box at scale 1, measured at each Summon
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -37,14 +39,7 @@ engine::GameObject* TemplatePool::Take(const engine::AssetRef<engine::Template>&
     p.rotation = rotation;
     engine::GameObject* o = engine::Instantiate(templ, p);
     if (!o) return nullptr;
-    auto* mark = o->AddComponent<PooledCopy>();
-    mark->pool = this;
-    mark->source = source;
-    if (auto* s = o->GetComponent<engine::SpriteRenderer>()) {
-      mark->spriteColor = s->color;
-      mark->hadMaterialColor = s->material()->HasProperty(kColorProperty);
-      mark->materialColor = s->material()->GetColor(kColorProperty);
-    }
+    Mark(o, source);
     return o;
   }
   engine::GameObject* o = q.front().Get();
@@ -54,6 +49,60 @@ engine::GameObject* TemplatePool::Take(const engine::AssetRef<engine::Template>&
   o->SetActive(true);
   if (auto* a = o->GetComponent<engine::Animator>()) a->Rebind();  // plays from its first frame again
   return o;
+}
+
+void TemplatePool::Mark(engine::GameObject* o, const engine::Template* source) {
+  auto* mark = o->AddComponent<PooledCopy>();
+  mark->pool = this;
+  mark->source = source;
+  if (auto* s = o->GetComponent<engine::SpriteRenderer>()) {
+    mark->spriteColor = s->color;
+    mark->hadMaterialColor = s->material()->HasProperty(kColorProperty);
+    mark->materialColor = s->material()->GetColor(kColorProperty);
+  }
+}
+
+engine::GameObject* TemplatePool::TakeOn(const engine::AssetRef<engine::Template>& templ, engine::GameObject* parent) {
+  const engine::Template* source = templ.Get();
+  if (!source || !parent) return nullptr;
+  pooled_objects::Queue& q = waiting_[source];
+  q.RemoveGone();
+  if (q.empty()) {
+    engine::InstantiateParams p;
+    p.parent = parent;
+    p.worldPositionStays = true;
+    engine::GameObject* o = engine::Instantiate(templ, p);
+    if (!o) return nullptr;
+    Mark(o, source);
+    // Spent, it hides instead of going: the hiding hands it back (PooledCopy::OnDisable).
+    if (auto* ps = o->GetComponent<engine::ParticleSystem>();
+        ps && ps->stopAction == engine::ParticleSystemStopAction::Destroy) {
+      ps->stopAction = engine::ParticleSystemStopAction::Disable;
+      o->GetComponent<PooledCopy>()->returnsWhenSpent = true;
+    }
+    return o;
+  }
+  engine::GameObject* o = q.front().Get();
+  q.pop_front();
+  o->SetParent(parent, false);
+  const engine::Transform* pose = source->root()->transform();
+  o->transform()->SetLocalPosition(pose->localPosition());
+  o->transform()->SetLocalRotation(pose->localRotation());
+  o->transform()->SetLocalScale(pose->localScale());
+  o->SetActive(true);
+  // Waking again does not replay what plays on waking: a reused copy starts its effect anew.
+  if (auto* a = o->GetComponent<engine::Animator>()) a->Rebind();
+  if (auto* ps = o->GetComponent<engine::ParticleSystem>(); ps && ps->playOnAwake) {
+    ps->Clear();
+    ps->Play();
+  }
+  if (auto* sound = o->GetComponent<engine::AudioSource>(); sound && sound->playOnAwake) sound->Play();
+  return o;
+}
+
+void PooledCopy::OnDisable() {
+  // Only its own hiding (its particles spent): a parent going dark leaves it where it is.
+  if (returnsWhenSpent && !gameObject()->activeSelf()) TemplatePool::Return(gameObject());
 }
 
 bool TemplatePool::Return(engine::GameObject* o) {

@@ -235,13 +235,13 @@ bool 飞剑射弹::TryMoveAndStop(engine::Vec2 moveDir, float moveDistance) {
   engine::ContactFilter2D walls;
   walls.useTriggers = false;
   walls.SetLayerMask(bulletGround);
-  std::array<engine::RaycastHit2D, 1> first{};
-  if (c->Cast(moveDir, walls, std::span<engine::RaycastHit2D>(first), moveDistance) == 0) {
-    HitEnemiesAlongMove(moveDir, moveDistance);
-    return false;
-  }
-  const float d = first[0].distance;
-  HitEnemiesAlongMove(moveDir, d);  // creatures beyond the wall are spared
+  // One sweep finds the wall and the creatures before it (those beyond the wall are spared).
+  engine::RaycastHit2D wall;
+  const int n = c->CastUntil(moveDir, walls, wall, std::span<engine::RaycastHit2D>(moveHits), moveDistance,
+                             Strikable());
+  for (int i = 0; i < n; ++i) TryHitEnemy(moveHits[static_cast<size_t>(i)].collider);
+  if (!wall) return false;
+  const float d = wall.distance;
   const engine::Vec2 at = Here() + moveDir * d;
   MoveBy(moveDir * d);
   StopAtWall(at);
@@ -259,22 +259,32 @@ void 飞剑射弹::HitEnemiesAlongMove(engine::Vec2 moveDir, float moveDistance)
   const engine::Collider2D* c = bulletCollider.Get();
   if (moveDistance <= 0 || !c) return;
   const int n = c->Cast(moveDir, engine::ContactFilter2D::NoFilter(), std::span<engine::RaycastHit2D>(moveHits),
-                        moveDistance);
+                        moveDistance, Strikable());
   for (int i = 0; i < n; ++i) TryHitEnemy(moveHits[static_cast<size_t>(i)].collider);
 }
 
-void 飞剑射弹::TryHitEnemy(engine::Collider2D* collision) {
-  if (!enabled() || !collision || collision == bulletCollider.Get()) return;
+// Among the other projectiles in a swarm, most of what a sweep finds is nothing a sword strikes:
+// those are left out before their exact test (the nearest kMoveHits rule still counts them).
+飞剑射弹::StrikableTest 飞剑射弹::Strikable() const { return StrikableTest{this}; }
+
+Mainbehavier* 飞剑射弹::HittableBody(engine::Collider2D* collision) const {
+  if (!collision || collision == bulletCollider.Get()) return nullptr;
   Mainbehavier* body = collision->gameObject()->GetComponentInParent<Mainbehavier>();
-  if (!body) return;
+  if (!body) return nullptr;
   engine::GameObject* ownerObject = owner.Get();
-  if (ownerObject && body->gameObject() == ownerObject) return;
+  if (ownerObject && body->gameObject() == ownerObject) return nullptr;
   const bool tagged = IsBlank(enemytag) || collision->gameObject()->CompareTag(enemytag) ||
                       body->gameObject()->CompareTag(enemytag);
   const Mainbehavier* ownerBody = ownerObject ? ownerObject->GetComponentInParent<Mainbehavier>() : nullptr;
-  if (ownerBody && AreAllies(ownerBody->team, body->team)) return;
-  if (!ownerBody && !tagged) return;
-  if (!RemembersHit(body->GetInstanceID())) return;
+  if (ownerBody && AreAllies(ownerBody->team, body->team)) return nullptr;
+  if (!ownerBody && !tagged) return nullptr;
+  return body;
+}
+
+void 飞剑射弹::TryHitEnemy(engine::Collider2D* collision) {
+  if (!enabled()) return;
+  Mainbehavier* body = HittableBody(collision);
+  if (!body || !RemembersHit(body->GetInstanceID())) return;
   Remember(body->gameObject());
   attackTarget(body);
 }

@@ -79,6 +79,18 @@ class 飞剑射弹 : public BulletCode {
   bool TryMoveAndStop(engine::Vec2 moveDir, float moveDistance);
   void HitEnemiesAlongMove(engine::Vec2 moveDir, float moveDistance);
   void TryHitEnemy(engine::Collider2D* collision);
+  // The body behind `collision` when the sword may strike it at all (not its own collider or
+  // owner, not an ally, tagged as its prey when it has no owner's side); whether it was struck
+  // already is not asked.
+  [[nodiscard]] Mainbehavier* HittableBody(engine::Collider2D* collision) const;
+  // HittableBody as a sweep's question.
+  struct StrikableTest {
+    const 飞剑射弹* sword;
+    bool operator()(const engine::Collider2D* c) const {
+      return sword->HittableBody(const_cast<engine::Collider2D*>(c)) != nullptr;
+    }
+  };
+  [[nodiscard]] StrikableTest Strikable() const;
   [[nodiscard]] static bool AreAllies(Team first, Team second);
 
   // ---------------------------------------------------------------- engine hooks

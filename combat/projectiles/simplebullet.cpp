@@ -97,8 +97,14 @@ void NormalBullet::SweepForTargets(engine::Vec2 start, engine::Vec2 movement) {
   const float length = movement.Length();
   if (length <= 0 || hitnum <= 0) return;
   if (sweep_.capacity() == 0) sweep_.reserve(hit_helpers::kTypicalTargets);  // once, at the first sweep
+  // Only what carries the prey's tag and a body can be struck: the rest of the swarm the sweep
+  // crosses is never tested exactly.
+  const auto prey = [this](const engine::Collider2D* c) {
+    engine::GameObject* o = c->gameObject();
+    return o->CompareTag(enemytag) && o->GetComponentInParent<Mainbehavier>() != nullptr;
+  };
   engine::Physics2D::CircleCastAll(start, SweepRadius(), movement / length, length, engine::kDefaultRaycastLayers,
-                                   sweep_);
+                                   sweep_, prey);
   for (const engine::RaycastHit2D& h : sweep_)
     if (TryHitTarget(h.collider) && hitnum <= 0) break;
 }

@@ -166,8 +166,32 @@ int Collider2D::Cast(Vec2 direction, const ContactFilter2D& filter, std::vector<
 
 int Collider2D::Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results,
                      float distance) const {
+  return Cast(direction, filter, results, distance, ColliderTest{});
+}
+
+int Collider2D::CastUntil(Vec2 direction, const ContactFilter2D& stop, RaycastHit2D& stopHit,
+                          std::span<RaycastHit2D> results, float distance, ColliderTest accept) const {
   static std::vector<RaycastHit2D> all;  // every hit of the sweep; its capacity is kept
-  const int found = Cast(direction, filter, all, distance);
+  all.clear();
+  stopHit = {};
+  PhysicsScene* s = binding_->scene;
+  if (!s) return 0;
+  s->Flush();
+  const int found = s->CastColliderUntil(this, direction, stop, stopHit, all, distance, accept, results.size());
+  const int kept = std::min(found, static_cast<int>(results.size()));
+  std::copy_n(all.begin(), kept, results.begin());
+  all.clear();
+  return kept;
+}
+
+int Collider2D::Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results, float distance,
+                     ColliderTest accept) const {
+  static std::vector<RaycastHit2D> all;  // every hit of the sweep; its capacity is kept
+  all.clear();
+  PhysicsScene* s = binding_->scene;
+  if (!s) return 0;
+  s->Flush();
+  const int found = s->CastCollider(this, direction, filter, all, distance, accept, results.size());
   const int kept = std::min(found, static_cast<int>(results.size()));
   std::copy_n(all.begin(), kept, results.begin());
   all.clear();

@@ -86,6 +86,17 @@ class Collider2D : public Component {
   // farther ones are dropped. Returns how many were written. Allocates nothing once warmed up.
   int Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results,
            float distance = kInfinity) const;
+  // Of the nearest results.size() hits of the form above, the ones `accept` takes, in order (what
+  // a caller keeps that skips the refused ones itself). Whenever every collider the sweep may hit
+  // fits in the buffer, the refused ones are left out before their exact test.
+  int Cast(Vec2 direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results, float distance,
+           ColliderTest accept) const;
+  // A sweep that something stops: the nearest hit `stop` takes goes into `stopHit` (left empty
+  // when nothing stops it), and `results` gets what the form above finds with no filter along the
+  // way up to that hit (the whole `distance` when nothing stops it). The same as the two sweeps
+  // made one after the other, at the cost of one search of the world when nothing stops it.
+  int CastUntil(Vec2 direction, const ContactFilter2D& stop, RaycastHit2D& stopHit, std::span<RaycastHit2D> results,
+                float distance, ColliderTest accept) const;
 
   void Awake() override;
   void OnEnable() override;

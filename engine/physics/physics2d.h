@@ -14,6 +14,7 @@
 
 #include <array>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -65,6 +66,25 @@ struct RaycastHit2D {
   float fraction = 0;  // distance / the query's distance (0 for an unbounded query)
   explicit operator bool() const { return collider != nullptr; }
   [[nodiscard]] Transform* transform() const;
+};
+
+// A question a cast asks of each collider its broad phase finds, before the exact shape test: a
+// collider it refuses costs the cast nothing more and is never reported. It points at the caller's
+// callable (anything taking a const Collider2D* and returning bool), which must outlive the cast.
+class ColliderTest {
+ public:
+  ColliderTest() = default;
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, ColliderTest>)
+  ColliderTest(const F& f)  // NOLINT: a lambda at the call site reads best
+      : test_([](const void* context, const Collider2D* c) { return (*static_cast<const F*>(context))(c); }),
+        context_(&f) {}
+  explicit operator bool() const { return test_ != nullptr; }
+  bool operator()(const Collider2D* c) const { return test_(context_, c); }
+
+ private:
+  bool (*test_)(const void*, const Collider2D*) = nullptr;
+  const void* context_ = nullptr;
 };
 
 // Which colliders a collider cast reports. A default filter skips triggers and sees every layer.
@@ -162,6 +182,10 @@ class Physics2D {
                                                                QueryMask mask = kDefaultRaycastLayers);
   static int CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, QueryMask mask,
                            std::vector<RaycastHit2D>& results);
+  // The same sweep reporting only the colliders `accept` takes (the others are never tested
+  // exactly): the hits of the form above that `accept` takes, in the same order.
+  static int CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, QueryMask mask,
+                           std::vector<RaycastHit2D>& results, ColliderTest accept);
   [[nodiscard]] static RaycastHit2D BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direction,
                                             float distance = kInfinity, QueryMask mask = kDefaultRaycastLayers);
   [[nodiscard]] static std::vector<RaycastHit2D> BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction,

@@ -255,40 +255,81 @@ struct CapsuleProxy {
 
 // --- shape casts (shared with Collider2D::Cast)
 
-void CastProxy(PhysicsScene& ps, const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance,
-               const QueryFilter& f, std::vector<RaycastHit2D>& out) {
-  const Vec2 d = direction.Normalized();
-  const float length = d == Vec2{} || std::isnan(distance) ? 0 : std::clamp(distance, 0.0f, kMaxQueryDistance);
-  const b2Vec2 travel = ToB2(d * length);
-  b2AABB box = ProxyBox(proxy, xf);
-  b2AABB end = box;
-  end.lowerBound += travel;
-  end.upperBound += travel;
-  box.Combine(end);
+// A sweep of a query shape: its direction, length and travel, and the box it passes through.
+struct Sweep {
+  Vec2 d;
+  float length = 0;
+  b2Vec2 travel;
+  b2AABB box;
+};
+
+Sweep MakeSweep(const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance) {
+  Sweep w;
+  w.d = direction.Normalized();
+  w.length = w.d == Vec2{} || std::isnan(distance) ? 0 : std::clamp(distance, 0.0f, kMaxQueryDistance);
+  w.travel = ToB2(w.d * w.length);
+  w.box = ProxyBox(proxy, xf);
+  b2AABB end = w.box;
+  end.lowerBound += w.travel;
+  end.upperBound += w.travel;
+  w.box.Combine(end);
+  return w;
+}
+
+// The exact tests of a sweep against its candidates, in their order.
+void TestCandidates(const std::vector<b2Fixture*>& candidates, const b2DistanceProxy& proxy, const b2Transform& xf,
+                    const Sweep& w, float distance, std::vector<RaycastHit2D>& out) {
   const Vec2 origin = FromB2(xf.p);
-  for (b2Fixture* fx : Candidates(ps, box, f)) {
+  for (b2Fixture* fx : candidates) {
     b2DistanceProxy target;
     SetQueryProxy(target, *fx->GetShape(), 0);
     const b2Transform& xfTarget = fx->GetBody()->GetTransform();
     Collider2D* c = ColliderOf(fx);
     if (ProxiesOverlap(proxy, xf, target, xfTarget)) {
-      if (Physics2D::queriesStartInColliders) AddHit(out, MakeHit(c, origin, -d, origin, 0, distance));
+      if (Physics2D::queriesStartInColliders) AddHit(out, MakeHit(c, origin, -w.d, origin, 0, distance));
       continue;
     }
-    if (length <= 0) continue;
+    if (w.length <= 0) continue;
     b2ShapeCastInput in;
     in.proxyA = target;
     in.proxyB = proxy;
     in.transformA = xfTarget;
     in.transformB = xf;
-    in.translationB = travel;
+    in.translationB = w.travel;
     b2ShapeCastOutput hit;
     if (!b2ShapeCast(&hit, &in) || hit.lambda > 1) continue;
     b2Vec2 n = hit.normal;
-    if (b2Dot(n, travel) > 0) n = -n;  // face back toward the caster
-    AddHit(out, MakeHit(c, FromB2(hit.point), {n.x, n.y}, FromB2(xf.p + hit.lambda * travel), hit.lambda * length,
+    if (b2Dot(n, w.travel) > 0) n = -n;  // face back toward the caster
+    AddHit(out, MakeHit(c, FromB2(hit.point), {n.x, n.y}, FromB2(xf.p + hit.lambda * w.travel), hit.lambda * w.length,
                         distance));
   }
+}
+
+// `accept` (when set) is asked of the candidates before their exact tests, provided at most `keep`
+// of them were found: then no hit could fall beyond the nearest `keep`, and leaving the refused
+// out changes nothing of what is kept. Returns whether it was asked (true also without one); when
+// it was not, the caller keeps the nearest `keep` hits and drops the refused ones itself.
+bool AskEarly(std::vector<b2Fixture*>& candidates, ColliderTest accept, size_t keep) {
+  if (!accept) return true;
+  if (candidates.size() > keep) return false;
+  std::erase_if(candidates, [&accept](const b2Fixture* fx) { return !accept(ColliderOf(fx)); });
+  return true;
+}
+
+bool CastProxy(PhysicsScene& ps, const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance,
+               const QueryFilter& f, std::vector<RaycastHit2D>& out, ColliderTest accept = {},
+               size_t keep = SIZE_MAX) {
+  const Sweep w = MakeSweep(proxy, xf, direction, distance);
+  std::vector<b2Fixture*>& candidates = Candidates(ps, w.box, f);
+  const bool asked = AskEarly(candidates, accept, keep);
+  TestCandidates(candidates, proxy, xf, w, distance, out);
+  return asked;
+}
+
+// The nearest `keep` hits, less those `accept` refuses.
+void KeepAccepted(std::vector<RaycastHit2D>& hits, ColliderTest accept, size_t keep) {
+  if (hits.size() > keep) hits.resize(keep);
+  std::erase_if(hits, [&accept](const RaycastHit2D& h) { return !accept(h.collider); });
 }
 
 }  // namespace
@@ -296,18 +337,71 @@ void CastProxy(PhysicsScene& ps, const b2DistanceProxy& proxy, const b2Transform
 namespace physics_detail {
 
 int PhysicsScene::CastCollider(const Collider2D* c, Vec2 direction, const ContactFilter2D& filter,
-                               std::vector<RaycastHit2D>& results, float distance) {
+                               std::vector<RaycastHit2D>& results, float distance, ColliderTest accept, size_t keep) {
   results.clear();
   const ColliderBinding& b = *c->binding_;
   if (!b.body || b.fixtures.empty()) return 0;
   const b2Transform xf = CurrentBodyTransform(*b.body);
   const QueryFilter f{filter.useLayerMask ? filter.layerMask.value : kAllLayers, filter.useTriggers, b.body->body};
+  // Several fixtures find their candidates apart, and together they may pass `keep`: only a single
+  // fixture's count tells whether the early test is safe.
+  const ColliderTest early = b.fixtures.size() == 1 ? accept : ColliderTest{};
+  bool asked = true;
   for (const b2Fixture* fx : b.fixtures) {
     b2DistanceProxy proxy;
     SetQueryProxy(proxy, *fx->GetShape(), 0);
-    if (SaneProxy("collider cast", proxy, xf)) CastProxy(*this, proxy, xf, direction, distance, f, results);
+    if (SaneProxy("collider cast", proxy, xf))
+      asked = CastProxy(*this, proxy, xf, direction, distance, f, results, early, keep) && asked;
   }
   SortHits(results);
+  if (accept && !(early && asked)) KeepAccepted(results, accept, keep);
+  return static_cast<int>(results.size());
+}
+
+int PhysicsScene::CastColliderUntil(const Collider2D* c, Vec2 direction, const ContactFilter2D& stop,
+                                    RaycastHit2D& stopHit, std::vector<RaycastHit2D>& results, float distance,
+                                    ColliderTest accept, size_t keep) {
+  results.clear();
+  stopHit = {};
+  const ColliderBinding& b = *c->binding_;
+  if (!b.body || b.fixtures.empty()) return 0;
+  const auto castAlong = [&](float d) {
+    return d > 0 ? CastCollider(c, direction, ContactFilter2D::NoFilter(), results, d, accept, keep) : 0;
+  };
+  static std::vector<RaycastHit2D> stops;
+  if (b.fixtures.size() != 1) {  // the two sweeps as they are
+    if (CastCollider(c, direction, stop, stops, distance) > 0) {
+      stopHit = stops.front();
+      return castAlong(stopHit.distance);
+    }
+    return castAlong(distance);
+  }
+  const b2Transform xf = CurrentBodyTransform(*b.body);
+  b2DistanceProxy proxy;
+  SetQueryProxy(proxy, *b.fixtures.front()->GetShape(), 0);
+  if (!SaneProxy("collider cast", proxy, xf)) return 0;
+  const Sweep w = MakeSweep(proxy, xf, direction, distance);
+  // Everything the sweep passes: the stops are some of it, and so is all the second sweep finds
+  // when nothing stops it (the same box, and a filter that takes every collider).
+  static std::vector<b2Fixture*> all, stopping;
+  const QueryFilter any{kAllLayers, true, b.body->body};
+  all = Candidates(*this, w.box, any);
+  const QueryFilter f{stop.useLayerMask ? stop.layerMask.value : kAllLayers, stop.useTriggers, b.body->body};
+  stopping.clear();
+  for (b2Fixture* fx : all)
+    if (f.Accepts(fx)) stopping.push_back(fx);
+  stops.clear();
+  TestCandidates(stopping, proxy, xf, w, distance, stops);
+  SortHits(stops);
+  if (!stops.empty()) {
+    stopHit = stops.front();
+    return castAlong(stopHit.distance);  // a shorter sweep: a box of its own
+  }
+  if (!(distance > 0)) return 0;
+  const bool asked = AskEarly(all, accept, keep);
+  TestCandidates(all, proxy, xf, w, distance, results);
+  SortHits(results);
+  if (!asked) KeepAccepted(results, accept, keep);
   return static_cast<int>(results.size());
 }
 
@@ -316,11 +410,11 @@ int PhysicsScene::CastCollider(const Collider2D* c, Vec2 direction, const Contac
 namespace {
 
 int Cast(const b2DistanceProxy& proxy, const b2Transform& xf, Vec2 direction, float distance, QueryMask mask,
-         std::vector<RaycastHit2D>& out) {
+         std::vector<RaycastHit2D>& out, ColliderTest accept = {}) {
   out.clear();
   PhysicsScene* ps = PhysicsScene::ForQueries();
   if (!ps || !SaneProxy("shape cast", proxy, xf)) return 0;
-  CastProxy(*ps, proxy, xf, direction, distance, DefaultFilter(mask), out);
+  CastProxy(*ps, proxy, xf, direction, distance, DefaultFilter(mask), out, accept);
   SortHits(out);
   return static_cast<int>(out.size());
 }
@@ -427,6 +521,12 @@ int Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float di
                              std::vector<RaycastHit2D>& results) {
   const CircleProxy c(radius);
   return Cast(c.proxy, QueryTransform(origin, 0), direction, distance, mask, results);
+}
+
+int Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, QueryMask mask,
+                             std::vector<RaycastHit2D>& results, ColliderTest accept) {
+  const CircleProxy c(radius);
+  return Cast(c.proxy, QueryTransform(origin, 0), direction, distance, mask, results, accept);
 }
 
 std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,

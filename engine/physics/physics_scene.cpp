@@ -464,6 +464,15 @@ void PhysicsScene::WakeAround(BodyRecord& r) {
   }
 }
 
+void PhysicsScene::WakeAroundFixtures(const std::vector<b2Fixture*>& fixtures) {
+  WakeCallback wake;
+  for (b2Fixture* f : fixtures) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    world_->QueryAABB(&wake, box);
+  }
+}
+
 b2Transform PhysicsScene::CurrentBodyTransform(const BodyRecord& r) const {
   const Transform* t = r.owner->transform();
   return b2Transform(ToB2(t->position().xy()), b2Rot(AngleOf(t->rotation())));
@@ -598,10 +607,7 @@ void PhysicsScene::BuildFixtures(Collider2D* c) {
   scratchShapes_.clear();
   ShapeSink sink(b.toBody, scratchShapes_);
   c->BuildShapes(sink);
-  // Content sets these fields directly: the setters' limits apply here too.
-  if (!SaneScalar(c, "density", c->density_, 0, kMaxDensity)) c->density_ = 1;
-  if (!SaneScalar(c, "friction", c->friction_, 0, kMaxFactor)) c->friction_ = 0.4f;
-  if (!SaneScalar(c, "bounciness", c->bounciness_, 0, kMaxFactor)) c->bounciness_ = 0;
+  SanitizeMaterial(c);
   if (sink.rejected() > 0)
     ReportValue(c, "shape", "of " + c->GetType().name,
                 "is not a number or reaches beyond " + ValueText(kMaxExtent) +
@@ -621,6 +627,78 @@ void PhysicsScene::BuildFixtures(Collider2D* c) {
   MarkMassDirty(*b.body);
   if (b.body->body->GetType() == b2_staticBody) WakeAround(*b.body);
   else b.body->body->SetAwake(true);
+}
+
+void PhysicsScene::SanitizeMaterial(Collider2D* c) {
+  // Content sets these fields directly: the setters' limits apply here too.
+  if (!SaneScalar(c, "density", c->density_, 0, kMaxDensity)) c->density_ = 1;
+  if (!SaneScalar(c, "friction", c->friction_, 0, kMaxFactor)) c->friction_ = 0.4f;
+  if (!SaneScalar(c, "bounciness", c->bounciness_, 0, kMaxFactor)) c->bounciness_ = 0;
+}
+
+// An area that grows as it spawns (a tornado scaling up) changes its shape every step. Rebuilt,
+// its fixtures would drop every contact and Box2D would find them all again the next step; kept,
+// the contacts stay and the step tests them as it tests any other. Only triggers, whose contacts
+// feed no solver (so the order Box2D keeps them in decides nothing), and only on a static body,
+// whose pose setting leaves it exactly where it is while it refreshes the fixtures' boxes. What
+// a rebuild wakes is woken: everything it touched and reached before, and what it reaches now.
+bool PhysicsScene::ReshapeInPlace(Collider2D* c) {
+  constexpr int kFewFixtures = 16;  // WakeAround searches the tree per fixture up to this many
+  ColliderBinding& b = *c->binding_;
+  if (!c->isTrigger_ || !b.body || b.fixtures.empty() || b.body->body->GetType() != b2_staticBody) return false;
+  int onBody = 0;
+  for (const b2Fixture* f = b.body->body->GetFixtureList(); f; f = f->GetNext()) ++onBody;
+  if (onBody > kFewFixtures) return false;
+  scratchShapes_.clear();
+  ShapeSink sink(b.toBody, scratchShapes_);
+  c->BuildShapes(sink);
+  if (sink.rejected() > 0 || scratchShapes_.size() != b.fixtures.size()) return false;
+  for (size_t i = 0; i < scratchShapes_.size(); ++i) {
+    const b2Shape::Type t = b.fixtures[i]->GetType();
+    const FixtureShape::Kind k = scratchShapes_[i].kind;
+    if (!((k == FixtureShape::Kind::Circle && t == b2Shape::e_circle) ||
+          (k == FixtureShape::Kind::Polygon && t == b2Shape::e_polygon)))
+      return false;
+  }
+  SanitizeMaterial(c);
+  // What it touched and reached. While it only grows, what its old shapes reached the new ones
+  // reach too (the search below, with nothing but this static body changed in between): then only
+  // the contacts and the body's other fixtures need a look now.
+  b2Body* body = b.body->body;
+  bool grows = true;
+  for (size_t i = 0; i < scratchShapes_.size() && grows; ++i) {
+    b2AABB before, after;
+    b.fixtures[i]->GetShape()->ComputeAABB(&before, body->GetTransform(), 0);
+    scratchShapes_[i].shape().ComputeAABB(&after, body->GetTransform(), 0);
+    grows = after.Contains(before);
+  }
+  const bool wakes = body->IsEnabled();  // as WakeAround: a body switched off wakes nothing
+  if (!wakes) {
+  } else if (grows) {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+    static std::vector<b2Fixture*> others;
+    others.clear();
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+      if (std::find(b.fixtures.begin(), b.fixtures.end(), f) == b.fixtures.end()) others.push_back(f);
+    WakeAroundFixtures(others);
+  } else {
+    WakeAround(*b.body);
+  }
+  for (size_t i = 0; i < scratchShapes_.size(); ++i) {
+    const FixtureShape& item = scratchShapes_[i];
+    b2Fixture* f = b.fixtures[i];
+    if (item.kind == FixtureShape::Kind::Circle) *static_cast<b2CircleShape*>(f->GetShape()) = item.circle;
+    else *static_cast<b2PolygonShape*>(f->GetShape()) = item.polygon;
+    f->SetDensity(c->density_ * item.densityScale * kFromBox2D * kFromBox2D);
+    f->SetFriction(c->friction_);
+    f->SetRestitution(c->bounciness_);
+  }
+  // Refreshes every fixture's box in the broad phase and has the step look for new pairs.
+  body->SetTransform(body->GetPosition(), body->GetAngle());
+  MarkMassDirty(*b.body);
+  // What it reaches now; the rest of the body, unchanged since the call above, wakes nothing more.
+  if (wakes) WakeAroundFixtures(b.fixtures);
+  return true;
 }
 
 void PhysicsScene::DestroyFixturesOf(Collider2D* c) {
@@ -657,6 +735,7 @@ void PhysicsScene::CheckCollider(Collider2D* c) {
   const Affine2 x = ToBodySpace(c, *b.body);
   if (x.NearlyEquals(b.toBody)) return;
   b.toBody = x;
+  if (ReshapeInPlace(c)) return;
   DestroyFixturesOf(c);
   BuildFixtures(c);
 }

@@ -88,7 +88,7 @@ class CombatScene : public ::testing::Test {
     std::vector<engine::TextRenderer*> out;
     for (const auto& c : pool->gameObject()->children())
       if (c->activeSelf())
-        if (auto* t = c->GetComponent<engine::TextRenderer>()) out.push_back(t);
+        if (auto* t = c->GetComponent<engine::TextRenderer>(); t && t->enabled()) out.push_back(t);
     return out;
   }
   [[nodiscard]] std::vector<std::string> ShownWords() const {

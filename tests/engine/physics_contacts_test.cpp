@@ -2,6 +2,8 @@
 // touch tests, layer filtering, per-pair ignores and the one-way platform effector.
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "tests/engine/physics_test_scene.h"
 
@@ -513,6 +515,55 @@ TEST_F(PhysicsContactTest, RebuildingATouchingColliderKeepsThePair) {
   EXPECT_EQ(Phases("zone"), (std::vector<std::string>{"TriggerStay*"}));
   EXPECT_EQ(Count("zone", "TriggerStay"), 3);
   EXPECT_TRUE(Physics2D::IsTouching(zone->GetComponent<Collider2D>(), ball->GetComponent<Collider2D>()));
+}
+
+// A trigger zone that grows a little every step (a tornado as it spawns) and shrinks again: its
+// touches begin on the step its size first reaches a body and end on the step it no longer does,
+// also for bodies that had gone to sleep (the zone wakes them, as any reshaped static collider
+// wakes what it reaches).
+TEST_F(PhysicsContactTest, AGrowingTriggerTouchesWhatItsSizeReaches) {
+  GameObject* zone = Object("zone", {0, 0});
+  AddCircle(zone, 1, true);
+  Probe(zone);
+  struct Resting {
+    const char* name;
+    float distance;
+  } const resting[] = {{"near", 2.2f}, {"far", -3.0f}};
+  for (const Resting& r : resting) Ball(r.name, {r.distance, 0}, {0, 0});
+  Steps(60);
+  for (const Resting& r : resting) ASSERT_TRUE(Rb(FindObjectByName(r.name))->IsSleeping()) << r.name;
+  // Scale 1.1, 1.2, ... 3.0 and back to 1: the zone (radius s) meets a ball of radius 0.25 at
+  // distance d once s + 0.25 > d.
+  std::vector<float> scales;
+  for (int k = 1; k <= 20; ++k) scales.push_back(1 + 0.1f * static_cast<float>(k));
+  for (int k = 19; k >= 0; --k) scales.push_back(1 + 0.1f * static_cast<float>(k));
+  std::map<std::string, std::vector<std::string>> seen;
+  for (float s : scales) {
+    zone->transform()->SetLocalScale({s, s, 1});
+    Events().clear();
+    Steps(1);
+    for (const Resting& r : resting) {
+      const float d = std::fabs(r.distance);
+      const bool touching =
+          Physics2D::IsTouching(zone->GetComponent<Collider2D>(), FindObjectByName(r.name)->GetComponent<Collider2D>());
+      if (s + 0.25f > d + 0.02f) {
+        EXPECT_TRUE(touching) << r.name << " at scale " << s;
+      }
+      if (s + 0.25f < d - 0.02f) {
+        EXPECT_FALSE(touching) << r.name << " at scale " << s;
+      }
+    }
+    for (const ContactEvent& e : Events())
+      if (e.self == "zone") seen[e.other].push_back(e.kind);
+  }
+  for (const Resting& r : resting) {
+    SCOPED_TRACE(r.name);
+    const std::vector<std::string>& kinds = seen[r.name];
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), "TriggerEnter");
+    EXPECT_EQ(kinds.back(), "TriggerExit");
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "TriggerEnter"), 1);
+  }
 }
 
 TEST_F(PhysicsContactTest, TouchTestsReadTheLastStepAndIncludeTriggers) {

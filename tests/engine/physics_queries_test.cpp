@@ -1,5 +1,8 @@
 // Queries: rays, overlaps and shape casts with layer masks, triggers, starting inside colliders,
 // result order, and a collider's own cast.
+#include <array>
+#include <span>
+
 #include "tests/engine/physics_test_scene.h"
 
 namespace physics_test {
@@ -191,6 +194,81 @@ TEST_F(PhysicsQueryTest, ColliderCastSkipsItsOwnBody) {
   blade->Cast({1, 0}, ContactFilter2D::NoFilter(), hits, 10);
   EXPECT_EQ(Names(hits), (std::vector<std::string>{"spirit", "b", "c"}));
   EXPECT_EQ(hits[0].distance, 0) << "it starts inside the spirit";
+}
+
+// A cast that asks its question before the exact tests reports what the plain cast reports less
+// the refused, and the nearest-N rule of a small buffer still counts the refused ones.
+TEST_F(PhysicsQueryTest, ACastsQuestionLeavesOutTheRefusedAndKeepsTheNearestRule) {
+  Row();
+  StaticBox("spirit", {3, 0}, {0.5f, 2}, 0, true);
+  GameObject* sword = Object("sword", {0, 0});
+  AddBody(sword, RigidbodyType2D::Kinematic);
+  BoxCollider2D* blade = AddBox(sword, {0.5f, 0.5f}, true);
+  const auto notSpirit = [](const Collider2D* x) { return x->gameObject()->name() != "spirit"; };
+  struct Case {
+    size_t buffer;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {8, {"a", "b", "c"}},  // everything fits: the spirit is simply left out
+      {2, {"a"}},            // the nearest two are a and the spirit: b is beyond them
+      {3, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buffer);
+    std::vector<RaycastHit2D> buffer(c.buffer);
+    const int n = blade->Cast({1, 0}, ContactFilter2D::NoFilter(), std::span<RaycastHit2D>(buffer), 10, notSpirit);
+    buffer.resize(static_cast<size_t>(n));
+    EXPECT_EQ(Names(buffer), c.kept);
+    // The plain cast into the same buffer, the refused dropped afterwards: the same hits.
+    std::vector<RaycastHit2D> plain(c.buffer);
+    const int all = blade->Cast({1, 0}, ContactFilter2D::NoFilter(), std::span<RaycastHit2D>(plain), 10);
+    plain.resize(static_cast<size_t>(all));
+    std::erase_if(plain, [&](const RaycastHit2D& h) { return !notSpirit(h.collider); });
+    ASSERT_EQ(Names(plain), c.kept);
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(buffer[i].distance, plain[i].distance);
+  }
+  std::vector<RaycastHit2D> hits;
+  Physics2D::CircleCastAll({0.6f, 0}, 0.2f, {1, 0}, 10, kDefaultRaycastLayers, hits, notSpirit);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A sweep stopped by walls: the wall, and what lies before it, as the two sweeps one after the
+// other find them; nothing in the way, the whole sweep.
+TEST_F(PhysicsQueryTest, ACastUntilAWallFindsTheWallAndWhatIsBeforeIt) {
+  constexpr int kWall = 6;
+  Row();
+  StaticBox("spirit", {3, 0}, {0.5f, 2}, 0, true);
+  GameObject* sword = Object("sword", {0, 0});
+  AddBody(sword, RigidbodyType2D::Kinematic);
+  BoxCollider2D* blade = AddBox(sword, {0.5f, 0.5f}, true);
+  ContactFilter2D walls;
+  walls.SetLayerMask(LayerMask{1 << kWall});
+  const auto any = [](const Collider2D*) { return true; };
+  struct Case {
+    const char* name;
+    bool wall;
+    std::vector<std::string> before;
+  } cases[] = {{"open", false, {"a", "spirit", "b", "c"}}, {"walled", true, {"a", "spirit", "wall"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Between the spirit and b; the sweep up to the wall reaches the wall itself.
+    if (c.wall) StaticBox("wall", {3.3f, 0}, {0.2f, 3}, kWall);
+    std::array<RaycastHit2D, 8> buffer{};
+    RaycastHit2D stop;
+    const int n = blade->CastUntil({1, 0}, walls, stop, std::span<RaycastHit2D>(buffer), 10, any);
+    std::vector<RaycastHit2D> found(buffer.begin(), buffer.begin() + n);
+    EXPECT_EQ(Names(found), c.before);
+    ASSERT_EQ(bool(stop), c.wall);
+    std::vector<RaycastHit2D> stops, along;
+    blade->Cast({1, 0}, walls, stops, 10);
+    blade->Cast({1, 0}, ContactFilter2D::NoFilter(), along, c.wall ? stops.front().distance : 10);
+    if (c.wall) {
+      EXPECT_EQ(stop.collider->gameObject()->name(), "wall");
+      EXPECT_EQ(stop.distance, stops.front().distance);
+    }
+    ASSERT_EQ(Names(along), c.before);
+    for (size_t i = 0; i < along.size(); ++i) EXPECT_EQ(found[i].distance, along[i].distance);
+  }
 }
 
 TEST_F(PhysicsQueryTest, QueriesSeeCollidersCreatedThisFrame) {

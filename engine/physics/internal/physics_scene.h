@@ -282,8 +282,13 @@ class PhysicsScene final : public SceneExtension {
   void RefilterAll();
 
   // --- queries (physics_queries.cpp)
+  // With `accept`: of the nearest `keep` hits, those it takes (see Collider2D::Cast).
   int CastCollider(const Collider2D* c, Vec2 direction, const ContactFilter2D& filter,
-                   std::vector<RaycastHit2D>& results, float distance);
+                   std::vector<RaycastHit2D>& results, float distance, ColliderTest accept = {},
+                   size_t keep = SIZE_MAX);
+  // See Collider2D::CastUntil.
+  int CastColliderUntil(const Collider2D* c, Vec2 direction, const ContactFilter2D& stop, RaycastHit2D& stopHit,
+                        std::vector<RaycastHit2D>& results, float distance, ColliderTest accept, size_t keep);
   [[nodiscard]] b2Transform CurrentBodyTransform(const BodyRecord& r) const;
 
   // Drops the world without raising callbacks (the scene is going, or the run resets). Components
@@ -302,6 +307,8 @@ class PhysicsScene final : public SceneExtension {
   void ApplyBodySettings(BodyRecord& r);
   void MarkMassDirty(BodyRecord& r);
   void WakeAround(BodyRecord& r);
+  // WakeAround's search for these fixtures alone (no contact walk): for a body of few fixtures.
+  void WakeAroundFixtures(const std::vector<b2Fixture*>& fixtures);
   // colliders
   void Rebuild(Collider2D* c);
   void Detach(Collider2D* c);
@@ -310,6 +317,11 @@ class PhysicsScene final : public SceneExtension {
   void BuildFixtures(Collider2D* c);
   void DestroyFixturesOf(Collider2D* c);
   void CheckCollider(Collider2D* c);
+  // The material fields BuildFixtures takes, brought within the setters' limits.
+  void SanitizeMaterial(Collider2D* c);
+  // A trigger of a static body whose shapes changed size or place but not kind takes them into
+  // its fixtures as they are; false (nothing done) for anything else, which is rebuilt.
+  bool ReshapeInPlace(Collider2D* c);
   // step
   void PushTransforms();
   void PushTransform(BodyRecord& r);

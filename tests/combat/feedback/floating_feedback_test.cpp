@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "combat/feedback/elementpool.h"
 #include "combat/feedback/elementui.h"
@@ -360,6 +362,32 @@ TEST_F(FeedbackTest, NumbersOfBlowsInQuickSuccessionNeverCoverEachOther) {
   EXPECT_LE(std::fabs(p.x - 40), 0.5f);
   EXPECT_GE(p.y, 0.5f);
   EXPECT_LE(p.y, 2.0f);
+}
+
+// A body struck many times in a moment shows its newest blows, no more than the pool's limit per
+// body, each one clear of the others; a body struck a few times beside it keeps all of its own.
+TEST_F(FeedbackTest, ABodyStruckManyTimesShowsItsNewestNumbers) {
+  Mainbehavier* crowded = MakeBody("Crowded", {0, 0}, "enemy", [](Mainbehavier& m) {
+    m.health = 100000;
+    m.toughnessmax = 1e9f;
+  });
+  Mainbehavier* quiet = MakeBody("Quiet", {30, 0});
+  Wake({crowded, quiet});
+  constexpr int kBlows = 12;
+  quiet->gethit(3, 1, 0, E::无);
+  for (int i = 1; i <= kBlows; ++i) {
+    crowded->gethit(static_cast<float>(i), 1, 0, E::无);
+    if (i % 3 == 0) Frames(1);
+  }
+  quiet->gethit(4, 1, 0, E::无);
+  Frames(1);
+  std::multiset<std::string> near, far;
+  for (engine::TextRenderer* t : ShownTexts()) (t->transform()->position().x < 15 ? near : far).insert(t->text);
+  std::multiset<std::string> newest;
+  for (int i = kBlows - static_cast<int>(NumberPool::kMostPerBody) + 1; i <= kBlows; ++i)
+    newest.insert(std::to_string(i));
+  EXPECT_EQ(near, newest);
+  EXPECT_EQ(far, (std::multiset<std::string>{"3", "4"}));
 }
 
 class AuraIconTest : public FeedbackTest {

@@ -11,6 +11,7 @@
 #include "combat/fx/templatepool.h"
 #include "combat/projectiles/windhole.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/combat/projectile_fixture.h"
 
@@ -102,6 +103,47 @@ TEST_F(TemplatePoolTest, AReusedCopyHasItsColoursBackAndPlaysItsClipAgain) {
   EXPECT_EQ(a, first);
   EXPECT_NE(b, first);
   EXPECT_EQ(Copies().size(), 2u);
+}
+
+// The spark of a blow plays on the body struck; once spent it waits in the pool, and the next
+// blow, on another body, plays the same copy there from its start.
+TEST_F(TemplatePoolTest, AHitSparkIsReusedOnTheNextBodyStruck) {
+  const engine::AssetRef<engine::Template> spark("HitSpark");
+  const auto struck = [&](const std::string& name, engine::Vec2 at) {
+    Mainbehavier* b = MakeBody(name, at, "enemy", [&](Mainbehavier& m) {
+      m.health = 1000;
+      m.gethiteffect[0] = spark;
+    });
+    return b;
+  };
+  Mainbehavier* first = struck("First", {0, 0});
+  Mainbehavier* second = struck("Second", {6, 0});
+  Wake({first, second});
+  first->gethit(5, 1, 0, Element::无);
+  const std::vector<PooledCopy*> made = Copies();
+  ASSERT_EQ(made.size(), 1u);
+  engine::GameObject* copy = made.front()->gameObject();
+  EXPECT_EQ(copy->parent(), first->gameObject());
+  auto* particles = copy->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(particles, nullptr);
+  Frames(1);
+  EXPECT_GT(particles->particleCount(), 0) << "its burst shows";
+  ASSERT_LT(SecondsUntilHidden(copy, 2), 2) << "spent, it hides";
+  EXPECT_EQ(TemplatePool::Of(scene)->Waiting(spark), 1u);
+
+  second->gethit(5, 1, 0, Element::无);
+  EXPECT_EQ(Copies().size(), 1u) << "no new copy";
+  EXPECT_EQ(copy->parent(), second->gameObject());
+  EXPECT_TRUE(copy->activeInHierarchy());
+  const engine::Vec3 local = spark.Get()->root()->transform()->localPosition();
+  EXPECT_FLOAT_EQ(copy->transform()->localPosition().y, local.y) << "at the template's place on the body";
+  Frames(1);
+  EXPECT_GT(particles->particleCount(), 0) << "the burst plays again";
+  // Its whole burst again: the system's 0.2 s, then its particles' own lives (drawn anew).
+  const float again = SecondsUntilHidden(copy, 2);
+  EXPECT_GE(again, 0.2f);
+  EXPECT_LE(again, 0.2f + 0.28f + 2.0f / 60);
+  EXPECT_EQ(TemplatePool::Of(scene)->Waiting(spark), 1u);
 }
 
 TEST_F(TemplatePoolTest, DestroyStillRemovesWhatNoPoolMade) {
