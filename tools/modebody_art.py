@@ -241,11 +241,11 @@ def draw_weapon(c, st, pose):
     kind = st["weapon"]
     hand = pose["hand"]
     aim = pose.get("aim", 60)
-    if kind in ("sword", "katana", "stiletto", "claymore"):
-        length = {"sword": 15, "katana": 17, "stiletto": 11, "claymore": 21}[kind]
-        width = {"sword": 2, "katana": 1, "stiletto": 1, "claymore": 4}[kind]
+    if kind in ("sword", "katana", "stiletto", "claymore", "greatsword"):
+        length = {"sword": 15, "katana": 17, "stiletto": 11, "claymore": 21, "greatsword": 25}[kind]
+        width = {"sword": 2, "katana": 1, "stiletto": 1, "claymore": 4, "greatsword": 5}[kind]
         tip = point(hand, aim, length)
-        pommel = point(hand, aim + 180, 3 if kind != "claymore" else 5)
+        pommel = point(hand, aim + 180, 5 if kind in ("claymore", "greatsword") else 3)
         c.line(pommel[0], pommel[1], hand[0], hand[1], p["grip"], 2)
         c.line(hand[0], hand[1], tip[0], tip[1], p["blade"], width)
         c.line(hand[0], hand[1], tip[0], tip[1], p["blade_edge"], 1)

@@ -6,6 +6,7 @@
 #include "combat/projectiles/firebird.h"
 #include "combat/services/game_state.h"
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody2d.h"
@@ -141,7 +142,7 @@ void Corwen::JumpAttackStep() {
     Walk();
   } else if (BodyOnGround() && !trigger) {
     trigger = true;
-    if (engine::Animator* a = animator.Get()) a->Play("JA1", -1, 0);
+    PlayMove("JA1");
     PlaySwingSound();
   }
   if (trigger && timer > kSlamEarliestEnd) HandleAttack(1);
@@ -285,34 +286,33 @@ void Corwen::WhileExitState(State state) {
 void Corwen::EnterAttack() {
   PlaySwingSound();
   Controlable* body = maincode.Get();
-  engine::Animator* a = animator.Get();
   if (body && body->VM > 0 && body->IsAttacking()) {
     SetVelocity({Velocity().x, kLauncherVelocity});
-    if (a) a->Play("JA2", -1, 0);
+    PlayMove("JA2");
     comboTimer = -1;
     attackIndex = -1;
     return;
   }
   comboTimer = comboResetTime;
-  if (a) a->Play("A " + std::to_string(attackIndex), -1, 0);
+  PlayMove("A " + std::to_string(attackIndex));
   attackIndex = attackIndex >= 3 ? 0 : attackIndex + 1;
 }
 
 void Corwen::EnterSkill() {
   PlaySwingSound();
   comboTimer = comboResetTime;
-  if (engine::Animator* a = animator.Get()) a->Play("E " + std::to_string(skillIndex + 1), -1, 0);
+  PlayMove("E " + std::to_string(skillIndex + 1));
   skillIndex = skillIndex >= 2 ? 0 : skillIndex + 1;
 }
 
 void Corwen::EnterJumpAttack() {
   ResetAttackCombo();
-  if (engine::Animator* a = animator.Get()) a->Play("JA", -1, 0);
+  PlayMove("JA");
 }
 
 void Corwen::EnterULT() {
   ResetAttackCombo();
-  if (engine::Animator* a = animator.Get()) a->Play("ULT", -1, 0);
+  PlayMove("ULT");
   if (BodyOnGround()) return;
   Controlable* body = maincode.Get();
   if (engine::Rigidbody2D* rb = body ? body->rb.Get() : nullptr) rb->SetGravityScale(0);
@@ -320,6 +320,12 @@ void Corwen::EnterULT() {
 }
 
 void Corwen::OnAnimationEnd() { ChangeState(State::Idle); }
+
+// Every attacking move starts from its first frame and is logged, so a run can follow the combo.
+void Corwen::PlayMove(const std::string& state) {
+  engine::GameEvents::Emit("move", {{"hero", gameObject()->name()}, {"move", state}});
+  if (engine::Animator* a = animator.Get()) a->Play(state, -1, 0);
+}
 
 void Corwen::PlaySwingSound() { PlaySelfSound(engine::Random::Range(kFirstSwingSound, kSwingSoundsEnd)); }
 

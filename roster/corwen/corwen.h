@@ -104,4 +104,5 @@ class Corwen : public 角色基础代码 {
   void CorwenDashStep();
   void PlaySwingSound();
   void PlayCombatButton(bool ultimate, bool ready);
+  void PlayMove(const std::string& state);
 };

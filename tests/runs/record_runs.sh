@@ -135,6 +135,12 @@ mkdir -p "$scratch/sv"
 printf '{"HeroUpgrade.Selvaran.Level": 6}\n' >"$scratch/sv/settings.json"
 run selvaran sv --scene 实战演练 --team Selvaran,TrainingHero --frames 1500 --input $runs/selvaran.json
 
+# --- Tolvane and Corwen: Tolvane's sixth bought level starts it with 6 Ember
+fresh tc
+mkdir -p "$scratch/tc"
+printf '{"HeroUpgrade.Tolvane.Level": 6}\n' >"$scratch/tc/settings.json"
+run tolvane-corwen tc --scene 实战演练 --team Tolvane,Corwen --frames 3260 --input $runs/tolvane-corwen.json
+
 # --- Oriselle and the training agent
 run oriselle o1 --scene 实战演练 --frames 2400 --input $runs/oriselle.json
 run agent o2 --scene 实战演练 --agent-port 0 --frames 1200
