@@ -313,7 +313,7 @@ def challenge_list():
 
 PICK_SLOTS = 2
 HEROES = ["TrainingHero", "TrainingHero2", "Oriselle", "Aerolin", "Ilvane", "Traveler", "NewBehaviourScript", "Sarokh",
-          "ZhuJue", "Peloria", "Corwen", "Selvaran", "Tolvane"]
+          "ZhuJue", "Peloria", "Corwen", "Selvaran", "Tolvane", "Ravelle", "Miraxa"]
 
 
 def hero_picker():

@@ -427,7 +427,18 @@ def build_sheet():
     s.slice("pip_full", 308, y0, 12, 12, (0.5, 0.5))
     draw_pip(s, 324, y0, False)
     s.slice("pip_empty", 324, y0, 12, 12, (0.5, 0.5))
+    draw_skirt_flap(s, 340, y0)
+    s.slice("skirt_flap", 340, y0, 9, 6, (0.5, 0))
     return s
+
+
+def draw_skirt_flap(s, ox, oy):
+    """A fold of the skirt's back hem, hung from a cloth point: hidden behind the skirt while she
+    stands, it streams out behind her when she runs or turns."""
+    for y in range(6):
+        half = 2 + (y + 1) // 2
+        s.rect(ox + 4 - half, oy + y, half * 2 + 1, 1, P["robe"] if y < 4 else P["robe_shade"])
+    s.rect(ox, oy + 5, 9, 1, P["gold"])
 
 
 # ------------------------------------------------------------------ clips and the animator
@@ -534,6 +545,19 @@ def hero_template(name, agent):
     else:
         components.append({"type": "CombatAgent", "MaxStep": 3000, "DecisionPeriod": 5,
                            "OpponentTemplate": "AgentSparrer"})
+    # The back of the skirt: a cloth chain hung from under the sash down to the hem, its two lower points
+    # carrying a fold of the hem each, drawn behind the body (hidden while she stands). Stiffer,
+    # lighter and more damped than the cloth's defaults, so the chain keeps the skirt's length and
+    # settles within a second of a stop.
+    hem = [{"name": "SkirtWaist", "position": [0, 1.3]}]
+    for i in range(1, 4):
+        point = {"name": "SkirtHem%d" % i, "position": [0, round(1.3 - 0.18 * i, 2)]}
+        if i > 1:
+            point["components"] = [{"type": "SpriteRenderer", "sprite": "oriselle/skirt_flap",
+                                    "sortingLayerName": "Entity", "sortingOrder": 2}]
+        hem.append(point)
+    components.append({"type": "SkirtVerlet", "stiffness": 0.9, "gravity": -4, "damping": 0.88, "segmentLength": 0.18,
+                       "points": [{"transform": p["name"], "locked": i == 0} for i, p in enumerate(hem)]})
     # Made inactive, so that a copy's creation hook waits for its first activation (the switch).
     return {
         "name": name, "tag": "Player", "layer": "Player", "active": False, "components": components,
@@ -543,7 +567,7 @@ def hero_template(name, agent):
                 {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": True},
                 {"type": "CircleCollider2D", "radius": 2.6, "isTrigger": True},
                 {"type": "attackarea"}]},
-        ],
+        ] + hem,
     }
 
 

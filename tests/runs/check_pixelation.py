@@ -8,7 +8,8 @@ With the switch on, the characters are drawn through a 480 x 270 texture (the de
 orthographic size 10) shown over the 1280 x 720 screen, so inside a hero every colour edge, across
 and down, falls on one grid of 720 / 270 screen pixels (at one offset: the grid is fixed in the
 world). The plain frame's sprite pixels (2.25 screen pixels each, every sprite at its own offset)
-fit no such grid. What is not a character (the floor, the HUD's text) is the same pixel for pixel.
+fit no such grid. What is not a character (the floor, the HUD's text) is the same pixel for pixel
+(the HUD where its text is drawn: the backdrop behind it drifts on real time).
 The switch is stored.
 """
 import json
@@ -23,15 +24,27 @@ HEROES = [(600, 400, 690, 488),    # the active hero, standing at the start
 FLOOR = (0, 495, 1280, 520)        # the floor strip under them
 HUD = [(20, 150, 160, 185),        # the active hero's name under the portrait
        (1140, 25, 1270, 65)]       # the currency
+HUD_TEXT = (255, 224, 138)         # the colour of both texts
+# The backdrop behind the HUD drifts and follows the camera on real time, so the two runs show it
+# a little differently: the HUD is compared where its text is, not its edges blended with the sky.
+HUD_NEAR = 40                      # per channel, a pixel of the text
+HUD_LEAST = 40                     # text pixels a box must show, else the check shows nothing
 TEXEL = 720 / 270                  # screen pixels per texel
 
 
-def grid_fit(pixel, box):
+def grid_fit(pixel, box, other):
     """The largest share of the box's colour edges (across, then down) that lie within half a pixel
-    of one grid of TEXEL pixels, over every offset of the grid."""
+    of one grid of TEXEL pixels, over every offset of the grid. Only edges touching a pixel that
+    differs between the two frames count: the arena's backdrop behind the heroes is drawn the same
+    in both, and its own edges are no character's."""
     x0, y0, x1, y1 = box
-    across = [x for y in range(y0, y1) for x in range(x0 + 1, x1) if pixel(x, y) != pixel(x - 1, y)]
-    down = [y for y in range(y0 + 1, y1) for x in range(x0, x1) if pixel(x, y) != pixel(x, y - 1)]
+
+    def changed(x, y):
+        return pixel(x, y) != other(x, y)
+    across = [x for y in range(y0, y1) for x in range(x0 + 1, x1)
+              if pixel(x, y) != pixel(x - 1, y) and (changed(x, y) or changed(x - 1, y))]
+    down = [y for y in range(y0 + 1, y1) for x in range(x0, x1)
+            if pixel(x, y) != pixel(x, y - 1) and (changed(x, y) or changed(x, y - 1))]
 
     def best(edges):
         if not edges:
@@ -59,19 +72,24 @@ def main():
     if stored != 1:
         sys.exit(f"pixelation: Settings.EntityPixelation is {stored!r} after the switch, not 1")
     for box in HEROES:
-        across, down = grid_fit(pixelated, box)
+        across, down = grid_fit(pixelated, box, plain)
         if across < 0.97 or down < 0.97:
             sys.exit(f"pixelation: only {across:.0%} / {down:.0%} of the hero's edges at {box} lie on the texel grid")
-        plain_across, plain_down = grid_fit(plain, box)
+        plain_across, plain_down = grid_fit(plain, box, pixelated)
         if plain_across > 0.8 and plain_down > 0.8:
             sys.exit(f"pixelation: the plain frame's hero at {box} already fits the texel grid; the check shows nothing")
     floor = differing(plain, pixelated, FLOOR)
     if floor:
         sys.exit(f"pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
     for box in HUD:
-        n = differing(plain, pixelated, box)
+        x0, y0, x1, y1 = box
+        text = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
+                if all(abs(c - t) <= HUD_NEAR for c, t in zip(plain(x, y), HUD_TEXT))]
+        if len(text) < HUD_LEAST:
+            sys.exit(f"pixelation: only {len(text)} pixels of HUD text at {box}; the check shows nothing")
+        n = sum(1 for x, y in text if plain(x, y) != pixelated(x, y))
         if n:
-            sys.exit(f"pixelation: {n} pixels of the HUD at {box} changed; the HUD keeps its resolution")
+            sys.exit(f"pixelation: {n} pixels of the HUD text at {box} changed; the HUD keeps its resolution")
     print("pixelation: the heroes' edges lie on the world texel grid, the floor and HUD untouched")
 
 

@@ -141,6 +141,13 @@ mkdir -p "$scratch/tc"
 printf '{"HeroUpgrade.Tolvane.Level": 6}\n' >"$scratch/tc/settings.json"
 run tolvane-corwen tc --scene 实战演练 --team Tolvane,Corwen --frames 3260 --input $runs/tolvane-corwen.json
 
+# --- Miraxa
+run miraxa mx --scene 实战演练 --team Miraxa --frames 4800 --input $runs/miraxa.json
+
+# --- Ravelle启行 alone, then with Miraxa
+run ravelle rv --scene 实战演练 --team Ravelle,TrainingHero --frames 1700 --input $runs/ravelle.json
+run ravelle-miraxa rm --scene 实战演练 --team Ravelle,Miraxa --frames 6500 --input $runs/ravelle-miraxa.json
+
 # --- Oriselle and the training agent
 run oriselle o1 --scene 实战演练 --frames 2400 --input $runs/oriselle.json
 run agent o2 --scene 实战演练 --agent-port 0 --frames 1200
@@ -189,5 +196,9 @@ run demo-short data3 --scene EngineDemo --frames 120
 # --- the full-screen pixelate pass (windowed in .ci/run; headless the pass has nothing to draw)
 run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
 run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
+
+# --- the parallax backdrop and Oriselle's hem (windowed in .ci/run)
+run parallax-start plx-start --scene 实战演练 --frames 90 --input $runs/parallax.json
+run parallax-moved plx-moved --scene 实战演练 --frames 164 --input $runs/parallax.json
 
 echo "recorded $(find "$out" -mindepth 1 -maxdepth 1 -type d | wc -l) runs into $out"

@@ -51,6 +51,9 @@ TEST_F(BattleSummaryRender, NothingBehindTheSummaryShowsThroughItsPanel) {
   const auto p = gm->BattleSummary->transform()->Find("Panel")->gameObject()->GetComponent<engine::RectTransform>()->GetWorldCorners();
   const float mid = (p[0].x + p[2].x) / 2;
 
+  // The arena's backdrop put away: what lies behind is the camera's clear colour alone.
+  for (const char* layer : {"BackdropSky", "BackdropClouds", "BackdropMountains", "BackdropHills", "BackdropForest"})
+    if (engine::GameObject* o = engine::FindObjectByName(layer)) o->SetActive(false);
   engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
   camera->backgroundColor = {0.05f, 0.05f, 0.08f, 1};

@@ -65,7 +65,8 @@ TEST_F(TrainingTeamTest, TheArenaPlaysATeamOfThreeFromTheRosterWithItsHud) {
   ASSERT_NE(hud, nullptr);
   EXPECT_EQ(hud->gameObject(), gm->GetUI(4)) << "the manager holds the HUD as its UI entry 4";
   ASSERT_GE(hud->Portrait.size(), 4u);
-  for (const auto& p : hud->Portrait) EXPECT_TRUE(p);
+  // Each hero's tool writes its portrait at the slot reserved for it: every slot has its hero.
+  for (size_t i = 0; i < hud->Portrait.size(); ++i) EXPECT_TRUE(hud->Portrait[i]) << "portrait " << i;
   ASSERT_GE(hud->EBarimage.size(), 6u);
   for (int style = 0; style < 6; ++style) EXPECT_NE(hud->GetEbarSprite(style), nullptr) << style;
   EXPECT_TRUE(hud->Ebar);

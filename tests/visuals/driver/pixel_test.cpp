@@ -50,6 +50,27 @@ TEST_F(PixelDriverTest, WritesTheTextureSizeTheSignedAngleAndThePivotInTextureCo
   }
 }
 
+TEST_F(PixelDriverTest, TheAngleIsTheWorldTurnInDegreesFrom0To360SignedByTheMirror) {
+  struct Case {
+    float parentZ, ownZ, xScale, angle;
+  } cases[] = {
+      {0, -30, 1, -330},  // a turn the other way is read as the turn round to it
+      {0, -30, -1, 330},
+      {20, 25, 1, -45},   // the parent's turn counts: the world rotation
+      {200, 170, -1, 10},
+      {0, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* parent = scene->CreateObject("Parent");
+    parent->transform()->SetLocalEulerAngles({0, 0, c.parentZ});
+    pixel* p = Make(parent);
+    p->transform()->SetLocalEulerAngles({0, 0, c.ownZ});
+    p->transform()->SetLocalScale({c.xScale, 1, 1});
+    engine::World::Get().RunFrames(1);
+    EXPECT_NEAR(p->material->GetFloat("_Angle"), c.angle, 1e-2f) << c.parentZ << " + " << c.ownZ << ", x " << c.xScale;
+  }
+}
+
 TEST_F(PixelDriverTest, AMirroredSpriteWritesThePositiveAngle) {
   struct Case {
     float parentX, ownX, sign;
