@@ -111,6 +111,9 @@ STOREY = 10          # a floor's ground every 10 units upward
 FLOORS = 4
 SHAFT = 5            # the way up: a 5-wide gap, barred until the floor is cleared
 SIDE = 14            # the rock either side of the tower
+# The rock under the ground floor: the camera may look this far below it, so that the ground floor
+# stands where every fight scene has its floor, above the HUD's team cards in the bottom band.
+BELOW = 7
 FLOOR_NAMES = ["第一层", "第二层", "第三层", "顶层"]
 
 
@@ -129,11 +132,11 @@ def tower_tiles():
     rock, planks, back = {}, {}, {}
     top = FLOORS * STOREY
     # thick walls, so that a camera following the hero along a floor sees rock beside the tower
-    for y in range(-3, top + 4):
+    for y in range(-BELOW - 1, top + 4):
         for x in list(range(-SIDE, 0)) + list(range(WIDTH, WIDTH + SIDE)):
             rock[(x, y)] = "M" if (x * 5 + y * 3) % 13 == 0 else "#"
     for x in range(-SIDE, WIDTH + SIDE):
-        for y in (-3, -2, -1, top, top + 1, top + 2, top + 3):
+        for y in list(range(-BELOW - 1, 0)) + [top, top + 1, top + 2, top + 3]:
             rock[(x, y)] = "#"
     for k in range(1, FLOORS):  # the slab under floor k, open over the shaft of the floor below
         for x in range(WIDTH):
@@ -214,9 +217,11 @@ def woken(template, name, at, facing_left=True):
 def tower_scene():
     hero_at = [4, 0.05]
     height = FLOORS * STOREY
-    # The camera keeps to the tower's height and follows the hero along a floor.
-    objects = fight_services(hero_at, ["TrainingHero", "TrainingHero2", "Oriselle"], [WIDTH / 2, height / 2 + 0.5],
-                             [WIDTH + 2 * SIDE, height + 7], "#0e0b16", shadow=True)
+    # The camera keeps to the tower's height (from BELOW under the ground floor to the roof) and
+    # follows the hero along a floor.
+    objects = fight_services(hero_at, ["TrainingHero", "TrainingHero2", "Oriselle"],
+                             [WIDTH / 2, (height + 4 - BELOW) / 2], [WIDTH + 2 * SIDE, height + 4 + BELOW],
+                             "#0e0b16", shadow=True)
     rock, planks, back = tower_tiles()
     objects += [
         tilemap_object("TowerRock", "Ground", "Default", 0, tilemap(rock, {"#": "dungeon_stone", "M": "dungeon_moss"}),

@@ -19,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud_template  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -242,7 +243,8 @@ def hero_template():
         {"type": "Animator", "controller": NAME},
         {"type": "Controlable", "team": "Player", "speed": 9, "height": 2.9, "baseATK": 20, "strength": 12,
          "cameraeffect": 1, "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None],
-         "attackarea": ["ClaymoreArea"], "attackanim": ["Blade"], "Info": NAME},
+         "attackarea": ["ClaymoreArea"], "attackanim": ["Blade"], "Info": NAME,
+         "skillIcon": FX + "/icon_0", "ultIcon": FX + "/icon_1"},
         {"type": NAME, "flame": "Blade/Flame", "firebird": "CorwenFirebird", "portraitIndex": PORTRAIT_SLOT,
          "SoundEffects": [name for name, _ in SOUNDS]},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
@@ -308,7 +310,7 @@ def main():
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    mb.put_hud_portraits(os.path.join(content, "templates", "HUD.json"), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
 
 
 if __name__ == "__main__":

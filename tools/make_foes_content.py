@@ -190,9 +190,15 @@ def gloamcaster_animation():
     clip("GloamShieldHit", ["foes/gloam_shield_hit_%d" % i for i in range(3)], 12, False)
     controller("GloamShield", [trigger("gethit")], [("Idle", "GloamShieldIdle"), ("Hit", "GloamShieldHit")],
                [any_to("Hit", cond("gethit", "if"))], [back("Hit")])
-    clip("GloamBoltFly", ["foes/gloam_bolt_%d" % i for i in range(2)], 10, True)
-    clip("GloamBoltEnd", ["foes/gloam_bolt_burst_%d" % i for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
-    controller("GloamBolt", [trigger("Destroy")], [("Fly", "GloamBoltFly"), ("End", "GloamBoltEnd")],
+    shot_animation("GloamBolt", "gloam_bolt", 10)
+
+
+def shot_animation(name, art, rate):
+    """A shot's two clips and its animator: two frames of flight looping at `rate`, then, on its
+    trigger "Destroy", a three-frame burst whose event removes it."""
+    clip(name + "Fly", ["foes/%s_%d" % (art, i) for i in range(2)], rate, True)
+    clip(name + "End", ["foes/%s_burst_%d" % (art, i) for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
+    controller(name, [trigger("Destroy")], [("Fly", name + "Fly"), ("End", name + "End")],
                [any_to("End", cond("Destroy", "if"))], [], default="Fly")
 
 
@@ -206,10 +212,7 @@ def tamsik_animation():
                [any_to("Hurt", cond("gethit", "if")), any_to("Shoot", cond("Attacking", "if"), cond("AN", "equals", 1))],
                [when("Idle", "Walk", cond("Walking", "if")), when("Walk", "Idle", cond("Walking", "ifNot")),
                 back("Shoot"), back("Hurt")])
-    clip("TamsikBallFly", ["foes/tamsik_ball_%d" % i for i in range(2)], 12, True)
-    clip("TamsikBallEnd", ["foes/tamsik_ball_burst_%d" % i for i in range(3)], 16, False, [{"time": 0.18, "function": "Destroy"}])
-    controller("TamsikBall", [trigger("Destroy")], [("Fly", "TamsikBallFly"), ("End", "TamsikBallEnd")],
-               [any_to("End", cond("Destroy", "if"))], [], default="Fly")
+    shot_animation("TamsikBall", "tamsik_ball", 12)
 
 
 def grubkin_animation():
@@ -258,39 +261,48 @@ def area(name, at, reach, pull):
                            {"type": "CircleCollider2D", "radius": pull, "isTrigger": True}, {"type": "attackarea"}]}
 
 
+def creature(name, kind, box, body, extra=(), death_rate=8, sight=None, children=()):
+    """An enemy of the tower and the sample fight: its idle art, a rigid body that does not turn, a
+    box of `box` (width, height) standing on its feet, its animator (named `kind`, as its art is),
+    an audio source, its `body` and `extra` behaviours, the hit flash and its fall; facing left.
+    With a `sight` it waits asleep until a hero comes that near."""
+    comps = [
+        sprite("foes/%s_idle_0" % kind.lower()),
+        {"type": "Rigidbody2D", "freezeRotation": True},
+        {"type": "BoxCollider2D", "size": list(box), "offset": [0, box[1] / 2]},
+        {"type": "Animator", "controller": kind},
+        {"type": "AudioSource"},
+        body,
+        *extra,
+        {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
+        death_pose(kind.lower(), death_rate),
+    ]
+    if sight:
+        comps.append({"type": "WakeOnSight", "sight": sight})
+    return {"name": name, "tag": "enemy", "layer": "Enemy", "scale": [-1, 1, 1], "components": comps,
+            "children": list(children)}
+
+
 def gloamcaster_template(name, element="雷", shield=None, wake=False, health=120, summon="Grubkin", children=3):
     caster = {"type": "Gloamcaster", "attackCDMax": 3, "selfElement": element, "bullet": "GloamcasterBolt",
               "BulletTexture": "foes/gloam_bolt_0", "Shield": name + "/Shield", "SummorCode": name,
               "SummonMonster": summon}
     if shield is not None:
         caster["shieldStrength"] = shield
-    comps = [
-        sprite("foes/gloamcaster_idle_0"),
-        {"type": "Rigidbody2D", "freezeRotation": True},
-        {"type": "BoxCollider2D", "size": [1.2, 2.6], "offset": [0, 1.3]},
-        {"type": "Animator", "controller": "Gloamcaster"},
-        {"type": "AudioSource"},
-        # Its own poise stays pinned at 10 behind the shield: a limit above 12 keeps its own aura's
-        # touch from staggering it.
-        {"type": "Enemy", "team": "Enemy", "health": health, "ATK": 14, "strength": 4, "speed": 2, "height": 3.6,
-         "restriction": 1, "toughnessmax": 24, "hb1": "TrainingHealthBar", "attackarea": [name + "/Staff"],
-         "gethiteffect": ["ElementHitSpark", None],
-         "sounds": [sound("暗咒", "gloam_cast", 0.6, "ability"), sound("召唤", "gloam_summon", 0.7, "skill")]},
-        caster,
-        {"type": "Summor", "maxcount": children},
-        {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
-        death_pose("gloamcaster", 7),
-    ]
-    if wake:
-        comps.append({"type": "WakeOnSight", "sight": 11})
-    return {"name": name, "tag": "enemy", "layer": "Enemy", "scale": [-1, 1, 1], "components": comps,
-            "children": [
-                {"name": "Warn", "position": [0, 3.3]},
-                # the staff's crystal, where the bolt leaves
-                {"name": "Staff", "position": [1.0, 2.1]},
-                {"name": "Shield", "position": [0, 1.4],
-                 "components": [dict(sprite("foes/gloam_shield_idle_0", 3), material="Vellorin/Shield"),
-                                {"type": "Animator", "controller": "GloamShield"}]}]}
+    # Its own poise stays pinned at 10 behind the shield: a limit above 12 keeps its own aura's touch
+    # from staggering it.
+    body = {"type": "Enemy", "team": "Enemy", "health": health, "ATK": 14, "strength": 4, "speed": 2, "height": 3.6,
+            "restriction": 1, "toughnessmax": 24, "hb1": "TrainingHealthBar", "attackarea": [name + "/Staff"],
+            "gethiteffect": ["ElementHitSpark", None],
+            "sounds": [sound("暗咒", "gloam_cast", 0.6, "ability"), sound("召唤", "gloam_summon", 0.7, "skill")]}
+    return creature(name, "Gloamcaster", (1.2, 2.6), body, [caster, {"type": "Summor", "maxcount": children}],
+                    death_rate=7, sight=11 if wake else None, children=[
+                        {"name": "Warn", "position": [0, 3.3]},
+                        # the staff's crystal, where the bolt leaves
+                        {"name": "Staff", "position": [1.0, 2.1]},
+                        {"name": "Shield", "position": [0, 1.4],
+                         "components": [dict(sprite("foes/gloam_shield_idle_0", 3), material="Vellorin/Shield"),
+                                        {"type": "Animator", "controller": "GloamShield"}]}])
 
 
 def shot_template(name, controller, art, radius):
@@ -305,49 +317,27 @@ def shot_template(name, controller, art, radius):
 
 
 def tamsik_template(name, wake=False, health=70, patrol=4):
-    comps = [
-        sprite("foes/tamsik_idle_0"),
-        {"type": "Rigidbody2D", "freezeRotation": True},
-        {"type": "BoxCollider2D", "size": [1.5, 1.2], "offset": [0, 0.6]},
-        {"type": "Animator", "controller": "Tamsik"},
-        {"type": "AudioSource"},
-        {"type": "Tamsik", "team": "Enemy", "health": health, "ATK": 8, "strength": 3, "speed": 2.5, "height": 2.2,
-         "restriction": 1, "toughnessmax": 16, "hb1": "TrainingHealthBar", "gethiteffect": ["ElementHitSpark", None],
-         "pointleft": name + "/PatrolLeft", "pointright": name + "/PatrolRight", "energyball": "TamsikBall",
-         "sounds": [sound("能量弹", "tamsik_shot", 0.55, "attack")]},
-        {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
-        death_pose("tamsik"),
-    ]
-    if wake:
-        comps.append({"type": "WakeOnSight", "sight": 10})
+    body = {"type": "Tamsik", "team": "Enemy", "health": health, "ATK": 8, "strength": 3, "speed": 2.5, "height": 2.2,
+            "restriction": 1, "toughnessmax": 16, "hb1": "TrainingHealthBar", "gethiteffect": ["ElementHitSpark", None],
+            "pointleft": name + "/PatrolLeft", "pointright": name + "/PatrolRight", "energyball": "TamsikBall",
+            "sounds": [sound("能量弹", "tamsik_shot", 0.55, "attack")]}
     # The patrol's ends, read and removed when it starts (the template's scale mirrors them, so they
     # sit either side of it).
-    return {"name": name, "tag": "enemy", "layer": "Enemy", "scale": [-1, 1, 1], "components": comps,
-            "children": [{"name": "Warn", "position": [0, 2.0]},
-                         {"name": "PatrolLeft", "position": [patrol, 0]},
-                         {"name": "PatrolRight", "position": [-patrol, 0]}]}
+    return creature(name, "Tamsik", (1.5, 1.2), body, sight=10 if wake else None,
+                    children=[{"name": "Warn", "position": [0, 2.0]},
+                              {"name": "PatrolLeft", "position": [patrol, 0]},
+                              {"name": "PatrolRight", "position": [-patrol, 0]}])
 
 
 def grubkin_template(name, wake=False, health=60):
-    comps = [
-        sprite("foes/grubkin_idle_0"),
-        {"type": "Rigidbody2D", "freezeRotation": True},
-        # narrower than its art, so that it closes within a unit of a hero it runs at
-        {"type": "BoxCollider2D", "size": [1.0, 1.1], "offset": [0, 0.55]},
-        {"type": "Animator", "controller": "Grubkin"},
-        {"type": "AudioSource"},
-        # Each of its attacks adds 5 to its poise: a limit of 30 lets it strike some six times before
-        # its own fury staggers it.
-        {"type": "Grubkin", "team": "Enemy", "health": health, "ATK": 6, "strength": 3, "speed": 2.2, "height": 1.9,
-         "restriction": 0.5, "toughnessmax": 30, "hb1": "TrainingHealthBar", "attackarea": [name + "/Jaws"],
-         "gethiteffect": ["ElementHitSpark", None], "sounds": [sound("啃咬", "grubkin_bite", 0.6, "attack")]},
-        {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
-        death_pose("grubkin"),
-    ]
-    if wake:
-        comps.append({"type": "WakeOnSight", "sight": 9})
-    return {"name": name, "tag": "enemy", "layer": "Enemy", "scale": [-1, 1, 1], "components": comps,
-            "children": [{"name": "Warn", "position": [0, 1.7]}, area("Jaws", [1.1, 0.6], 0.9, 1.8)]}
+    # Each of its attacks adds 5 to its poise: a limit of 30 lets it strike some six times before its
+    # own fury staggers it.
+    body = {"type": "Grubkin", "team": "Enemy", "health": health, "ATK": 6, "strength": 3, "speed": 2.2, "height": 1.9,
+            "restriction": 0.5, "toughnessmax": 30, "hb1": "TrainingHealthBar", "attackarea": [name + "/Jaws"],
+            "gethiteffect": ["ElementHitSpark", None], "sounds": [sound("啃咬", "grubkin_bite", 0.6, "attack")]}
+    # its box is narrower than its art, so that it closes within a unit of a hero it runs at
+    return creature(name, "Grubkin", (1.0, 1.1), body, sight=9 if wake else None,
+                    children=[{"name": "Warn", "position": [0, 1.7]}, area("Jaws", [1.1, 0.6], 0.9, 1.8)])
 
 
 def shadow_template():

@@ -18,6 +18,10 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SCENE = "KaltheriArena"
 WEST, EAST = -40, 32
 FLOOR_Y = -0.5  # the floor's top
+# How far the camera may look: up to the hall's roof, and down to 7 units under the floor's top, so
+# that the floor stands where every fight scene has it, above the HUD's team cards in the bottom band.
+ROOF_Y = 20
+BOUNDS_BOTTOM = FLOOR_Y - 7
 # The team starts far enough from the west wall for the camera to follow it at once.
 HERO_X, BOSS_X, DOOR_X = -22, 22, -36
 BOSS_NAME = "卡尔瑟莉"
@@ -116,8 +120,8 @@ def write_scene():
                           {"type": "FramingBody", "cameraDistance": 10, "xDamping": 0.25, "yDamping": 0.35,
                            "trackedObjectOffset": [0, 2, 0]},
                           {"type": "CameraConfiner"}, {"type": "CameraShake"}], position=[HERO_X, 4, -10]),
-        obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [width, 24], "isTrigger": True}],
-            tag="MainScene", layer="Ignore Raycast", position=[(WEST + EAST) / 2, 8]),
+        obj("ArenaBounds", [{"type": "BoxCollider2D", "size": [width, ROOF_Y - BOUNDS_BOTTOM], "isTrigger": True}],
+            tag="MainScene", layer="Ignore Raycast", position=[(WEST + EAST) / 2, (ROOF_Y + BOUNDS_BOTTOM) / 2]),
         obj("GameManager", [{"type": "gamemanager", "ice": "Vellorin/Creature", "Particle": ["CreatureBurst"],
                              "colliders": [["Water"], 0, ["Ground"]],
                              "character": ["TrainingHero", "TrainingHero2", "Oriselle"], "ISTesting": True,

@@ -432,16 +432,8 @@ def kaltheri_theme():
     bell = ["D4", "F4", "A4", "G4", "F4", "E4", "D4", "C4", "D4", "F4", "A4", "C5", "A#4", "A4", "G4", "E4"]
     bass = ["D2", "D2", "A#1", "A#1", "G1", "G1", "A1", "A1"]
 
-    def add(start, freq, length, level, partials):
-        phase = 0.0
-        for i in range(int(snd.RATE * length)):
-            k = int(start * snd.RATE) + i
-            if k >= total:
-                break
-            t = i / snd.RATE
-            phase += 2 * 3.141592653589793 * freq / snd.RATE
-            v = sum(a * snd.math.sin(phase * m) for m, a in partials)
-            out[k] += v * level * snd.envelope(t, 0.004, length)
+    def add(start, freq, length, level, overtones):
+        snd.add_note(out, start, freq, length, level, snd.partials(overtones))
 
     for bar in range(bars):
         for b in range(4):

@@ -12,6 +12,10 @@ laid out on the 1920x1080 reference canvas. Standard library only.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud_template  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -161,19 +165,10 @@ def pause_panel():
 
 
 def patch_hud():
-    path = os.path.join(ROOT, "templates", "HUD.json")
-    with open(path, encoding="utf-8") as f:
-        hud = json.load(f)
-    owned = {"TeamFrames": team_frames(), "HeroHealthBar": hero_health_bar(), "SwitchButton": switch_button(),
-             "PausePanel": pause_panel()}
-    kept = [c for c in hud["children"] if c["name"] not in owned]
-    hud["children"] = kept + list(owned.values())
-    for comp in hud["components"]:
-        if comp["type"] == "InGameUI":
-            comp["UISizeSlider"] = "HUD/PausePanel/Settings/UISizeSlider"
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(hud, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    def change(hud):
+        hud_template.replace_or_append(hud["children"], [team_frames(), hero_health_bar(), switch_button(), pause_panel()])
+        hud_template.component(hud, "InGameUI")["UISizeSlider"] = "HUD/PausePanel/Settings/UISizeSlider"
+    hud_template.edit(hud_template.path_in(ROOT), change)
 
 
 # ---------------------------------------------------------------------------------------- scenes

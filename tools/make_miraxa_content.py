@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_corwen_content as kit  # noqa: E402  (the clip helpers of the heroes on the kit base)
+import hud_template  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -414,7 +415,7 @@ def hero_template():
         {"type": "Animator", "controller": NAME},
         {"type": "Controlable", "team": "Player", "speed": 9, "height": 2.9, "baseATK": 20, "strength": 6,
          "cameraeffect": 1, "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None],
-         "attackarea": ["ShotArea"], "Info": NAME},
+         "attackarea": ["ShotArea"], "Info": NAME, "skillIcon": FX + "/icon_0", "ultIcon": FX + "/icon_1"},
         {"type": NAME, "bladeScript": ["MiraxaBullet", "MiraxaSword", "MiraxaDrone", "MiraxaLaser"],
          "portraitIndex": PORTRAIT_SLOT, "SoundEffects": [name for name, _ in SOUNDS]},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
@@ -538,7 +539,7 @@ def main():
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    mb.put_hud_portraits(os.path.join(content, "templates", "HUD.json"), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
     offer_in_shop(os.path.join(content, "scenes", "实战模拟区.json"))
 
 

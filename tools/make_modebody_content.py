@@ -18,13 +18,13 @@ ZhuJue, a swordsman in a straw hat with a katana; Peloria, an archer in a feathe
 short bow. Every frame is a 64 x 64 cell, 16 px per unit, feet at the cell's pivot. Standard
 library only; running it again gives byte-identical files.
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+import hud_template  # noqa: E402
+from pixelsheet import Sheet, rgba, write_json, write_sheet  # noqa: E402
 import modebody_art as art  # noqa: E402
 
 CELL = art.CELL
@@ -679,8 +679,9 @@ ELEMENT_OF_SKILL = {"Aerolin": "风", "Ilvane": "雷", "Traveler": "风", "NewBe
                     "ZhuJue": "无", "Peloria": "草"}
 PORTRAIT_SLOT = {name: 4 + i for i, name in enumerate(HEROES)}
 
+# "Info" (the hero's definition, content/data/<name>.json) is each hero's own name.
 BODY = {"team": "Player", "speed": 10, "height": 2.9, "baseATK": 20, "cameraeffect": 1, "hb1": "TrainingHealthBar",
-        "Skillcooldown": 8, "abilitycooldown": 3, "MaxAttacknum": 3, "bodyCentre": 1.25, "building": ["OneWayPlatform"]}
+        "Info": None, "Skillcooldown": 8, "abilitycooldown": 3, "MaxAttacknum": 3, "bodyCentre": 1.25, "building": ["OneWayPlatform"]}
 
 
 def area(name, at, small=1.6, big=2.8):
@@ -693,7 +694,7 @@ def area(name, at, small=1.6, big=2.8):
 def hero_template(name):
     style = HEROES[name]
     sheet = style["sheet"]
-    body = dict(BODY, SelfElement=ELEMENT_OF_SKILL[name], portraitIndex=PORTRAIT_SLOT[name],
+    body = dict(BODY, Info=name, SelfElement=ELEMENT_OF_SKILL[name], portraitIndex=PORTRAIT_SLOT[name],
                 abilityIcon="modebodyui/%s_e" % sheet, skillIcon="modebodyui/%s_q" % sheet)
     children = [{"name": "CMP", "position": [0, 1.5]}]
     controller = None
@@ -786,7 +787,8 @@ def projectile_templates():
         "AerolinWindHole": projectile("AerolinWindHole", "projectiles/vortex_0", [2.4, 6],
                                       {"type": "WindHole", "windsword": "WindShard", "hole": "Hole"}, "ProjVortex",
                                       color=[1, 1, 1, 0.85],
-                                      children=[{"name": "Hole", "components": [
+                                      # the rings end above the floor instead of dipping into it
+                                      children=[{"name": "Hole", "position": [0, 0.375], "components": [
                                           {"type": "SpriteRenderer", "sprite": "projectiles/hole",
                                            "sortingLayerName": "Effect", "sortingOrder": 6}]}]),
         "IlvaneStiletto": projectile("IlvaneStiletto", "modebodyfx/stiletto", [0.9],
@@ -867,45 +869,11 @@ def hud_portrait(name, slot):
                  "raycastTarget": False}]}]}
 
 
-def replace_or_append(children, objects):
-    """Puts each object where the child of its name stands, or at the end: rerunning any hero's
-    tool leaves the order of the others' portraits alone."""
-    for o in objects:
-        at = next((i for i, c in enumerate(children) if c["name"] == o["name"]), None)
-        if at is None:
-            children.append(o)
-        else:
-            children[at] = o
-
-
-def put_hud_portraits(path, portraits_by_slot):
-    """Writes the portrait objects into the HUD's "Portraits" and the InGameUI's list at their slots."""
-    with open(path, encoding="utf-8") as f:
-        hud = json.load(f)
-    portraits = next(c for c in hud["children"] if c["name"] == "Portraits")
-    replace_or_append(portraits["children"], [portraits_by_slot[s] for s in sorted(portraits_by_slot)])
-    ui = next(c for c in hud["components"] if c["type"] == "InGameUI")
-    # Each portrait keeps its own index: the other slots belong to other heroes' tools.
-    paths = list(ui["Portrait"])
-    while len(paths) <= max(portraits_by_slot):
-        paths.append(None)
-    for s in portraits_by_slot:
-        paths[s] = "Portraits/Portrait%d" % s
-    ui["Portrait"] = paths
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(hud, indent=1, ensure_ascii=False) + "\n")
-
-
 def update_hud(path):
-    put_hud_portraits(path, {s: hud_portrait(n, s) for n, s in PORTRAIT_SLOT.items()})
+    hud_template.put_portraits(path, {s: hud_portrait(n, s) for n, s in PORTRAIT_SLOT.items()})
 
 
 # ------------------------------------------------------------------ writing
-
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
-
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

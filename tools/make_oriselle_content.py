@@ -21,7 +21,6 @@ stages, the skill's follow-up) and with 1 (StopAttacking) at the end of every mo
 
 16 pixels per unit; standard library only; running it again gives byte-identical files.
 """
-import json
 import math
 import os
 import struct
@@ -30,7 +29,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_sounds import write_voice  # noqa: E402
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, arc, clip, frames, rgba, ring, write_json, write_sheet  # noqa: E402
 
 CELL = 48
 PIVOT = (20.0 / CELL, 8.0 / CELL)  # feet at x 20, y 40 of the cell
@@ -47,10 +46,6 @@ P = {"skin": rgba("f4d2b8"), "skin_dark": rgba("d8a88c"), "hair": rgba("8a2e7a")
 # Coordinates are relative to the cell, the hero facing right; the hip is at y 29, the feet at 38.
 REST_F = ((28, 24), (34, 30))
 REST_B = ((13, 24), (9, 30))
-
-
-def frames(n, **kw):
-    return [dict(kw, f=i) for i in range(n)]
 
 
 POSES = {
@@ -209,20 +204,6 @@ def draw_blade(s, ox, oy, hand, tip, glow=True):
 def draw_arm(s, cx, top, hand, ox, oy, front):
     shoulder = (cx + 2, top + 8) if front else (cx - 2, top + 8)
     s.line(shoulder[0], shoulder[1], ox + hand[0], oy + hand[1], P["robe_shade"] if not front else P["skin"])
-
-
-def arc(s, ox, oy, cx, cy, r, a0, a1, colour, width=2):
-    for a in range(a0, a1 + 1, 3):
-        for w in range(width):
-            x = ox + cx + int(round((r - w) * math.cos(math.radians(a))))
-            y = oy + cy - int(round((r - w) * math.sin(math.radians(a))))
-            s.put(x, y, colour)
-
-
-def ring(s, ox, oy, cx, cy, r, colour, step=8):
-    for a in range(0, 360, step):
-        s.put(ox + cx + int(round(r * math.cos(math.radians(a)))), oy + cy - int(round(r * math.sin(math.radians(a)))),
-              colour)
 
 
 def draw_effect(s, ox, oy, fx, f):
@@ -482,10 +463,7 @@ def clip_for(state):
     pose, rate, loop, events, order = STATES[state]
     count = len(POSES[pose])
     order = order or list(range(count))
-    clip = {"frames": ["oriselle/%s_%d" % (pose, i) for i in order], "frameRate": rate, "loop": loop}
-    if events:
-        clip["events"] = [dict(e, frame=frame) for frame, e in events]
-    return clip
+    return clip(["oriselle/%s_%d" % (pose, i) for i in order], rate, loop, events)
 
 
 def clip_name(state):
@@ -535,7 +513,7 @@ def hero_template(name, agent):
         {"type": "Player", "team": "Player", "speed": 8, "height": 2.9, "baseATK": 18, "cameraeffect": 1,
          "hb1": "TrainingHealthBar", "attackarea": ["BladeArea"], "SelfElement": "风",
          "ResourceTemplate": "OriselleResource", "Resource1": "oriselle/pip_full", "Resource2": "oriselle/pip_empty",
-         "portraitIndex": 2, "ebarIndex": 3},
+         "skillIcon": "oriselle/icon_skill", "ultIcon": "oriselle/icon_ult", "portraitIndex": 2, "ebarIndex": 3},
         {"type": "SimpleFlash", "flashMaterial": "Vellorin/HitFlash"},
     ]
     if not agent:
@@ -647,11 +625,6 @@ def blade_throw(t, noise):  # a bright ring rising in pitch
 
 
 # ------------------------------------------------------------------ writing
-
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
-
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -19,14 +19,13 @@ the projectile when its flight ends) leads to "End", whose clip calls `Destroy` 
 Effects and the electro link end the same way through `destroy`. The vortex opens on the trigger
 "active".
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, rgba, write_json, write_sheet  # noqa: E402
 
 WHITE = rgba("ffffff")
 PALE = rgba("e8eef4")
@@ -560,11 +559,6 @@ CONTROLLERS = {
     "FxWindShard": single("FxWindShard"),
     "FxMuzzle": single("FxMuzzle"),
 }
-
-
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
 
 
 def main():

@@ -25,6 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud_template  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -483,7 +484,8 @@ def hero_template():
         {"type": "Animator", "controller": NAME},
         {"type": "Controlable", "team": "Player", "speed": 8, "height": 2.9, "baseATK": 20, "cameraeffect": 1,
          "hb1": "TrainingHealthBar", "gethiteffect": ["HitSpark", None], "attackarea": ["MechArea"],
-         "SelfElement": "火", "Info": NAME, "building": ["OneWayPlatform"]},
+         "SelfElement": "火", "Info": NAME, "building": ["OneWayPlatform"],
+         "skillIcon": FX + "/icon_0", "ultIcon": FX + "/icon_1"},
         {"type": KIT, "bullets": ["RavelleBullet", "RavelleMissile", "RavelleLaser", "RavelleDrone"],
          "Attackpivot": "Attackpivot", "SoundEffects": [name for name, _ in SOUNDS],
          "Effects": [None, "RavelleChargeGlow"], "SkillCooldownUITemplate": "RavelleSkillCooldownUI",
@@ -639,7 +641,7 @@ def main():
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    mb.put_hud_portraits(os.path.join(content, "templates", "HUD.json"), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
 
 
 if __name__ == "__main__":

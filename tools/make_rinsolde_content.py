@@ -289,15 +289,7 @@ def duel_theme():
     bass = ["D2", "D2", "A#1", "A#1", "F2", "F2", "C2", "A1"]
 
     def add(start, freq, length, level, square):
-        phase = 0.0
-        for i in range(int(snd.RATE * length)):
-            k = int(start * snd.RATE) + i
-            if k >= total:
-                break
-            t = i / snd.RATE
-            phase += 2 * math.pi * freq / snd.RATE
-            v = (1.0 if math.sin(phase) >= 0 else -1.0) if square else 2.0 / math.pi * math.asin(math.sin(phase))
-            out[k] += v * level * snd.envelope(t, 0.004, length)
+        snd.add_note(out, start, freq, length, level, snd.square if square else snd.triangle)
 
     for bar in range(bars):
         for b in range(4):
@@ -309,11 +301,7 @@ def duel_theme():
             add(bar * 4 * beat + half * 2 * beat, snd.pitch(bass[bar % len(bass)]), beat * 1.9, 0.3, False)
     n = snd.Noise(11)
     for eighth in range(bars * 8):
-        start = int(eighth * beat / 2 * snd.RATE)
-        level = 0.1 if eighth % 2 else 0.05
-        for i in range(int(0.03 * snd.RATE)):
-            if start + i < total:
-                out[start + i] += n.next() * level * (1 - i / (0.03 * snd.RATE))
+        snd.add_tick(out, n, eighth * beat / 2, 0.1 if eighth % 2 else 0.05, 0.03)
     return out
 
 

@@ -23,7 +23,6 @@ sound operations and the transformation end's show.
 
 16 pixels per unit; standard library only; running it again gives byte-identical files.
 """
-import json
 import math
 import os
 import struct
@@ -31,8 +30,9 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hud_template  # noqa: E402
 from make_sounds import write_voice  # noqa: E402
-from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
+from pixelsheet import Sheet, arc, clip, frames, rgba, ring, write_json, write_sheet  # noqa: E402
 
 CELL = 48
 PIVOT = (20.0 / CELL, 8.0 / CELL)  # feet at x 20, y 40 of the cell
@@ -52,10 +52,6 @@ TRANSFORMED = dict(NORMAL, coat=rgba("eef0f8"), coat_dark=rgba("b8bfd6"), trim=r
 
 REST = ((28, 25), (40, 18))   # sword hand and tip, held forward and up
 LOW = ((28, 27), (38, 34))    # held low
-
-
-def frames(n, **kw):
-    return [dict(kw, f=i) for i in range(n)]
 
 
 def seq(*rows):
@@ -186,19 +182,6 @@ STATES = {
 
 
 # ------------------------------------------------------------------ drawing the figure
-
-def arc(s, ox, oy, cx, cy, r, a0, a1, colour, width=2):
-    for a in range(a0, a1 + 1, 3):
-        for w in range(width):
-            s.put(ox + cx + int(round((r - w) * math.cos(math.radians(a)))),
-                  oy + cy - int(round((r - w) * math.sin(math.radians(a)))), colour)
-
-
-def ring(s, ox, oy, cx, cy, r, colour, step=8):
-    for a in range(0, 360, step):
-        s.put(ox + cx + int(round(r * math.cos(math.radians(a)))), oy + cy - int(round(r * math.sin(math.radians(a)))),
-              colour)
-
 
 def draw_sword(s, P, x0, y0, x1, y1, glow=True):
     if glow:
@@ -559,10 +542,7 @@ def clip_file(state):
 
 def clip_for(state):
     pose, rate, loop, events = STATES[state]
-    clip = {"frames": ["%s/%s_%d" % (SHEET, pose, i) for i in range(len(POSES[pose]))], "frameRate": rate, "loop": loop}
-    if events:
-        clip["events"] = [dict(e, frame=frame) for frame, e in events]
-    return clip
+    return clip(["%s/%s_%d" % (SHEET, pose, i) for i in range(len(POSES[pose]))], rate, loop, events)
 
 
 def controller():
@@ -578,11 +558,8 @@ FX_CLIPS = {
 
 
 def fx_clip(name):
-    frames, rate, loop, events = FX_CLIPS[name]
-    clip = {"frames": ["%s/%s" % (SHEET, f) for f in frames], "frameRate": rate, "loop": loop}
-    if events:
-        clip["events"] = [dict(e, frame=frame) for frame, e in events]
-    return clip
+    sprites, rate, loop, events = FX_CLIPS[name]
+    return clip(["%s/%s" % (SHEET, f) for f in sprites], rate, loop, events)
 
 
 def fx_controller(name):
@@ -778,20 +755,6 @@ def hud_portrait():
                                              "alignment": "UpperCenter", "raycastTarget": False}]}]}
 
 
-def update_hud(path):
-    with open(path, encoding="utf-8") as f:
-        hud = json.load(f)
-    name = "Portrait%d" % PORTRAIT_SLOT
-    portraits = next(c for c in hud["children"] if c["name"] == "Portraits")
-    portraits["children"] = [c for c in portraits["children"] if c["name"] != name] + [hud_portrait()]
-    ui = next(c for c in hud["components"] if c["type"] == "InGameUI")
-    paths = ui["Portrait"]
-    while len(paths) <= PORTRAIT_SLOT:
-        paths.append(None)
-    paths[PORTRAIT_SLOT] = "Portraits/" + name
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(hud, indent=1, ensure_ascii=False) + "\n")  # written as the menus' generator writes it
-
 
 # ------------------------------------------------------------------ sounds
 
@@ -821,11 +784,6 @@ def plunge(t, noise):  # a thud under a metallic crack
 
 # ------------------------------------------------------------------ writing
 
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
@@ -851,7 +809,7 @@ def main():
                                  ("selvaran_transform", 0.9, transform_sound), ("selvaran_ult", 1.2, ult_sound),
                                  ("selvaran_plunge", 0.4, plunge)):
         write_wav(os.path.join(content, "sounds", name + ".wav"), seconds, voice)
-    update_hud(os.path.join(content, "templates", "HUD.json"))
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
 
 
 if __name__ == "__main__":

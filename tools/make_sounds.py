@@ -123,6 +123,46 @@ def pitch(name):
     return NOTE[letter] * 2 ** (octave - 4)
 
 
+# Waveforms of a phase in radians, from -1 to 1, for add_note.
+def square(phase):
+    return 1.0 if math.sin(phase) >= 0 else -1.0
+
+
+def triangle(phase):
+    return 2.0 / math.pi * math.asin(math.sin(phase))
+
+
+def saw(phase):
+    return 2 * ((phase / (2 * math.pi)) % 1.0) - 1
+
+
+def partials(overtones):
+    """A bell-like wave: (multiple of the frequency, amplitude) pairs summed."""
+    return lambda phase: sum(a * math.sin(phase * m) for m, a in overtones)
+
+
+def add_note(out, start, freq, length, level, wave, attack=0.004):
+    """Adds a note of `wave` into the track `out` (samples at RATE): it starts at `start` seconds,
+    lasts `length` seconds under envelope() and is cut where the track ends."""
+    total = len(out)
+    phase = 0.0
+    for i in range(int(RATE * length)):
+        k = int(start * RATE) + i
+        if k >= total:
+            break
+        t = i / RATE
+        phase += 2 * math.pi * freq / RATE
+        out[k] += wave(phase) * level * envelope(t, attack, length)
+
+
+def add_tick(out, noise, start, level, length):
+    """Adds a hat: `length` seconds of `noise` fading out linearly from `level`, at `start` seconds."""
+    first = int(start * RATE)
+    for i in range(int(length * RATE)):
+        if first + i < len(out):
+            out[first + i] += noise.next() * level * (1 - i / (length * RATE))
+
+
 def theme():
     beat = 0.5
     bars = 8
@@ -131,34 +171,20 @@ def theme():
     lead = ["A4", "C5", "E5", "C5", "D5", "F5", "E5", "C5", "A4", "C5", "E5", "A5", "G5", "E5", "D5", "B4"]
     bass = ["A2", "A2", "F2", "F2", "C3", "C3", "G2", "G2"]
 
-    def add(start, freq, length, level, shape):
-        phase = 0.0
-        for i in range(int(RATE * length)):
-            k = int(start * RATE) + i
-            if k >= total:
-                break
-            t = i / RATE
-            phase += 2 * math.pi * freq / RATE
-            if shape == "square":
-                v = 1.0 if math.sin(phase) >= 0 else -1.0
-            else:  # triangle
-                v = 2.0 / math.pi * math.asin(math.sin(phase))
-            out[k] += v * level * envelope(t, 0.005, length)
+    def add(start, freq, length, level, wave):
+        add_note(out, start, freq, length, level, wave, attack=0.005)
 
     for bar in range(bars):
         for b in range(4):
             t0 = (bar * 4 + b) * beat
             note = lead[(bar % 4) * 4 + b]
-            add(t0, pitch(note), beat * 0.9, 0.16, "square")
+            add(t0, pitch(note), beat * 0.9, 0.16, square)
             if b % 2 == 1:
-                add(t0 + beat * 0.5, pitch(note) * 2, beat * 0.4, 0.06, "square")
-        add(bar * 4 * beat, pitch(bass[bar % len(bass)]), beat * 3.8, 0.28, "triangle")
+                add(t0 + beat * 0.5, pitch(note) * 2, beat * 0.4, 0.06, square)
+        add(bar * 4 * beat, pitch(bass[bar % len(bass)]), beat * 3.8, 0.28, triangle)
     n = Noise(7)
     for eighth in range(bars * 8):
-        start = int(eighth * beat / 2 * RATE)
-        for i in range(int(0.04 * RATE)):
-            if start + i < total:
-                out[start + i] += n.next() * 0.08 * (1 - i / (0.04 * RATE))
+        add_tick(out, n, eighth * beat / 2, 0.08, 0.04)
     return out
 
 

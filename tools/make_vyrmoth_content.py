@@ -499,39 +499,22 @@ def theme():
     total = int(snd.RATE * beat * 4 * bars)
     out = [0.0] * total
 
-    def add(start, freq, length, level, shape):
-        phase = 0.0
-        for i in range(int(snd.RATE * length)):
-            k = int(start * snd.RATE) + i
-            if k >= total:
-                break
-            t = i / snd.RATE
-            phase += 2 * math.pi * freq / snd.RATE
-            if shape == "square":
-                v = 1.0 if math.sin(phase) >= 0 else -1.0
-            elif shape == "saw":
-                v = 2 * ((phase / (2 * math.pi)) % 1.0) - 1
-            else:
-                v = 2.0 / math.pi * math.asin(math.sin(phase))
-            out[k] += v * level * snd.envelope(t, 0.004, length)
+    def add(start, freq, length, level, wave):
+        snd.add_note(out, start, freq, length, level, wave)
 
     roots = ["D2", "D2", "A#1", "A#1", "F2", "F2", "C2", "A1"]
     lead = ["D5", "F5", "A5", "G5", "F5", "E5", "D5", "A4", "A#4", "D5", "F5", "E5", "D5", "C5", "A4", "E5"]
     for bar in range(bars):
         root = snd.pitch(roots[bar % len(roots)])
         for e in range(8):
-            add((bar * 8 + e) * beat / 2, root * (2 if e % 2 else 1), beat / 2 * 0.8, 0.22, "saw")
+            add((bar * 8 + e) * beat / 2, root * (2 if e % 2 else 1), beat / 2 * 0.8, 0.22, snd.saw)
         if bar >= 4:
             for b in range(4):
                 note = lead[((bar - 4) % 4) * 4 + b]
-                add((bar * 4 + b) * beat, snd.pitch(note), beat * 0.85, 0.12, "square")
+                add((bar * 4 + b) * beat, snd.pitch(note), beat * 0.85, 0.12, snd.square)
     n = snd.Noise(65)
     for beat_i in range(bars * 4):
-        start = int(beat_i * beat * snd.RATE)
-        level = 0.12 if beat_i % 2 == 0 else 0.06
-        for i in range(int(0.05 * snd.RATE)):
-            if start + i < total:
-                out[start + i] += n.next() * level * (1 - i / (0.05 * snd.RATE))
+        snd.add_tick(out, n, beat_i * beat, 0.12 if beat_i % 2 == 0 else 0.06, 0.05)
     return out
 
 

@@ -1,6 +1,9 @@
 """The pixel-sheet canvas shared by every art generator: drawing primitives, a PNG writer (zlib +
-struct, standard library only) and the slice-table writer. Byte-identical output on every run."""
+struct, standard library only), the slice-table writer, and the small pieces the hero tools share
+(arcs and rings on a sheet, pose lists, animation clips over a sheet's slices, the JSON writer of
+their content files). Byte-identical output on every run."""
 import json
+import math
 import os
 import struct
 import zlib
@@ -90,6 +93,41 @@ def draw_brick_pillar(s, ox, oy, h):
     s.rect(ox, oy, 16, 4, moss)
     for x in range(1, 16, 3):
         s.put(ox + x, oy + 4 + x % 2, moss)
+
+
+def arc(s, ox, oy, cx, cy, r, a0, a1, colour, width=2):
+    """An arc of `width` pixels inward from radius r, from a0 to a1 degrees (counter-clockwise, y up)
+    about (cx, cy) of the cell at (ox, oy)."""
+    for a in range(a0, a1 + 1, 3):
+        for w in range(width):
+            s.put(ox + cx + int(round((r - w) * math.cos(math.radians(a)))),
+                  oy + cy - int(round((r - w) * math.sin(math.radians(a)))), colour)
+
+
+def ring(s, ox, oy, cx, cy, r, colour, step=8):
+    """A dotted circle: a pixel every `step` degrees."""
+    for a in range(0, 360, step):
+        s.put(ox + cx + int(round(r * math.cos(math.radians(a)))), oy + cy - int(round(r * math.sin(math.radians(a)))),
+              colour)
+
+
+def frames(n, **kw):
+    """n poses with the same fields, numbered f = 0 ... n - 1."""
+    return [dict(kw, f=i) for i in range(n)]
+
+
+def clip(frame_names, rate, loop, events=None):
+    """An animation clip over sprite names; `events` are (frame, event) pairs."""
+    c = {"frames": frame_names, "frameRate": rate, "loop": loop}
+    if events:
+        c["events"] = [dict(e, frame=frame) for frame, e in events]
+    return c
+
+
+def write_json(path, data):
+    """A content file as the hero tools write them: two-space indent, Chinese written plain."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(data, ensure_ascii=False, indent=2) + "\n")
 
 
 def rgba(h, a=255):

@@ -81,7 +81,7 @@ void Enemy::ChooseTarget() {
 }
 
 void Enemy::ShowBossBar() {
-  if (BossBar* bar = BossBar::Current()) bar->ShowBossBar();
+  if (BossBar* bar = BossBar::Current()) bar->ShowBossBar(gameObject());
   FeedBossBar();
 }
 
@@ -92,6 +92,18 @@ void Enemy::FeedBossBar() {
   if (bar) bar->setBossHealth(health, MaxHealth);
   if (!bar || !bar->HasBossBar()) return;
   engine::GameEvents::Emit("boss_bar", {{"boss", gameObject()->name()}, {"health", health}, {"max", MaxHealth}});
+  if (health <= 0 && !respawn) ReportBossFell();  // the blow (or the burn) that felled it
+}
+
+// An empty bar left standing over a finished fight reads as a boss still to beat.
+void Enemy::ReportBossFell() {
+  if (BossBar* bar = BossBar::Current()) bar->BossFell(gameObject());
+}
+
+// A boss taken away without falling (a clone called back, a script's removal) gives the bar up too.
+void Enemy::OnDestroy() {
+  Mainbehavier::OnDestroy();
+  if (enemyType == EnemyType::Boss && !std::isnan(fedBossHealth_)) ReportBossFell();
 }
 
 void Enemy::StartAttacking() {

@@ -9,7 +9,8 @@
 // selected difficulty, the bar, home, the opponent tag from its own tag, handed to every attack
 // area). A boss brings the HUD's boss bar up on its first awake step and sends its health to it on
 // every hit, and from then on also on every physics step in which its health changed outside a hit
-// (logged as "boss_bar"); without the HUD's manager or its bar that is skipped.
+// (logged as "boss_bar"); without the HUD's manager or its bar that is skipped. Its fall (and its
+// object's end, for a boss removed without falling) tells the bar, which then goes away.
 #pragma once
 
 #include <limits>
@@ -38,6 +39,7 @@ class Enemy : public Mainbehavier {
                bool Elementattach, const Attackdata& from) override;
   void FixedUpdate() override;
   void StopAttacking() override;
+  void OnDestroy() override;
   // Opens the enemy-attack window and shows the warning for `time` seconds (0.3 s when 0).
   virtual void ParryWarning(float time);
 
@@ -51,6 +53,7 @@ class Enemy : public Mainbehavier {
   void ChooseTarget();
   void ShowBossBar();
   void FeedBossBar();
+  void ReportBossFell();
 
   // The opponents of this physics step, reused so that an awake enemy allocates nothing per step.
   std::vector<engine::GameObject*> candidates_;

@@ -4,6 +4,7 @@
 // creation order. Pure bookkeeping, no GL: the GL batch consumes the list.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct DrawItem {
 // True when `a` is drawn before (under) `b`.
 [[nodiscard]] bool DrawsBefore(const DrawItem& a, const DrawItem& b);
 
-// Fills `out` (cleared first) with the camera's visible renderers in drawing order.
-void BuildDrawList(const Camera& camera, std::vector<DrawItem>& out);
+// Fills `out` (cleared first) with the camera's visible renderers in drawing order; with a range,
+// only those whose sorting layer lies in [minSortingLayer, maxSortingLayer].
+void BuildDrawList(const Camera& camera, std::vector<DrawItem>& out, int minSortingLayer = INT_MIN, int maxSortingLayer = INT_MAX);
 
 // Whether a renderer takes part in drawing at all (enabled, on an active scene object, not empty).
 [[nodiscard]] bool IsDrawable(const Renderer& r);

@@ -51,6 +51,24 @@ struct WorldDrawable {
   std::function<void()> draw;
 };
 
+// Which of a camera's renderers a DrawRenderers call draws: those whose sorting layer (its position
+// in project.json's order) lies in [sortingLayerMin, sortingLayerMax].
+struct FilteringSettings {
+  int sortingLayerMin = 0;
+  int sortingLayerMax = 1 << 15;
+};
+
+// How DrawRenderers draws them: with `overrideMaterial`'s pass `overridePass` instead of each
+// renderer's own material (the renderer's texture and colour still reach it), or with their own
+// materials when there is none. `clear` clears the whole target to `clearColor` first (only when
+// something is drawn).
+struct DrawingSettings {
+  const Material* overrideMaterial = nullptr;
+  int overridePass = 0;
+  bool clear = false;
+  Color clearColor = Color::Clear();
+};
+
 class Graphics {
  public:
   [[nodiscard]] static bool available();
@@ -77,6 +95,10 @@ class Graphics {
   // ("Hidden/Blit" without one), `source` bound as _MainTex, with the shader's pass `pass`. False
   // headless, or when the shader has no such pass. `source` and `dest` must differ.
   static bool Blit(const Texture* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0);
+  // The same over the given rectangles of `dest` only (x, y, width, height in pixels from the
+  // bottom-left, `source` read at the same place), in one draw; the rest of `dest` is left as it
+  // is. Overlapping rectangles draw their common pixels more than once.
+  static bool Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, std::span<const Vec4> pixelRects);
   // Draws quads into whatever target and viewport are bound now (inside a camera event: that
   // camera's target and viewport), in order, blended, both faces, with the material's shader (the
   // default sprite material without one); consecutive quads with one texture go out in one draw.
@@ -84,6 +106,16 @@ class Graphics {
   // limits the draw when given. False headless or when the material has no shader.
   static bool DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewProjection, const Material* material = nullptr,
                         const Vec4* scissorPixels = nullptr);
+  // Draws the renderers `camera` sees that pass `filter`, in the camera's drawing order (back to
+  // front), into `dest` (nullptr: the screen target) over the camera's viewport with its view and
+  // projection. World drawables are not renderers and are left out. Returns how many renderers
+  // drew: 0 headless, when the target cannot be made, or when none passes (the target is then left
+  // untouched, not even cleared). The previously bound target comes back afterwards. With
+  // `drawnPixelRects`, it gets (cleared first) a rectangle of whole target pixels (x, y, width,
+  // height from the bottom-left) for each renderer that drew, so later full-screen steps can keep
+  // to where something is.
+  static int DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
+                           std::vector<Vec4>* drawnPixelRects = nullptr);
   // Reads RGBA8 pixels of a render target (nullptr: the screen target); (x, y) from the bottom-left,
   // rows bottom first. False headless or outside the target.
   static bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba);

@@ -69,6 +69,7 @@ AssetCache<Material>& Materials() {
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& name) { return Materials().Load(name); }
 bool Material::IsLoading(const std::string& name) { return Materials().IsLoading(name); }
+void Material::ClearCache() { Materials().Clear(); }
 
 const std::shared_ptr<Material>& Material::DefaultSprite() {
   static const std::shared_ptr<Material> m = [] {

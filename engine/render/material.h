@@ -23,6 +23,9 @@ class Material {
   // that name gives a material with the shader's defaults. nullptr when neither exists.
   static std::shared_ptr<Material> LoadAsset(const std::string& name);
   static bool IsLoading(const std::string& name);
+  // Forgets every loaded material (tests that switch content folders: a material keeps the
+  // textures of the sprites it was loaded with).
+  static void ClearCache();
   // The shared default material of sprites and world text ("Sprites/Default").
   static const std::shared_ptr<Material>& DefaultSprite();
 

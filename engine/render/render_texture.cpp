@@ -58,6 +58,7 @@ AssetCache<RenderTexture>& Cache() {
 }  // namespace
 
 std::shared_ptr<RenderTexture> RenderTexture::LoadAsset(const std::string& name) { return Cache().Load(name); }
+void RenderTexture::ClearCache() { Cache().Clear(); }
 bool RenderTexture::IsLoading(const std::string& name) { return Cache().IsLoading(name); }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format, std::string n)

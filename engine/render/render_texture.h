@@ -30,6 +30,8 @@ class RenderTexture : public Texture {
   static constexpr const char* kAssetKind = "render texture";
   static std::shared_ptr<RenderTexture> LoadAsset(const std::string& name);
   static bool IsLoading(const std::string& name);
+  // Forgets every loaded render texture (tests that switch content folders).
+  static void ClearCache();
 
   RenderTexture(int width, int height, int depthBits = 24, RenderTextureFormat format = RenderTextureFormat::RGBA8,
                 std::string name = {});

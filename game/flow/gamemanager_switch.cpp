@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "game/flow/gamemanager.h"
 #include "game/flow/gamemanager_services.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
 #include "heroes/body/playerscript.h"
 #include "heroes/input/playerinput.h"
@@ -114,7 +115,9 @@ void gamemanager::adjustplayer(int index2) {
   engine::GameEvents::Emit("switch", {{"from", outgoing ? outgoing->name() : std::string()}, {"to", incoming->name()}});
 }
 
-// The incoming hero becomes the current one, gets the team frames, its set-up and its switch-in.
+// The incoming hero becomes the current one, gets the team frames, its set-up and its switch-in,
+// and its pictures on the skill buttons (every switch comes through here: the number keys, the
+// wheel and the next/previous controls, the touch buttons, a fallen hero's replacement).
 void gamemanager::BringIn(engine::GameObject* hero) {
   player = hero;
   hero->SetActive(true);
@@ -123,6 +126,7 @@ void gamemanager::BringIn(engine::GameObject* hero) {
     script->Initialize();
     script->reset();
   }
+  ShowHeroIconsOnHud(hero);
   RefreshCharacterUI();
 }
 

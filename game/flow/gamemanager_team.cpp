@@ -12,6 +12,7 @@
 #include "game/flow/gamemanager.h"
 #include "game/flow/gamemanager_services.h"
 #include "game/flow/scenesmanager.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/body/playerscript.h"
 #include "heroes/input/gameplaypanelinputlock.h"
 #include "heroes/input/playerinput.h"
@@ -31,13 +32,15 @@ engine::GameObject* CreateBenchedHero(const engine::AssetRef<engine::Template>& 
   return hero;
 }
 
-// Hands the team frames to a hero coming in, then runs its set-up and switch-in.
+// Hands the team frames to a hero coming in, then runs its set-up and switch-in, and puts its
+// pictures on the skill buttons.
 void HandOver(engine::GameObject* hero) {
   PlayerScript* script = hero ? hero->GetComponent<PlayerScript>() : nullptr;
   if (!script) return;
   script->playerController = gm_services::TeamFramesObject();
   script->Initialize();
   script->reset();
+  ShowHeroIconsOnHud(hero);
 }
 
 // Tells one loaded scene from any other, a reload of the same file included.

@@ -8,6 +8,7 @@
 #include "heroes/input/gameplaypanelinputlock.h"
 
 VEL_REGISTER_COMPONENT(ModalPanelController);
+VEL_STARTUP_HOOK(BeforeSceneLoad, ModalPanelController::ResetStaticState);
 
 void ModalPanelController::Reflect(engine::TypeBuilder<ModalPanelController>& t) {
   t.Field("panelRoot", &ModalPanelController::panelRoot)
@@ -30,6 +31,8 @@ float SquaredDistance(engine::Vec3 a, engine::Vec3 b) {
 
 bool ModalPanelController::ClosedOnEscapeThisFrame() { return escapeCloseFrame_ == engine::Time::frameCount(); }
 
+void ModalPanelController::NoteClosedOnEscape() { escapeCloseFrame_ = engine::Time::frameCount(); }
+
 // ------------------------------------------------------------------ lifecycle
 
 void ModalPanelController::Start() {
@@ -41,7 +44,7 @@ void ModalPanelController::Start() {
 
 void ModalPanelController::Update() {
   if (isOpen && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-    escapeCloseFrame_ = engine::Time::frameCount();
+    NoteClosedOnEscape();
     ClosePanel();
   }
   const bool alt = engine::Input::GetKey(engine::KeyCode::LeftAlt) || engine::Input::GetKey(engine::KeyCode::RightAlt);

@@ -52,6 +52,12 @@ class ModalPanelController : public engine::Component {
 
   // Whether a panel closed on this frame's Escape press (the press is then spent).
   [[nodiscard]] static bool ClosedOnEscapeThisFrame();
+  // Spends this frame's Escape press for a panel of another kind that it closed (the challenge
+  // list, the team picker), so the pause menu does not open on the same press.
+  static void NoteClosedOnEscape();
+  // A new run counts its frames from 0 again: a close remembered from the last run would spend the
+  // Escape of the frame with the same number (start-up hook, before the first scene load).
+  static void ResetStaticState() { escapeCloseFrame_ = -1; }
 
   void Start() override;
   void Update() override;

@@ -72,7 +72,7 @@ void InteractiveEditor::SetInRange(bool value) {
     if (bubble) {
       bubble->Target = gameObject();
       bubble->gameObject()->SetActive(true);
-      bubble->SetDialogue(Prompt, PromptFontSize);
+      bubble->SetDialogue(PlayerKeyBindings::WithInteractKey(Prompt), PromptFontSize);
     }
     return;
   }

@@ -1,8 +1,8 @@
 // Calls methods by name on other objects when the hero presses Interact within its reach (a chest
 // that opens, stairs that start a new level): each entry names a target object and a method, called
-// on every component of the target that has it. Entering reach puts the prompt "按下 F 进行交互" in
-// the speech bubble and the touch interact button on the HUD; one press fires the methods once,
-// however long Interact is held.
+// on every component of the target that has it. Entering reach puts the prompt "按下 F 进行交互"
+// (naming the Interact key bound now, F by default) in the speech bubble and the touch interact
+// button on the HUD; one press fires the methods once, however long Interact is held.
 //
 // The reach is the current hero's: within `interactionDistance` of this object, or its body touching
 // this object's zone (its collider), so Interact works wherever the prompt shows, across the whole

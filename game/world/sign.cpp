@@ -2,6 +2,7 @@
 
 #include "game/world/textsign.h"
 #include "game/world/worldhero.h"
+#include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(Sign);
 
@@ -17,8 +18,9 @@ void Sign::OnTriggerEnter2D(engine::Collider2D* other) {
   bubble->Target = gameObject();
   bubble->gameObject()->SetActive(true);
   if (Fontsize == 0) return;
-  bubble->SetDialogue(dialogueLine, Fontsize);
-  world::LogDialogue(gameObject()->name(), dialogueLine);
+  const std::string shown = PlayerKeyBindings::WithInteractKey(dialogueLine);
+  bubble->SetDialogue(shown, Fontsize);
+  world::LogDialogue(gameObject()->name(), shown);
 }
 
 void Sign::OnTriggerExit2D(engine::Collider2D* other) {

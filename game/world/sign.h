@@ -1,5 +1,6 @@
 // A signpost: while the hero stands in its trigger the speech bubble floats over it with its line
-// (typed anew on every entry; with Fontsize 0 the bubble shows whatever it showed before).
+// (typed anew on every entry; with Fontsize 0 the bubble shows whatever it showed before). A line
+// that names the Interact key ("酒庄  [F]") names the key bound now.
 #pragma once
 
 #include <string>

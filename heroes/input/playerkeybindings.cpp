@@ -1,5 +1,7 @@
 #include "heroes/input/playerkeybindings.h"
 
+#include <utility>
+
 #include "combat/services/game_state.h"
 #include "engine/input/input.h"
 #include "engine/store/settings.h"
@@ -173,6 +175,19 @@ std::string PlayerKeyBindings::GetActionName(Action action) {
   }
   // A value outside the enumeration has no name of its own: its number stands for it.
   return std::to_string(Index(action));
+}
+
+std::string PlayerKeyBindings::WithInteractKey(const std::string& line) {
+  const std::string bound = GetKeyName(GetKeyCode(Action::Interact));
+  const std::string usual = GetKeyName(DefaultKey(Action::Interact));
+  if (bound == usual) return line;
+  std::string shown = line;
+  for (const auto& [from, to] : {std::pair{"[" + usual + "]", "[" + bound + "]"},
+                                 std::pair{"按下 " + usual + " ", "按下 " + bound + " "}}) {
+    for (size_t at = shown.find(from); at != std::string::npos; at = shown.find(from, at + to.size()))
+      shown.replace(at, from.size(), to);
+  }
+  return shown;
 }
 
 std::string PlayerKeyBindings::GetKeyName(KeyCode key) {

@@ -87,6 +87,9 @@ class PlayerKeyBindings {
   // --- display names
   [[nodiscard]] static std::string GetActionName(Action action);
   [[nodiscard]] static std::string GetKeyName(engine::KeyCode key);
+  // A line for the player that names the default Interact key ("[F]", "按下 F "), with the key
+  // bound now in its place: a sign or prompt never names a key that no longer interacts.
+  [[nodiscard]] static std::string WithInteractKey(const std::string& line);
 
   // Reads the stored bindings (stored codes that are not defined keys fall back to the default)
   // and runs the one-time defaults migration.

@@ -43,6 +43,8 @@ void Controlable::Reflect(engine::TypeBuilder<Controlable>& t) {
       .Field("abilitycdimage", &C::abilitycdimage)
       .Field("EnergyBar", &C::EnergyBar)
       .Field("cdimage", &C::cdimage)
+      .Field("skillIcon", &C::skillIcon)
+      .Field("ultIcon", &C::ultIcon)
       .Field("energy", &C::energy)
       .Field("teamEnergyMaximum", &C::teamEnergyMaximum);
 

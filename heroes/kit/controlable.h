@@ -36,6 +36,7 @@
 #include "combat/body/mainbehavier.h"
 #include "combat/services/hero_hits.h"
 #include "engine/core/event.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/body/playerscript.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ class Image;
 class BulletCode;
 class PlayerInput;
 
-class Controlable : public Mainbehavier, public PlayerScript, public HeroHitHooks {
+class Controlable : public Mainbehavier, public PlayerScript, public HeroHitHooks, public HeroIcons {
   VEL_COMPONENT(Controlable, Mainbehavier)
 
  public:
@@ -89,6 +90,12 @@ class Controlable : public Mainbehavier, public PlayerScript, public HeroHitHook
   engine::Ref<engine::Image> abilitycdimage;  // the skill (E) button image
   engine::Ref<engine::Image> EnergyBar;       // the energy fill of the active hero's team frame
   engine::Ref<engine::Image> cdimage;         // the ultimate (Q) button image
+  // The kit hero's own pictures for those two buttons (none for a hero without the move), put there
+  // as it comes in (heroes/body/heroicons.h).
+  engine::AssetRef<engine::Sprite> skillIcon;
+  engine::AssetRef<engine::Sprite> ultIcon;
+  [[nodiscard]] engine::AssetRef<engine::Sprite> SkillIcon() const override { return skillIcon; }
+  [[nodiscard]] engine::AssetRef<engine::Sprite> UltimateIcon() const override { return ultIcon; }
   float energy = 0;
   float teamEnergyMaximum = 100;  // as last passed to ChangeEnergy, never below 0.01
 

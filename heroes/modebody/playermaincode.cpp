@@ -307,7 +307,6 @@ void 玩家主要代码::reset() {
   if (!attacking) EnableEverything();
   FallingStatus();
   iscontrolable = true;
-  ShowIcons();
 }
 
 void 玩家主要代码::cdadjust(float time) {
@@ -358,12 +357,6 @@ void 玩家主要代码::PlaySkillUIAnimation(engine::Image* image, const std::s
   if (!image) return;
   engine::GameObject* parent = image->gameObject()->parent();
   if (auto* a = parent ? parent->GetComponent<engine::Animator>() : nullptr) a->Play(stateName);
-}
-
-// The hero's own pictures on the buttons it has bound.
-void 玩家主要代码::ShowIcons() {
-  if (engine::Image* e = abilitycdimage.Get(); e && abilityIcon) e->SetSprite(abilityIcon.Shared());
-  if (engine::Image* q = cdimage.Get(); q && skillIcon) q->SetSprite(skillIcon.Shared());
 }
 
 float 玩家主要代码::TeamEnergyRatio() const { return std::clamp(energy / 100, 0.0f, 1.0f); }

@@ -39,6 +39,7 @@
 #include <cstdint>
 
 #include "combat/body/mainbehavier.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/body/playerscript.h"
 #include "heroes/input/playerkeybindings.h"
 
@@ -52,7 +53,7 @@ class CharacterData;
 class ItemData;
 class DropThroughPlatform;
 
-class 玩家主要代码 : public Mainbehavier, public PlayerScript {
+class 玩家主要代码 : public Mainbehavier, public PlayerScript, public HeroIcons {
   VEL_COMPONENT(玩家主要代码, Mainbehavier)
 
  public:
@@ -111,7 +112,7 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   engine::Ref<engine::ParticleSystem> running;  // the running dust
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   // --- additions of this game: the HUD portrait slot shown while the hero is on the field, and the
-  // hero's own pictures on the skill (E) and ultimate (Q) buttons (none keeps the button's own).
+  // hero's own pictures on the skill (E) and ultimate (Q) buttons (none shows no picture there).
   int portraitIndex = 1;
   engine::AssetRef<engine::Sprite> abilityIcon;
   engine::AssetRef<engine::Sprite> skillIcon;
@@ -120,6 +121,10 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   float bodyCentre = 0;
 
   // ---------------------------------------------------------------- the creature's virtuals
+  // ---------------------------------------------------------------- the HUD's button pictures
+  [[nodiscard]] engine::AssetRef<engine::Sprite> SkillIcon() const override { return abilityIcon; }
+  [[nodiscard]] engine::AssetRef<engine::Sprite> UltimateIcon() const override { return skillIcon; }
+
   void Initialize() override;
   void StartAttacking() override;
   void gethit2(float dam, float direction, float strength, Element element, hitmode hm, float stry,
@@ -216,8 +221,6 @@ class 玩家主要代码 : public Mainbehavier, public PlayerScript {
   [[nodiscard]] bool JumpRequested() const;
   void StartJump();
   void Land();
-  // --- HUD
-  void ShowIcons();
   // --- animator helpers: each does nothing without an animator
   void SetBool(const char* name, bool v) const;
   void SetInt(const char* name, int v) const;

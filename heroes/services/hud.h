@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/reflect.h"
 #include "engine/core/service.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ class HeroHud : public engine::Service<HeroHud> {
                                                           std::string instanceName) = 0;
   virtual engine::Transform* GetOrCreateCharacterResource(const engine::Template* widgetTemplate,
                                                           std::string instanceName) = 0;
+  // The skill button (tag "E") and the ultimate button (tag "Q") show these pictures; an empty one
+  // (or one that does not load) shows none on its button.
+  virtual void ShowSkillIcons(const engine::AssetRef<engine::Sprite>& skill,
+                              const engine::AssetRef<engine::Sprite>& ultimate) = 0;
 
  protected:
   ~HeroHud() = default;

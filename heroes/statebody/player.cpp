@@ -55,6 +55,8 @@ void Player::Reflect(engine::TypeBuilder<Player>& t) {
       .Field("ResourceTemplate", &P::ResourceTemplate)
       .Field("Resource1", &P::Resource1)
       .Field("Resource2", &P::Resource2)
+      .Field("skillIcon", &P::skillIcon)
+      .Field("ultIcon", &P::ultIcon)
       .Field("energy", &P::energy)
       .Field("ult_energy", &P::ult_energy)
       .Field("required_energy", &P::required_energy)

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "combat/body/mainbehavier.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/body/ipassiveenergyrecovery.h"
 #include "heroes/body/playerscript.h"
 
@@ -52,7 +53,7 @@ class PlayerDashState;
 class PlayerAttackState;
 class PlayerAbilityState;
 
-class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRecovery {
+class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRecovery, public HeroIcons {
   VEL_COMPONENT(Player, Mainbehavier)
 
  public:
@@ -95,6 +96,9 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
   engine::Ref<engine::Image> EnergyBar;
   engine::Ref<engine::Image> cdimage;         // the ultimate icon (tag "Q")
   engine::Ref<engine::Image> abilitycdimage;  // the skill icon (tag "E")
+  // The hero's own pictures for those two buttons, put there as it comes in (heroes/body/heroicons.h).
+  engine::AssetRef<engine::Sprite> skillIcon;
+  engine::AssetRef<engine::Sprite> ultIcon;
   engine::Ref<engine::Transform> Resource;    // this hero's pip widget under the HUD
   engine::AssetRef<engine::Template> ResourceTemplate;
   engine::AssetRef<engine::Sprite> Resource1;  // a filled pip
@@ -129,6 +133,8 @@ class Player : public Mainbehavier, public PlayerScript, public IPassiveEnergyRe
 
   // ---------------------------------------------------------------- creature-base overrides
   void DefaultAnimation(int layer) override;
+  [[nodiscard]] engine::AssetRef<engine::Sprite> SkillIcon() const override { return skillIcon; }
+  [[nodiscard]] engine::AssetRef<engine::Sprite> UltimateIcon() const override { return ultIcon; }
   void Initialize() override;  // also PlayerScript::Initialize
   void Awake() override;       // the creation hook
   void StartAttacking() override;

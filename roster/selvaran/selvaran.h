@@ -51,6 +51,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
+#include "heroes/body/heroicons.h"
 #include "heroes/kit/herokit.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ class Slider;
 class BulletCode;
 class CharacterAfterimagePool;
 
-class Selvaran : public 角色基础代码 {
+class Selvaran : public 角色基础代码, public HeroIcons {
   VEL_COMPONENT(Selvaran, 角色基础代码)
 
  public:
@@ -219,6 +220,8 @@ class Selvaran : public 角色基础代码 {
   int portraitIndex = -1;
   engine::AssetRef<engine::Sprite> skillIcon;
   engine::AssetRef<engine::Sprite> ultIcon;
+  [[nodiscard]] engine::AssetRef<engine::Sprite> SkillIcon() const override { return skillIcon; }
+  [[nodiscard]] engine::AssetRef<engine::Sprite> UltimateIcon() const override { return ultIcon; }
 
   // ---------------------------------------------------------------- fields: walking
   bool onCase = false;
@@ -396,7 +399,6 @@ class Selvaran : public 角色基础代码 {
   // --- resources and HUD (selvaran_resources.cpp)
   void SetSkillButton(bool ready);
   void DrawSwitchInHud();
-  void ShowOwnIcons();
   void DrawTransformTimer();
   // --- input (selvaran_input.cpp)
   void RunHoldGesture();

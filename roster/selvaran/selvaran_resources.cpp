@@ -184,12 +184,4 @@ void Selvaran::DrawSwitchInHud() {
   ChangeText(ult_energy);
   UpdateUltButtonUI(true);
   if (body) SetSkillButton(body->energy >= requiredSkillEnergy);
-  ShowOwnIcons();
-}
-
-void Selvaran::ShowOwnIcons() {
-  Controlable* body = maincode.Get();
-  if (!body) return;
-  if (engine::Image* e = body->abilitycdimage.Get(); e && skillIcon) e->SetSprite(skillIcon.Shared());
-  if (engine::Image* q = body->cdimage.Get(); q && ultIcon) q->SetSprite(ultIcon.Shared());
 }

@@ -74,10 +74,10 @@ class SheetTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "sprites");
     Content::SetRoot(root.string());
-    Sprite::ClearCache();
+    ClearCaches();
   }
   void TearDown() override {
-    Sprite::ClearCache();
+    ClearCaches();
     Content::SetRoot(kSourceContent);
     fs::remove_all(root);
   }
@@ -90,6 +90,16 @@ class SheetTest : public ::testing::Test {
     WriteText(root / "sprites" / (name + ".json"), table);
   }
   fs::path root;
+
+ private:
+  // Everything these tests load from their own folder, which the next test (or the next repeat of
+  // the same one) writes again: a material kept from before would hold the textures of sprites
+  // loaded from a folder that is gone, not those the test loads now.
+  static void ClearCaches() {
+    Sprite::ClearCache();
+    Material::ClearCache();
+    RenderTexture::ClearCache();
+  }
 };
 
 TEST_F(SheetTest, SlicesLoadByQualifiedUniqueOrSheetName) {

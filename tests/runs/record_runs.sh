@@ -197,6 +197,9 @@ run demo-short data3 --scene EngineDemo --frames 120
 run fullscreen-plain fs-plain --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json
 run fullscreen-pixelated fs-pixelated --scene 实战演练 --frames 60 --input $runs/fullscreen-pixelate.json --render-feature BlurRendererFeature
 
+# --- the characters pixelated inside the render pipeline (windowed in .ci/run)
+run entity-pixelation epx --scene 实战演练 --frames 50 --input $runs/pixelation-plain.json --render-feature EntityPixelationRendererFeature
+
 # --- the parallax backdrop and Oriselle's hem (windowed in .ci/run)
 run parallax-start plx-start --scene 实战演练 --frames 90 --input $runs/parallax.json
 run parallax-moved plx-moved --scene 实战演练 --frames 164 --input $runs/parallax.json

@@ -274,6 +274,32 @@ engine::Transform* InGameUI::GetOrCreateCharacterResource(const engine::Template
   return GetOrCreateCharacterResource(widgetTemplate->root(), std::move(instanceName));
 }
 
+// ------------------------------------------------------------------ the skill buttons
+
+namespace {
+
+engine::Image* FirstTaggedImage(const char* tag) {
+  for (engine::GameObject* o : engine::FindGameObjectsWithTag(tag))
+    if (auto* image = o->GetComponent<engine::Image>()) return image;
+  return nullptr;
+}
+
+// A button without a picture keeps its frame and its ready animation; only the image goes, so no
+// other hero's picture and no blank square stands in for a move this hero lacks.
+void ShowIcon(engine::Image* image, const engine::AssetRef<engine::Sprite>& sprite) {
+  if (!image) return;
+  const bool shown = static_cast<bool>(sprite);
+  image->SetEnabled(shown);
+  if (shown) image->SetSprite(sprite);
+}
+
+}  // namespace
+
+void InGameUI::ShowSkillIcons(const engine::AssetRef<engine::Sprite>& skill, const engine::AssetRef<engine::Sprite>& ultimate) {
+  ShowIcon(FirstTaggedImage("E"), skill);
+  ShowIcon(FirstTaggedImage("Q"), ultimate);
+}
+
 // Depth first in sibling order, inactive widgets included; the HUD's own object never matches.
 engine::GameObject* InGameUI::FindWidget(const std::string& name) const { return gameObject()->FindDescendant(name); }
 

@@ -86,6 +86,8 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   engine::Transform* GetOrCreateCharacterResource(const engine::GameObject* widgetTemplate, std::string instanceName);
   engine::Transform* GetOrCreateCharacterResource(const engine::Transform* widgetTemplate, std::string instanceName) override;
   engine::Transform* GetOrCreateCharacterResource(const engine::Template* widgetTemplate, std::string instanceName) override;
+  // The buttons' icon images are the first images tagged "E" and "Q", as the bodies find them.
+  void ShowSkillIcons(const engine::AssetRef<engine::Sprite>& skill, const engine::AssetRef<engine::Sprite>& ultimate) override;
   // Show and hide the on-screen interact button. Showing it drops a held touch attack; hiding it
   // (only while the control of entry 0 exists) drops a held touch interact.
   void InteractButton() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/body/mainbehavier.h"
 #include "combat/feedback/healthbar.h"
 #include "combat/services/boss_bar.h"
 #include "engine/anim/animator.h"
@@ -101,6 +102,30 @@ void UIManagerCommon::setBossHealth(float bs, float bsmax) {
   bar->setHealth(bs);
 }
 
+void UIManagerCommon::ShowBossBarFor(engine::GameObject* boss) {
+  HealthBar* bar = _BossHealthBar.Get();
+  if (!bar) return;
+  const auto same = [boss](const engine::Ref<engine::GameObject>& b) { return b.Get() == boss; };
+  if (boss && std::none_of(bossesShown_.begin(), bossesShown_.end(), same)) bossesShown_.emplace_back(boss);
+  bar->gameObject()->SetActive(true);
+}
+
+namespace {
+
+bool Stands(const engine::GameObject* boss) {
+  const auto* body = boss ? boss->GetComponent<Mainbehavier>() : nullptr;
+  return body && !boss->destroyed() && !body->isdead && body->health > 0;
+}
+
+}  // namespace
+
+void UIManagerCommon::BossFell(engine::GameObject* boss) {
+  std::erase_if(bossesShown_,
+                [boss](const engine::Ref<engine::GameObject>& b) { return b.Get() == boss || !Stands(b.Get()); });
+  HealthBar* bar = _BossHealthBar.Get();
+  if (bossesShown_.empty() && bar && !bar->destroyed()) bar->gameObject()->SetActive(false);
+}
+
 void UIManagerCommon::ChangeText(const std::string& value) {
   if (engine::Text* text = InventoryText.Get()) text->SetText(value);
 }
@@ -129,9 +154,11 @@ namespace {
 // The boss bar that boss bodies feed (combat/services/boss_bar.h).
 class HudBossBar final : public BossBar {
  public:
-  void ShowBossBar() override {
-    UIManagerCommon* ui = UIManagerCommon::instance.Get();
-    if (HealthBar* bar = ui ? ui->_BossHealthBar.Get() : nullptr) bar->gameObject()->SetActive(true);
+  void ShowBossBar(engine::GameObject* boss) override {
+    if (UIManagerCommon* ui = UIManagerCommon::instance.Get()) ui->ShowBossBarFor(boss);
+  }
+  void BossFell(engine::GameObject* boss) override {
+    if (UIManagerCommon* ui = UIManagerCommon::instance.Get()) ui->BossFell(boss);
   }
   void setBossHealth(float bs, float bsmax) override { UIManagerCommon::setBossHealth(bs, bsmax); }
   [[nodiscard]] bool HasBossBar() const override {

@@ -6,7 +6,8 @@
 // Lifecycle: creation disables an older manager (it is not destroyed), makes this one `instance`,
 // starts the boss record at 10 / 10, takes the bar tagged "UI-BossHealthBar" (else the scene data's)
 // and hides it empty until a boss shows it. Each physics step a missing bar is looked for again, so
-// a bar made later is picked up.
+// a bar made later is picked up. A boss that falls hides the bar again, unless another boss the bar
+// was shown for still stands (a boss's clones, two bosses at once).
 //
 // The inventory: M opens it (its animator on unscaled time, trigger "enter") and pauses the game;
 // M again plays "exit", resumes and hides the panel 0.7 s of game time later, unless it was opened
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 
@@ -53,6 +55,10 @@ class UIManagerCommon : public engine::Component {
 
   // Records the boss health and shows it: the maximum first (it refills the bar), then the health.
   static void setBossHealth(float bs, float bsmax);
+  // The bar's object shown for the boss `boss`; hidden again once `boss` falls and no other boss it
+  // was shown for stands.
+  void ShowBossBarFor(engine::GameObject* boss);
+  void BossFell(engine::GameObject* boss);
   // The last values sent (10 / 10 without an instance).
   [[nodiscard]] static BossHealth getBossHealth();
   void ChangeText(const std::string& value);
@@ -72,4 +78,7 @@ class UIManagerCommon : public engine::Component {
   void Update() override;
 
   static void Reflect(engine::TypeBuilder<UIManagerCommon>& t);
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> bossesShown_;  // the bosses the bar was shown for
 };

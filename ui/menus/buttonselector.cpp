@@ -1,8 +1,11 @@
 #include "ui/menus/buttonselector.h"
 
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "game/panels/modalpanelcontroller.h"
 #include "heroes/input/gameplaypanelvisibilitylock.h"
+#include "heroes/team/heromanager.h"
 #include "ui/menus/setting.h"
 
 VEL_REGISTER_COMPONENT(ButtonSelector);
@@ -48,6 +51,20 @@ void ButtonSelector::OpenPanel() {
 
 void ButtonSelector::ClosePanel() {
   if (engine::GameObject* panel = Panel()) panel->SetActive(false);
+}
+
+// A keyboard player leaves the list and the picker as every other panel of the game is left.
+void ButtonSelector::Update() {
+  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  if (ModalPanelController::ClosedOnEscapeThisFrame()) return;  // the press closed a panel already
+  engine::GameObject* panel = Panel();
+  if (!panel || !panel->activeInHierarchy()) return;
+  HeroManager* picker = HeroManager::instance.Get();
+  engine::GameObject* pickerPanel = nullptr;
+  if (picker && !picker->gameObject()->children().empty()) pickerPanel = picker->gameObject()->children().front().get();
+  if (pickerPanel && pickerPanel->activeInHierarchy()) picker->ClosePanel();
+  else ClosePanel();
+  ModalPanelController::NoteClosedOnEscape();
 }
 
 ISelectable* ButtonSelector::EntryOf(engine::GameObject* o) { return o ? o->GetComponent<Setting>() : nullptr; }

@@ -6,6 +6,10 @@
 //
 // Lifecycle: creation makes it `instance` (the newest list wins); Start puts the selection index at
 // 0; each physics step, until the reward is revealed, checks the cards' cleared marks.
+//
+// Escape is the back button of what shows: with the team picker up over the list it closes the
+// picker (as the picker's 返回), else it closes the list (as the list's 返回), one step per press;
+// the press is spent, so the pause menu does not open on it.
 #pragma once
 
 #include <string>
@@ -56,6 +60,7 @@ class ButtonSelector : public engine::Component, public ChallengeList, public Ch
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void FixedUpdate() override;
 
   static void Reflect(engine::TypeBuilder<ButtonSelector>& t);

@@ -94,13 +94,41 @@ void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
   std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
 }
 
-void DrawRenderers(const Camera& cam, RenderTexture& target) {
+// The extent in normalised device coordinates of the points it is given (empty until one is).
+struct NdcBounds {
+  const Mat4* viewProjection = nullptr;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(Vec3 w) {
+    const float* m = viewProjection->m;
+    const float cw = m[3] * w.x + m[7] * w.y + m[11] * w.z + m[15];
+    if (cw <= 1e-6f) {  // behind a perspective camera: no sound extent, take the whole view
+      x0 = y0 = -1, x1 = y1 = 1;
+      return;
+    }
+    const float cx = (m[0] * w.x + m[4] * w.y + m[8] * w.z + m[12]) / cw, cy = (m[1] * w.x + m[5] * w.y + m[9] * w.z + m[13]) / cw;
+    x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+  }
+  [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
+// renderer's material when given. With `ndcRects`, each renderer that drew adds the extent of its
+// quads (x0, y0, x1, y1 in normalised device coordinates).
+void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawItem>& items, const Material* override = nullptr,
+               int overridePass = 0, std::vector<Vec4>* ndcRects = nullptr) {
   DeviceState& s = State();
-  BuildCameraDrawList(cam, s);
   const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
+  NdcBounds bounds;
+  bounds.viewProjection = &frame.viewProjection;
+  const auto addBounds = [&] {
+    if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
+    bounds = NdcBounds{&frame.viewProjection};
+  };
   s.batch.Begin(frame);
-  for (const DrawItem& item : s.items) {
+  for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
+    const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
+    const int pass = override ? overridePass : 0;
     if (!r) {
       // A drawable draws on its own (it may scissor): what is batched so far goes out first.
       s.batch.Flush();
@@ -111,15 +139,32 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
     if (r->drawsWorldQuads()) {
       s.worldQuads.clear();
       r->BuildWorldQuads(s.worldQuads);
-      for (const TexturedQuad& wq : s.worldQuads) s.batch.Add(wq, r->drawMaterial());
+      for (const TexturedQuad& wq : s.worldQuads) {
+        s.batch.Add(wq, material, pass);
+        if (ndcRects)
+          for (const TexturedVertex& v : wq.vertices) bounds.Add(v.position);
+      }
+      addBounds();
       continue;
     }
     if (!r->BuildQuads(cam, s.quads)) continue;
     const Transform* t = r->transform();
     const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) s.batch.Add(q, model, t->position(), r->drawMaterial());
+    for (const RenderQuad& q : s.quads) {
+      s.batch.Add(q, model, t->position(), material, pass);
+      if (ndcRects)
+        for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
+          bounds.Add(model.MultiplyPoint(c));
+    }
+    addBounds();
   }
   s.batch.Flush();
+}
+
+void DrawRenderers(const Camera& cam, RenderTexture& target) {
+  DeviceState& s = State();
+  BuildCameraDrawList(cam, s);
+  DrawItems(cam, target, s.items);
 }
 
 // The camera's viewport over `target` in pixels: x, y, width, height.
@@ -144,6 +189,7 @@ void RunPasses(const std::vector<ScriptableRenderPass*>& passes, const Rendering
   for (ScriptableRenderPass* pass : passes) {
     const bool after = int(pass->renderPassEvent) >= int(RenderPassEvent::AfterRenderingPostProcessing);
     if (after != afterPostProcessing) continue;
+    pass->OnCameraSetup(data);
     pass->Execute(data);
     BindCameraTarget(target, viewport);
     gl::CheckError(pass->passName.empty() ? "render pass" : pass->passName.c_str());
@@ -294,6 +340,11 @@ void Graphics::Clear(Color c) {
 }
 
 bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass) {
+  const Vec4 whole{-1, -1, -1, -1};  // a negative width: the whole target
+  return Blit(source, dest, material, pass, std::span<const Vec4>(&whole, 1));
+}
+
+bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* material, int pass, std::span<const Vec4> pixelRects) {
   DeviceState& s = State();
   if (!s.alive || !source) return false;
   if (source == (dest ? dest : s.screen.get())) return false;  // reading and writing one texture is undefined
@@ -313,10 +364,19 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
   RenderTexture& target = dest ? *dest : ScreenTarget();
   glDisable(GL_BLEND);
   s.batch.Begin(FrameFor(Mat4{}, target.width(), target.height()));
-  RenderQuad q;
-  q.texture = source;
-  q.local = {-1, -1, 1, 1};
-  s.batch.Add(q, Mat4{}, {}, material, pass);
+  const float tw = float(std::max(target.width(), 1)), th = float(std::max(target.height(), 1));
+  for (const Vec4& r : pixelRects) {
+    RenderQuad q;
+    q.texture = source;
+    if (r.z < 0) {
+      q.local = {-1, -1, 1, 1};
+    } else {
+      if (r.z <= 0 || r.w <= 0) continue;
+      q.uv = {r.x / tw, r.y / th, (r.x + r.z) / tw, (r.y + r.w) / th};
+      q.local = {q.uv.x * 2 - 1, q.uv.y * 2 - 1, q.uv.z * 2 - 1, q.uv.w * 2 - 1};
+    }
+    s.batch.Add(q, Mat4{}, {}, material, pass);
+  }
   s.batch.Flush();
   glEnable(GL_BLEND);
   BindTarget(s.active);
@@ -347,6 +407,45 @@ bool Graphics::DrawQuads(std::span<const TexturedQuad> quads, const Mat4& viewPr
   if (scissorPixels) glDisable(GL_SCISSOR_TEST);
   gl::CheckError("draw quads");
   return true;
+}
+
+int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const FilteringSettings& filter, const DrawingSettings& drawing,
+                            std::vector<Vec4>* drawnPixelRects) {
+  DeviceState& s = State();
+  if (!s.alive) return 0;
+  // A list of its own: this runs inside a camera's passes, while the camera's list is still live.
+  static std::vector<DrawItem> items;
+  BuildDrawList(camera, items, filter.sortingLayerMin, filter.sortingLayerMax);
+  if (items.empty()) return 0;
+  RenderTexture& target = dest ? *dest : ScreenTarget();
+  if (!gl::EnsureRenderTexture(target)) return 0;
+  const std::array<GLint, 4> v = ViewportOf(camera, target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
+  if (drawing.clear) {
+    const Color c = drawing.clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(v[0], v[1], v[2], v[3]);
+  glEnable(GL_BLEND);
+  static std::vector<Vec4> ndc;
+  ndc.clear();
+  DrawItems(camera, target, items, drawing.overrideMaterial, drawing.overridePass, drawnPixelRects ? &ndc : nullptr);
+  if (drawnPixelRects) {
+    // Whole pixels of the viewport that each renderer's quads touch; none for those outside it.
+    drawnPixelRects->clear();
+    const auto px = [&](float n, int origin, int size) { return float(origin) + (n * 0.5f + 0.5f) * float(size); };
+    for (const Vec4& n : ndc) {
+      const float x0 = std::max(std::floor(px(n.x, v[0], v[2])), float(v[0]));
+      const float y0 = std::max(std::floor(px(n.y, v[1], v[3])), float(v[1]));
+      const float x1 = std::min(std::ceil(px(n.z, v[0], v[2])), float(v[0] + v[2]));
+      const float y1 = std::min(std::ceil(px(n.w, v[1], v[3])), float(v[1] + v[3]));
+      if (x1 > x0 && y1 > y0) drawnPixelRects->push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  BindTarget(s.active);
+  gl::CheckError("draw renderers");
+  return int(items.size());
 }
 
 bool Graphics::ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba) {

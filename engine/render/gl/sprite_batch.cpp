@@ -81,8 +81,8 @@ void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const
   }
 }
 
-void SpriteBatch::Add(const TexturedQuad& q, const Material* material) {
-  if (!Switch(q.texture, material)) return;
+void SpriteBatch::Add(const TexturedQuad& q, const Material* material, int pass) {
+  if (!Switch(q.texture, material, pass)) return;
   Vec3 centre;
   for (const TexturedVertex& v : q.vertices) centre = centre + v.position * 0.25f;
   for (const TexturedVertex& v : q.vertices) {

@@ -21,7 +21,7 @@ class SpriteBatch {
   // the pass of the material's shader.
   void Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass = 0);
   // A quad with its corners already in the space of the view-projection; its centre is vel_Origin.
-  void Add(const TexturedQuad& q, const Material* material);
+  void Add(const TexturedQuad& q, const Material* material, int pass = 0);
   void Flush();
   [[nodiscard]] int drawCalls() const { return drawCalls_; }
   void ResetCounters() { drawCalls_ = 0; }

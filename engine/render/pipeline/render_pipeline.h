@@ -60,6 +60,8 @@ class ScriptableRenderPass {
   virtual ~ScriptableRenderPass() = default;
   RenderPassEvent renderPassEvent = RenderPassEvent::AfterRenderingTransparents;
   std::string passName;
+  // Called for the camera just before Execute (the pass's targets can follow the camera's).
+  virtual void OnCameraSetup(const RenderingData& data) {}
   // Draws the pass. Runs with a GL context inside the camera's rendering; what the pass binds is
   // put back (the camera's target and viewport) after it.
   virtual void Execute(const RenderingData& data) = 0;

@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/dialogue/dialoguecontroller.h"
+#include "game/flow/gamemanager.h"
 #include "game/flow/scenesmanager.h"
 #include "game/save/playerdatamanager.h"
 #include "game/world/chest.h"
@@ -27,6 +28,7 @@
 #include "game/world/interactiveeditor.h"
 #include "game/world/textsign.h"
 #include "heroes/input/gameplaypanelinputlock.h"
+#include "heroes/input/playerkeybindings.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/hud/ingameui.h"
@@ -117,6 +119,34 @@ TEST_F(TownInteraction, TheEldersHashLineOpensTheMenusChallengeListOverTheTownAn
   Click({1160, 900});  // 出战
   Frames(30);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "实战演练");
+}
+
+// Over the town, Escape is the list's 返回: the list closes and the same press opens no pause
+// menu; the talk then ends and the hero walks.
+TEST_F(TownInteraction, EscapeClosesTheChallengeListOverTheTownWithoutPausing) {
+  Load("Brevholm");
+  Frames(10);
+  Stand(9);
+  for (int press = 0; press < 4; ++press) PressKey(KeyCode::F);
+  ButtonSelector* list = ButtonSelector::instance.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Panel()->activeInHierarchy());
+  GameObject* pause = InGameUI::instance->pausePanel.Get();
+  ASSERT_NE(pause, nullptr);
+
+  PressKey(KeyCode::Escape);
+  EXPECT_FALSE(list->Panel()->activeInHierarchy()) << "Escape closes the list";
+  EXPECT_FALSE(pause->activeSelf()) << "the press that closed the list opens no pause menu";
+  EXPECT_FALSE(gamemanager::IsGameplayPaused());
+  PressKey(KeyCode::F);  // the elder's talk ends
+  EXPECT_FALSE(GameplayPanelInputLock::IsLocked());
+  const float x = Hero()->transform()->position().x;
+  engine::Input::QueueKey(KeyCode::D, true);
+  Frames(20);
+  engine::Input::QueueKey(KeyCode::D, false);
+  EXPECT_GT(Hero()->transform()->position().x, x + 1) << "the hero walks";
+  PressKey(KeyCode::Escape);
+  EXPECT_TRUE(pause->activeSelf()) << "with nothing over the town Escape pauses";
 }
 
 TEST_F(TownInteraction, TheBubbleFitsItsLineAndNamesWhoSpeaks) {
@@ -238,6 +268,39 @@ TEST_F(TownInteraction, AChestPaysOnceSaysWhatItGaveAndStaysOpen) {
   PressKey(KeyCode::F);
   EXPECT_EQ(Lines("currency").size(), 1u);
   EXPECT_EQ(PlayerDataManager::instance->GameCurrency(), 50);
+}
+
+// With Interact rebound to G every sign and prompt names G, and G is the key that works there.
+TEST_F(TownInteraction, SignsAndPromptsNameTheInteractKeyBoundNow) {
+  struct Case {
+    const char* object;
+    float at;
+    std::string prompt;
+  };
+  const Case cases[] = {{"Noticeboard", 40, "告示板  [G] 查看"},
+                        {"WineryDoor", 66, "酒庄  [G]"},
+                        {"TrainingGate", 84, "训练场  [G]"},
+                        {"Chest", 46, "按下 G 进行交互"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    Restart();
+    engine::Settings::DeleteKey(Chest::OpenedSettingKey("Brevholm", "Chest"));
+    engine::GameEvents::ClearRecent();
+    Load("Brevholm");
+    PlayerKeyBindings::SetKey(PlayerKeyBindings::Action::Interact, KeyCode::G);
+    Frames(10);
+    GameObject* o = engine::FindObjectByName(c.object);
+    ASSERT_NE(o, nullptr);
+    Stand(c.at);
+    Frames(30);
+    EXPECT_TRUE(PromptShown(o, c.prompt)) << "the bubble reads \"" << Bubble()->fullLine << "\"";
+  }
+  // At the chest F, the key the prompt no longer names, does nothing; G opens it.
+  PressKey(KeyCode::F);
+  EXPECT_TRUE(Lines("interact").empty());
+  PressKey(KeyCode::G);
+  EXPECT_EQ(Lines("interact").size(), 1u);
+  PlayerKeyBindings::ResetDefaults();
 }
 
 // Across each zone the prompt shows and F answers; a little outside, neither. The board's east end

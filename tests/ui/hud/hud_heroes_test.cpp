@@ -3,15 +3,18 @@
 // dark and bright backdrops alike, and a team frame's portrait stays inside its frame.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "combat/body/mainbehavier.h"
 #include "combat/data/heroinfo.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
+#include "heroes/input/playerinput.h"
 #include "heroes/kit/herokit.h"
 #include "heroes/team/heroteamselection.h"
 #include "heroes/team/playercontroller.h"
@@ -59,7 +62,7 @@ float Contrast(engine::Color a, engine::Color b) {
 }
 
 TEST_F(HudHeroes, ThePortraitNamesTheHeroOnTheFieldByItsOwnName) {
-  OpenArena({"TrainingHero", "TrainingHero2", "NewBehaviourScript", "Aerolin"});
+  OpenArena({"TrainingHero", "TrainingHero2", "NewBehaviourScript", "Aerolin", "ZhuJue"});
   gamemanager* gm = gamemanager::instance.Get();
   struct Case {
     int slot;
@@ -70,6 +73,7 @@ TEST_F(HudHeroes, ThePortraitNamesTheHeroOnTheFieldByItsOwnName) {
                         {2, "TrainingHero2(Clone)", "Sevrin"},
                         {3, "NewBehaviourScript(Clone)", "Pyrran"},
                         {4, "Aerolin(Clone)", "Aerolin"},
+                        {5, "ZhuJue(Clone)", "Tarsen"},  // its template's name is a code word
                         {1, "TrainingHero(Clone)", "Cadrel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hero);
@@ -145,6 +149,64 @@ TEST_F(HudHeroes, ATeamFramesPortraitStaysInsideItsFrame) {
     EXPECT_LE(face[2].y, frame[2].y + 0.5f);
   }
   EXPECT_EQ(painted, 4);
+}
+
+// The skill and ultimate buttons belong to the HUD and serve the whole team: whichever way a hero
+// comes in, they show its own pictures (whichever of the three bodies it stands on), and none at all
+// for a hero without those moves (the training heroes), never the pictures of the hero before it.
+TEST_F(HudHeroes, TheSkillButtonsShowThePicturesOfTheHeroOnTheField) {
+  OpenArena({"TrainingHero", "Oriselle", "TrainingHero2", "Aerolin", "Selvaran", "Tolvane"});
+  gamemanager* gm = gamemanager::instance.Get();
+  auto shown = [](const char* tag) -> std::string {
+    for (GameObject* o : engine::FindGameObjectsWithTag(tag))
+      if (auto* image = o->GetComponent<engine::Image>()) return image->enabled() ? image->spriteName() : "none";
+    return "no button";
+  };
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    const char* hero;
+    const char* skill;
+    const char* ultimate;
+  };
+  auto key = [](engine::KeyCode k) {
+    return [k] {
+      engine::Input::QueueKey(k, true);
+      Frames(1);
+      engine::Input::QueueKey(k, false);
+      Frames(1);
+    };
+  };
+  auto touch = [] {
+    PlayerInput::instance->OnSwitchButtonDown();
+    Frames(1);
+    PlayerInput::instance->OnSwitchButtonUp();
+    Frames(1);
+  };
+  auto fall = [gm] {
+    gm->player->GetComponent<Mainbehavier>()->health = 0;
+    Frames(90);  // the fallen hero is replaced a second later
+  };
+  const Step steps[] = {
+      {"the scene's first hero", [] {}, "TrainingHero(Clone)", "none", "none"},
+      {"number key 2", key(engine::KeyCode::Alpha2), "Oriselle(Clone)", "oriselle/icon_skill", "oriselle/icon_ult"},
+      {"number key 3", key(engine::KeyCode::Alpha3), "TrainingHero2(Clone)", "none", "none"},
+      {"number key 4", key(engine::KeyCode::Alpha4), "Aerolin(Clone)", "modebodyui/aerolin_e", "modebodyui/aerolin_q"},
+      // a kit whose pictures are its own, beside a body that has none; then a body that has them
+      {"number key 5", key(engine::KeyCode::Alpha5), "Selvaran(Clone)", "selvaran/icon_skill", "selvaran/icon_ult"},
+      {"number key 6", key(engine::KeyCode::Alpha6), "Tolvane(Clone)", "tolvanefx/icon_0", "tolvanefx/icon_1"},
+      {"the touch switch button", touch, "TrainingHero(Clone)", "none", "none"},
+      {"number key 2 again", key(engine::KeyCode::Alpha2), "Oriselle(Clone)", "oriselle/icon_skill", "oriselle/icon_ult"},
+      {"her fall", fall, "TrainingHero2(Clone)", "none", "none"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how);
+    gm->cd = 0;
+    step.act();
+    ASSERT_EQ(gm->player->name(), step.hero);
+    EXPECT_EQ(shown("E"), step.skill);
+    EXPECT_EQ(shown("Q"), step.ultimate);
+  }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/flow/gamemanager.h"
 #include "heroes/input/playerinput.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/hud/ingameui.h"
@@ -186,6 +188,43 @@ TEST_F(HudLayout, TheBandsMeterShowsTheParryMeterAndThePhonesSwitchButtonSwitche
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_EQ(switches[0]["from"], "TrainingHero(Clone)");
   EXPECT_EQ(switches[0]["to"], "TrainingHero2(Clone)");
+}
+
+// The team cards sit in the bottom band of the screen, under the floor the player fights on, in every
+// challenge scene; at the foot of the tower too, where the camera stands as low as the tower lets it.
+TEST_F(HudLayout, TheTeamCardsStayBelowTheFloorOfEveryChallengeScene) {
+  struct Case {
+    const char* scene;
+    std::vector<float> heroX;  // where along the ground floor the hero stands
+  };
+  const Case cases[] = {{"实战演练", {}}, {"RinsoldeArena", {}}, {"Vyrmoth", {}}, {"KaltheriArena", {}},
+                        {"爬塔", {4, 18, 30}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Restart();
+    ASSERT_NE(Load(c.scene), nullptr);
+    Frames(2);
+    gamemanager* gm = gamemanager::instance.Get();
+    ASSERT_TRUE(gm && gm->player);
+    std::vector<float> xs = c.heroX;
+    if (xs.empty()) xs.push_back(gm->player->transform()->position().x);
+    for (float x : xs) {
+      SCOPED_TRACE(x);
+      const float floorY = gm->player->transform()->position().y;
+      gm->setPlayerPosition({x, floorY, 0});
+      Frames(90);  // the camera settles on the hero
+      const engine::Camera* camera = engine::Camera::main();
+      ASSERT_NE(camera, nullptr);
+      const engine::Vec3 feet = camera->WorldToScreenPoint(gm->player->transform()->position());
+      std::vector<Rect> cards;
+      for (const auto& frame : Hud()->FindChild("TeamFrames/CharFrameBackground")->children())
+        if (frame->activeInHierarchy()) cards.push_back(ScreenRect(frame.get()));
+      ASSERT_FALSE(cards.empty());
+      const Rect band = Bounds(cards);
+      EXPECT_LT(band.yMax(), feet.y) << "the cards reach over the floor: their top " << band.yMax()
+                                     << ", the hero's feet " << feet.y;
+    }
+  }
 }
 
 }  // namespace

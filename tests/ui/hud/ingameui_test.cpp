@@ -260,6 +260,36 @@ TEST_F(HudTest, TheEscapeThatClosesAModalPanelDoesNotAlsoOpenThePauseMenu) {
   }
 }
 
+// A new run numbers its frames from 0 again: the Escape that closed a panel in the last run, at some
+// frame, must not spend the Escape of the new run's frame of that number.
+TEST_F(HudTest, APanelClosedByEscapeInTheLastRunSpendsNoEscapeOfTheNext) {
+  scene->CreateObject("GameManager")->AddComponent<gamemanager>();
+  GameObject* shop = scene->CreateObject("Shop");
+  auto* modal = shop->AddComponent<ModalPanelController>();
+  modal->panelRoot = scene->CreateObject("ShopPanel", shop);
+  Frame();
+  modal->OpenPanel();
+  Press(KeyCode::Escape);
+  ASSERT_FALSE(modal->IsOpen());
+  const int64_t closedAt = engine::Time::frameCount();
+
+  engine::World::Get().Reset();
+  engine::EnsureInputSystem();
+  engine::Scene* next = engine::World::Get().CreateScene("NextRun");
+  auto* gm = next->CreateObject("GameManager")->AddComponent<gamemanager>();
+  GameObject* hudObject2 = next->CreateObject("HUD");
+  hudObject2->AddComponent<engine::Canvas>();
+  InGameUI* hud2 = hudObject2->AddComponent<InGameUI>();
+  GameObject* pause = next->CreateObject("PausePanel", hudObject2);
+  pause->SetActive(false);
+  hud2->pausePanel = pause;
+  while (engine::Time::frameCount() + 1 < closedAt) Frame();
+  Press(KeyCode::Escape);  // read in the frame numbered as the last run's close
+  ASSERT_EQ(engine::Time::frameCount(), closedAt);
+  EXPECT_TRUE(pause->activeSelf()) << "the press was taken for the last run's close";
+  EXPECT_TRUE(gm->gameStatus);
+}
+
 TEST_F(HudTest, TheNewestHudWinsAndSurvivesSceneLoads) {
   EXPECT_EQ(InGameUI::instance.Get(), hud);
   EXPECT_EQ(hudObject->scene(), engine::World::Get().persistentScene());

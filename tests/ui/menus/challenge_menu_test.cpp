@@ -173,6 +173,38 @@ TEST_F(ChallengeMenu, CardsReadAsTitlesAndThePickerNamesItsHeroes) {
   }
 }
 
+// A keyboard player leaves the picker and the list with Escape, one step per press, as 返回 leaves
+// them: the picker first (the list still up), then the list (the main menu's buttons answer again).
+// Both a tap inside one frame and a key held over several frames count as one press.
+TEST_F(ChallengeMenu, EscapeStepsBackFromThePickerToTheListAndFromTheListToTheMenu) {
+  for (const bool sameFrame : {true, false}) {
+    SCOPED_TRACE(sameFrame ? "down and up in one frame" : "held for 10 frames");
+    Restart();
+    OpenList();
+    const auto escape = [sameFrame] {
+      engine::Input::QueueKey(engine::KeyCode::Escape, true);
+      if (!sameFrame) Frames(10);
+      engine::Input::QueueKey(engine::KeyCode::Escape, false);
+      Frames(2);
+    };
+    Click(kStart);
+    HeroManager* picker = HeroManager::instance.Get();
+    ASSERT_NE(picker, nullptr);
+    GameObject* pickerPanel = picker->gameObject()->children().front().get();
+    ASSERT_TRUE(pickerPanel->activeInHierarchy());
+
+    escape();
+    EXPECT_FALSE(pickerPanel->activeInHierarchy()) << "the picker closes";
+    EXPECT_TRUE(list->Panel()->activeInHierarchy()) << "the list stays for the next press";
+    escape();
+    EXPECT_FALSE(list->Panel()->activeInHierarchy()) << "the list closes";
+    escape();  // nothing is open: nothing happens
+    Click(kChallenges);
+    Frames(2);
+    EXPECT_TRUE(list->Panel()->activeInHierarchy()) << "the main menu opens it again";
+  }
+}
+
 // The last card, round to the left of the first, is the dragon's: one step harder it costs 50 and
 // pays 700, and 出战 takes the picked team into "Vyrmoth", where the dragon sleeps in its cloud with
 // the health of that difficulty (its 140 as a boss ×20, then ×1.5).

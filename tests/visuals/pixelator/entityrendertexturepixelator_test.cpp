@@ -247,6 +247,61 @@ TEST_F(PixelatorTest, ACameraDestroyedWhileTheLayersAreSwappedStillGivesThemBack
   }
 }
 
+TEST_F(PixelatorTest, ALightDestroyedWhileTheLayersAreSwappedGetsNothingBackAndStopsNothing) {
+  struct Case {
+    const char* what;
+    bool wholeObject;       // else only the light component goes, its object stays
+    bool beforeLightsBack;  // else after the lights are back, before the main camera's end
+  };
+  for (const Case& c : {Case{"the lamp's object, mid-pass", true, true},
+                       {"the lamp's light only, mid-pass", false, true},
+                       {"the lamp's object, after the pass", true, false},
+                       {"the lamp's light only, after the pass", false, false}}) {
+    World::Get().Reset();
+    scene = World::Get().CreateScene(c.what);
+    Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
+    Rig r = MakeRig();
+    Start(r);
+    ASSERT_TRUE(r.pixelator->initialized());
+    SpriteRenderer* hero = AddSprite("Hero", {1, 0, 0}, "Entity");
+    GameObject* lamp = scene->CreateObject("Lamp");
+    lamp->SetLayer(4);
+    Light2D* light = lamp->AddComponent<Light2D>();
+    GameObject* spot = scene->CreateObject("Spot");
+    spot->AddComponent<Light2D>();
+    r.pixelator->RefreshEntityRenderers();
+    r.pixelator->MoveEntityRenderersToTemporaryLayer();
+    ASSERT_EQ(lamp->layer(), kTempLayer) << c.what;
+    ASSERT_EQ(spot->layer(), kTempLayer);
+
+    if (!c.beforeLightsBack) r.pixelator->RestoreSceneLightLayers();
+    if (c.wholeObject)
+      Destroy(lamp);
+    else
+      Destroy(light);
+    World::Get().Frame(1.0f / 60);  // destroyed at the end of the frame's phase
+    if (c.beforeLightsBack) r.pixelator->RestoreSceneLightLayers();
+    EndMainFrames(r.main, 1);
+
+    EXPECT_EQ(spot->layer(), 0) << c.what << ": the other light is back";
+    EXPECT_EQ(hero->gameObject()->layer(), 0) << c.what << ": the character is back";
+    if (!c.wholeObject) {
+      EXPECT_EQ(lamp->layer(), 4) << c.what << ": the object that stays has its own layer again";
+    }
+    EXPECT_FALSE(r.pixelator->layersAreTemporarilyChanged()) << c.what;
+    EXPECT_EQ(r.pixelator->recordedLayerCount(), 0u) << c.what;
+
+    // The next passes find the lights that are left and swap them again without trouble.
+    r.pixelator->RefreshEntityRenderers();
+    EXPECT_EQ(r.pixelator->sceneLights().size(), 1u) << c.what;
+    r.pixelator->MoveEntityRenderersToTemporaryLayer();
+    r.pixelator->RestoreSceneLightLayers();
+    EndMainFrames(r.main, 1);
+    EXPECT_EQ(spot->layer(), 0) << c.what;
+    EXPECT_EQ(r.pixelator->recordedLayerCount(), 0u) << c.what;
+  }
+}
+
 TEST_F(PixelatorTest, SnappingMovesChildVisualsByTheirEntitysOffsetAndNeverABody) {
   Settings::SetInt(EntityRenderTexturePixelator::EnabledPrefsKey, 1);
   Rig r = MakeRig();
