@@ -36,16 +36,17 @@ void GameObject::SetLayer(int l) {
   ++layerWrites_;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !isTemplate_;
+void GameObject::ForgetActivity() {
+  if (chainActive_ < 0) return;
+  chainActive_ = -1;
+  for (auto& c : children_) c->ForgetActivity();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  ForgetActivity();
   if (scene_ && !destroyed_) World::Get().ActivationChanged(this, was);
 }
 
@@ -114,6 +115,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     return;
   }
   parent_ = newParent;
+  ForgetActivity();
   BumpStructureVersion();
   if (newParent) {
     newParent->children_.push_back(std::move(self));

@@ -33,7 +33,7 @@ class GameObject final : public Object {
   [[nodiscard]] Scene* scene() const { return scene_; }
 
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
-  [[nodiscard]] bool activeInHierarchy() const;
+  [[nodiscard]] bool activeInHierarchy() const { return chainActive() && !isTemplate_; }
   void SetActive(bool active);
 
   // --- hierarchy
@@ -141,6 +141,15 @@ class GameObject final : public Object {
   friend void DontDestroyOnLoad(GameObject*);
   void SetSceneRecursive(Scene* s);
   void RecomputeHooks();
+  // Whether this object and every parent are active by their own flag, kept from the last time it
+  // was worked out: every component's step asks, and walking the chain each time costs a cache miss
+  // per level in a large scene. Forgotten for the whole subtree whenever a flag or a parent changes
+  // (anything that writes activeSelf_ or parent_ must call ForgetActivity).
+  [[nodiscard]] bool chainActive() const {
+    if (chainActive_ < 0) chainActive_ = (activeSelf_ && (!parent_ || parent_->chainActive())) ? 1 : 0;
+    return chainActive_ != 0;
+  }
+  void ForgetActivity();
   void NotifyParentChange(bool before);
   // Below an object already known to be active (or when inactive ones count): no activity checks.
   template <class T> T* FindInChildren(bool includeInactive) const {
@@ -162,6 +171,9 @@ class GameObject final : public Object {
   bool awoken_ = false;
   bool destroyed_ = false;
   bool isTemplate_ = false;
+  // chainActive()'s kept answer: -1 unknown, else 0 or 1. A known answer implies known answers all
+  // the way up, so forgetting a subtree can stop at the first object that knows nothing.
+  mutable int8_t chainActive_ = -1;
   static inline uint64_t structureVersion_ = 1;
   static inline uint64_t layerWrites_ = 0;
   uint32_t hooks_ = 0;
@@ -177,6 +189,9 @@ class GameObject final : public Object {
 };
 
 // --- Component helpers that need GameObject
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
 template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }

@@ -24,6 +24,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   GameObject* raw = o.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->ForgetActivity();
     raw->SetSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(o));
   } else {
@@ -72,6 +73,7 @@ GameObject* Instantiate(const GameObject* original, const InstantiateParams& p) 
   GameObject* raw = copy.get();
   raw->SetName(p.name ? *p.name : original->name() + "(Clone)");
   if (p.active) raw->activeSelf_ = *p.active;
+  raw->ForgetActivity();
   // The copy's pose: the original's world pose unless a position or rotation is given.
   const Transform* ot = original->transform();
   const bool fromTemplate = original->isTemplate();
@@ -79,6 +81,7 @@ GameObject* Instantiate(const GameObject* original, const InstantiateParams& p) 
   const Quat srcRot = fromTemplate ? ot->localRotation() : ot->rotation();
   if (p.parent) {
     raw->parent_ = p.parent;
+    raw->ForgetActivity();
     raw->SetSceneRecursive(scene);
     p.parent->children_.push_back(std::move(copy));
   } else {

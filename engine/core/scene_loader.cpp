@@ -48,6 +48,7 @@ void SceneLoader::ApplyObjectHeader(GameObject* o, const Json& j, LoadContext& c
   if (j.contains("active")) {
     if (!j["active"].is_boolean()) ctx.Fail(path + ".active", "a boolean");
     o->activeSelf_ = j["active"].get<bool>();
+    o->ForgetActivity();
   }
   Transform* t = o->transform();
   if (j.contains("position")) {
@@ -142,6 +143,7 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& j, LoadContext&
     for (size_t i = 0; i < ch.size(); ++i) {
       auto child = BuildObject(ch[i], ctx, path + ".children[" + std::to_string(i) + "]");
       child->parent_ = o.get();
+      child->ForgetActivity();
       o->children_.push_back(std::move(child));
     }
   }
@@ -208,6 +210,7 @@ std::unique_ptr<GameObject> SceneLoader::CloneTree(const GameObject* original) {
         auto o = CloneStructure(src, parent, ctx, pairs);
         o->activeSelf_ = src->activeSelf();
         o->parent_ = parent;
+        o->ForgetActivity();
         for (const auto& ch : src->children()) {
           if (ch->destroyed()) continue;
           o->children_.push_back(rec(ch.get(), o.get()));

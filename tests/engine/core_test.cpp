@@ -625,6 +625,62 @@ TEST_F(CoreTest, InstantiateDeepCopiesAndRedirectsInnerReferences) {
   EXPECT_EQ(copy->FindChild("inner")->GetComponent<Recorder>()->target.Get(), outside);
 }
 
+// Whether an object is active in the hierarchy is kept between asks: every change of an active
+// flag or a parent anywhere above must reach every object below, including objects asked about
+// (and so remembered) just before the change.
+TEST_F(CoreTest, ActivityInTheHierarchyFollowsEveryFlagAndParentChangeAbove) {
+  GameObject* a = scene->CreateObject("a");
+  GameObject* b = scene->CreateObject("b", a);
+  GameObject* c = scene->CreateObject("c", b);
+  GameObject* d = scene->CreateObject("d");
+  GameObject* e = scene->CreateObject("e", d);
+  const std::vector<GameObject*> all{a, b, c, d, e};
+  auto walked = [](const GameObject* o) {
+    for (; o; o = o->parent())
+      if (!o->activeSelf()) return false;
+    return true;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes{
+      {"the root goes off", [&] { a->SetActive(false); }},
+      {"a grandchild moves under an active root", [&] { c->SetParent(d); }},
+      {"that root goes off", [&] { d->SetActive(false); }},
+      {"the grandchild becomes a root", [&] { c->SetParent(nullptr); }},
+      {"the first root comes back", [&] { a->SetActive(true); }},
+      {"a child goes off", [&] { b->SetActive(false); }},
+      {"an active branch moves under the inactive child", [&] { d->SetActive(true); d->SetParent(b); }},
+      {"the child comes back", [&] { b->SetActive(true); }},
+      {"a leaf goes off and its branch moves out", [&] { e->SetActive(false); d->SetParent(c); }},
+  };
+  for (const Change& ch : changes) {
+    for (GameObject* o : all) (void)o->activeInHierarchy();  // remembered before the change
+    ch.apply();
+    for (GameObject* o : all) EXPECT_EQ(o->activeInHierarchy(), walked(o)) << ch.what << ": " << o->name();
+  }
+
+  // Copies made under an object that is off, or made off themselves, after their originals were
+  // asked about.
+  GameObject* off = scene->CreateObject("off");
+  off->SetActive(false);
+  (void)off->activeInHierarchy();
+  InstantiateParams under;
+  under.parent = off;
+  GameObject* copy = Instantiate(a, under);
+  EXPECT_FALSE(copy->activeInHierarchy());
+  EXPECT_FALSE(copy->FindChild("b")->activeInHierarchy());
+  InstantiateParams inactive;
+  inactive.active = false;
+  GameObject* dark = Instantiate(a, inactive);
+  EXPECT_FALSE(dark->FindChild("b")->activeInHierarchy());
+  dark->SetActive(true);
+  EXPECT_TRUE(dark->FindChild("b")->activeInHierarchy());
+  off->SetActive(true);
+  EXPECT_TRUE(copy->FindChild("b")->activeInHierarchy());
+}
+
 // ------------------------------------------------------------------ content
 
 class ContentTest : public CoreTest {
@@ -659,6 +715,18 @@ TEST_F(ContentTest, SceneLoadsWithReferencesTemplatesAndOverrides) {
   EXPECT_EQ(box->GetComponent<Recorder>()->value, 9);
   EXPECT_FLOAT_EQ(box->transform()->position().y, 4);
   EXPECT_EQ(Template::LoadAsset("Box")->root()->GetComponent<Recorder>()->value, 1) << "the template is untouched";
+}
+
+TEST_F(ContentTest, ChildrenOfAnObjectLoadedInactiveAreInactive) {
+  Write("scenes/S.json", R"({"objects": [
+      {"name": "Off", "active": false, "children": [{"name": "Inner", "children": [{"name": "Leaf"}]}]}]})");
+  World::Get().LoadSceneNow("S");
+  GameObject* off = World::Get().activeScene()->roots()[0].get();
+  GameObject* leaf = off->FindChild("Inner/Leaf");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  off->SetActive(true);
+  EXPECT_TRUE(leaf->activeInHierarchy());
 }
 
 struct BadContent {
