@@ -11,10 +11,9 @@
 namespace engine {
 
 namespace {
-// One resolve ahead per animator (the slot was loaded before): a second one for the object would
-// cost more instructions than its miss.
-constexpr size_t kSlotAhead = 8;
-constexpr size_t kFieldsAhead = 4;
+constexpr size_t kSlotAhead = 12;
+constexpr size_t kFieldsAhead = 8;
+constexpr size_t kObjectAhead = 4;
 }  // namespace
 
 void AnimSystem::Animate() {
@@ -27,11 +26,13 @@ void AnimSystem::Animate() {
   scratch_.clear();
   for (const Entry& e : entries_) scratch_.push_back(e.animator);
   // A crowd's animators lie far apart in memory: the registry slot a few places ahead and the
-  // animator nearer ahead are loaded while this one is updated.
+  // animator (and its object) nearer ahead are loaded while this one is updated.
   for (size_t i = 0; i < scratch_.size(); ++i) {
     if (i + kSlotAhead < scratch_.size()) scratch_[i + kSlotAhead].PrefetchSlot();
     if (i + kFieldsAhead < scratch_.size())
       if (const Animator* next = scratch_[i + kFieldsAhead].Get()) next->PrefetchFields();
+    if (i + kObjectAhead < scratch_.size())
+      if (const Animator* next = scratch_[i + kObjectAhead].Get()) next->PrefetchObject();
     if (Animator* a = scratch_[i].Get()) a->AnimateFromSystem();
   }
   std::erase_if(entries_, [](const Entry& e) { return e.animator.IsNull(); });
