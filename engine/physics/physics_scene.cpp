@@ -767,36 +767,13 @@ void PhysicsScene::SyncTransforms() {
   PushTransforms();
 }
 
-namespace {
-constexpr size_t kFarAhead = 12, kMidAhead = 8, kNearAhead = 4;
-}  // namespace
-
 void PhysicsScene::PushTransforms() {
   // No transform or layer written since all agreed: nothing to push, nothing to check. (Bodies and
   // colliders bound since then took their transform's state when they were bound.)
   const uint64_t writes = Transform::writeCount(), layers = GameObject::layerWriteCount();
   if (writes != agreedWrites_ || layers != agreedLayers_) {
-    // A crowd's records, objects and transforms lie far apart in memory: each walk loads what it
-    // will read a few entries on (the record or collider first, what it points to later).
-    const size_t nb = bodies_.size();
-    for (size_t i = 0; i < nb; ++i) {
-      if (i + kFarAhead < nb) __builtin_prefetch(bodies_[i + kFarAhead].get());
-      if (i + kMidAhead < nb)
-        if (const GameObject* o = bodies_[i + kMidAhead]->owner) __builtin_prefetch(o);
-      if (i + kNearAhead < nb)
-        if (const GameObject* o = bodies_[i + kNearAhead]->owner) __builtin_prefetch(o->transform());
-      PushTransform(*bodies_[i]);
-    }
-    const size_t nc = colliders_.size();
-    for (size_t i = 0; i < nc; ++i) {
-      if (i + kFarAhead < nc) colliders_[i + kFarAhead]->PrefetchFields();
-      if (i + kMidAhead < nc) {
-        colliders_[i + kMidAhead]->PrefetchObject();
-        __builtin_prefetch(colliders_[i + kMidAhead]->binding_.get());
-      }
-      if (i + kNearAhead < nc) __builtin_prefetch(colliders_[i + kNearAhead]->gameObject()->transform());
-      CheckCollider(colliders_[i]);
-    }
+    for (auto& r : bodies_) PushTransform(*r);
+    for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(colliders_[i]);
     agreedWrites_ = writes;
     agreedLayers_ = layers;
   }
