@@ -10,12 +10,6 @@
 
 namespace engine {
 
-namespace {
-constexpr size_t kSlotAhead = 12;
-constexpr size_t kFieldsAhead = 8;
-constexpr size_t kObjectAhead = 4;
-}  // namespace
-
 void AnimSystem::Animate() {
   directorScratch_.clear();
   for (const DirectorEntry& e : directors_) directorScratch_.push_back(e.director);
@@ -25,16 +19,8 @@ void AnimSystem::Animate() {
 
   scratch_.clear();
   for (const Entry& e : entries_) scratch_.push_back(e.animator);
-  // A crowd's animators lie far apart in memory: the registry slot a few places ahead and the
-  // animator (and its object) nearer ahead are loaded while this one is updated.
-  for (size_t i = 0; i < scratch_.size(); ++i) {
-    if (i + kSlotAhead < scratch_.size()) scratch_[i + kSlotAhead].PrefetchSlot();
-    if (i + kFieldsAhead < scratch_.size())
-      if (const Animator* next = scratch_[i + kFieldsAhead].Get()) next->PrefetchFields();
-    if (i + kObjectAhead < scratch_.size())
-      if (const Animator* next = scratch_[i + kObjectAhead].Get()) next->PrefetchObject();
-    if (Animator* a = scratch_[i].Get()) a->AnimateFromSystem();
-  }
+  for (const Ref<Animator>& r : scratch_)
+    if (Animator* a = r.Get()) a->AnimateFromSystem();
   std::erase_if(entries_, [](const Entry& e) { return e.animator.IsNull(); });
 }
 

@@ -40,6 +40,9 @@ void Component::SetEnabled(bool e) {
   if (gameObject_ && gameObject_->scene() && !gameObject_->isTemplate()) World::Get().ComponentEnabledChanged(this);
 }
 
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine r) { return World::Get().StartRoutine(this, std::move(r)); }
 void Component::StopRoutine(RoutineHandle h) { World::Get().StopRoutine(h); }

@@ -41,14 +41,6 @@ class Component : public Object {
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   [[nodiscard]] bool isActiveAndEnabled() const;
-  // Start loading this component's own fields, or its object's, into the cache: for a loop over
-  // many components that calls this one a few steps on. The fields go first (the object's address
-  // is one of them), the object a few steps later.
-  void PrefetchFields() const {
-    __builtin_prefetch(this);
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-  }
-  void PrefetchObject() const { __builtin_prefetch(gameObject_); }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

@@ -189,9 +189,6 @@ class GameObject final : public Object {
 };
 
 // --- Component helpers that need GameObject
-inline bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
-}
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
 template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }

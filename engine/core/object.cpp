@@ -62,11 +62,6 @@ Object* Object::Resolve(uint32_t slot, uint32_t generation) {
   return s.generation == generation ? s.object : nullptr;
 }
 
-void Object::PrefetchSlot(uint32_t slot) {
-  const Registry& r = R();
-  if (slot < r.slots.size()) __builtin_prefetch(&r.slots[slot]);
-}
-
 size_t Object::LiveCount() { return R().live; }
 
 }  // namespace engine

@@ -24,9 +24,6 @@ class Object {
   // Looks up a live object by its registry slot and generation; nullptr when it is gone.
   [[nodiscard]] static Object* Resolve(uint32_t slot, uint32_t generation);
   [[nodiscard]] static size_t LiveCount();
-  // Starts loading a registry slot into the cache, for a loop that will resolve it a few steps on
-  // (a crowd's objects sit far apart in memory: each resolve would otherwise wait on a miss).
-  static void PrefetchSlot(uint32_t slot);
 
  protected:
   // Called by the owner when the object is about to go: every Ref to it reads empty from now on.
@@ -63,10 +60,6 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   [[nodiscard]] bool IsNull() const { return Get() == nullptr; }
   void Reset() { slot_ = 0; generation_ = 0; }
-  // See Object::PrefetchSlot; Get() stays the only way to reach the target.
-  void PrefetchSlot() const {
-    if (generation_ != 0) Object::PrefetchSlot(slot_);
-  }
 
   // Two Refs are equal when they name the same live target, or both read as empty.
   template <class U>

@@ -567,11 +567,6 @@ void World::RunInvokes() {
 
 // ------------------------------------------------------------------ the frame
 
-namespace {
-constexpr size_t kFieldsAhead = 8;
-constexpr size_t kObjectAhead = 4;
-}  // namespace
-
 template <class Fn>
 void World::RunStep(ListId list, Fn hook) {
   StepList& l = steps_[list];
@@ -583,12 +578,6 @@ void World::RunStep(ListId list, Fn hook) {
   } passing{l};
   l.passing = true;
   for (size_t i = 0; i < l.run.size(); ++i) {  // index: a step may put components behind the cursor
-    // The components of a large scene lie far apart in memory: the one a few places ahead is
-    // loaded while this one runs, so its call does not start with a wait on memory.
-    if (i + kFieldsAhead < l.run.size())
-      if (const Component* ahead = l.run[i + kFieldsAhead].c) ahead->PrefetchFields();
-    if (i + kObjectAhead < l.run.size())
-      if (const Component* ahead = l.run[i + kObjectAhead].c) ahead->PrefetchObject();
     const StepEntry e = l.run[i];
     if (!e.c) continue;
     l.cursor = e.seq;
