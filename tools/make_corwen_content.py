@@ -278,18 +278,6 @@ LEVELS = [(1, 40, "技能斩击后剑刃燃烧 6 秒（原为 4 秒）。"), (2,
           (5, 300, "招架成功获得 20 点能量（原为 10 点）。"), (6, 450, "招架不再消耗招架值。")]
 
 
-def hero_data():
-    return {"Id": NAME, "Name": "科尔文", "sprite": SHEET + "/idle_0", "hero": NAME, "energyBarSpriteIndex": 0,
-            "levelEffects": [{"level": lv, "cost": cost, "description": text} for lv, cost, text in LEVELS]}
-
-
-def hud_portrait():
-    p = mb.hud_portrait(NAME, PORTRAIT_SLOT)
-    p["children"][0]["components"][1]["sprite"] = FX + "/portrait"
-    p["children"][1]["components"][1]["text"] = "科尔文"
-    return p
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
@@ -306,11 +294,11 @@ def main():
         mb.write_json(os.path.join(content, "animators", clip_name.replace("Fly", "") + ".json"), fx_controller(clip_name))
     mb.write_json(os.path.join(content, "templates", NAME + ".json"), hero_template())
     mb.write_json(os.path.join(content, "templates", "CorwenFirebird.json"), firebird_template())
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero_data())
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "科尔文", SHEET + "/idle_0", 0, LEVELS))
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "科尔文")})
 
 
 if __name__ == "__main__":

@@ -484,18 +484,6 @@ LEVELS = [(1, 40, "扫射子弹伤害提升至攻击力的 25%（原为 20%）�
           (6, 450, "冰霜激光伤害提升至攻击力的 550%（原为 460%）。")]
 
 
-def hero_data():
-    return {"Id": NAME, "Name": "米拉克莎", "sprite": SHEET + "/idle_0", "hero": NAME, "energyBarSpriteIndex": 2,
-            "levelEffects": [{"level": lv, "cost": cost, "description": text} for lv, cost, text in LEVELS]}
-
-
-def hud_portrait():
-    p = mb.hud_portrait(NAME, PORTRAIT_SLOT)
-    p["children"][0]["components"][1]["sprite"] = FX + "/portrait"
-    p["children"][1]["components"][1]["text"] = "米拉克莎"
-    return p
-
-
 def offer_in_shop(path):
     """Adds the hero to the end of the training zone's upgrade-shop list, touching nothing else of
     the scene file (other heroes' tools add theirs the same way)."""
@@ -535,11 +523,11 @@ def main():
                  "MiraxaDrone": drone_template(), "MiraxaLaser": laser_template()}
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero_data())
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "米拉克莎", SHEET + "/idle_0", 2, LEVELS))
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "米拉克莎")})
     offer_in_shop(os.path.join(content, "scenes", "实战模拟区.json"))
 
 

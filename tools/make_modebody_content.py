@@ -850,6 +850,21 @@ def fx_controller(clip_name):
 
 # ------------------------------------------------------------------ the HUD's portraits
 
+def kit_hero_data(name, shown, sprite, bar, levels):
+    """The definition of a hero on the kit base: its shown name, team-card picture, energy-bar style
+    and its shop levels, given as (level, cost, text)."""
+    return {"Id": name, "Name": shown, "sprite": sprite, "hero": name, "energyBarSpriteIndex": bar,
+            "levelEffects": [{"level": lv, "cost": cost, "description": text} for lv, cost, text in levels]}
+
+
+def kit_hud_portrait(name, slot, picture, shown):
+    """The HUD portrait of a hero on the kit base: the painted frame with its own picture and name."""
+    p = hud_portrait(name, slot)
+    p["children"][0]["components"][1]["sprite"] = picture
+    p["children"][1]["components"][1]["text"] = shown
+    return p
+
+
 def hud_portrait(name, slot):
     sheet = HEROES[name]["sheet"]
     return {"name": "Portrait%d" % slot, "active": False, "components": [

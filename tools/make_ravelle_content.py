@@ -598,18 +598,6 @@ LEVELS = [(60, "技能冷却缩短至 4 秒（原为 5 秒）。"),
           (600, "终结技裂隙爆炸的伤害提升至攻击力的 300%（原为 220%）。")]
 
 
-def hero_data():
-    return {"Id": NAME, "Name": "Ravelle启行", "sprite": FX + "/portrait", "hero": NAME, "energyBarSpriteIndex": 3,
-            "levelEffects": [{"level": i + 1, "cost": c, "description": d} for i, (c, d) in enumerate(LEVELS)]}
-
-
-def hud_portrait():
-    p = mb.hud_portrait(NAME, PORTRAIT_SLOT)
-    p["children"][0]["components"][1]["sprite"] = FX + "/portrait"
-    p["children"][1]["components"][1]["text"] = "Ravelle启行"
-    return p
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
@@ -637,11 +625,11 @@ def main():
                  "RavelleChargeGlow": charge_glow_template(), "RavelleSkillCooldownUI": widget_template()}
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero_data())
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "Ravelle启行", FX + "/portrait", 3, [(i + 1, c, d) for i, (c, d) in enumerate(LEVELS)]))
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "Ravelle启行")})
 
 
 if __name__ == "__main__":

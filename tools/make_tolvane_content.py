@@ -498,18 +498,6 @@ LEVELS = [(1, 60, "变身后攻击速度提升 20%。"),
           (6, 480, "余烬不再有上限，登场时自带 6 点；变身结束时每次招架追加一击（基础攻击力的 120%）。")]
 
 
-def hero_data():
-    return {"Id": NAME, "Name": "托尔瓦恩", "sprite": SHEET + "/idle_0", "hero": NAME, "energyBarSpriteIndex": 0,
-            "levelEffects": [{"level": lv, "cost": cost, "description": text} for lv, cost, text in LEVELS]}
-
-
-def hud_portrait():
-    p = mb.hud_portrait(NAME, PORTRAIT_SLOT)
-    p["children"][0]["components"][1]["sprite"] = FX + "/portrait"
-    p["children"][1]["components"][1]["text"] = "托尔瓦恩"
-    return p
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
@@ -544,11 +532,11 @@ def main():
     mb.write_json(os.path.join(templates, "TolvaneResource.json"), resource_template())
     for name, data in sorted(effect_templates().items()):
         mb.write_json(os.path.join(templates, name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero_data())
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "托尔瓦恩", SHEET + "/idle_0", 0, LEVELS))
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: hud_portrait()})
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "托尔瓦恩")})
 
 
 if __name__ == "__main__":
