@@ -26,6 +26,7 @@ import modebody_art as art  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 NAME, SHEET, FX = "Corwen", "corwen", "corwenfx"
+SHOWN = "科尔文"  # the name players see
 PORTRAIT_SLOT = 11  # HUD portraits 0-3 are the training heroes', 4-10 the mode-driven heroes'
 
 STYLE = {
@@ -294,11 +295,13 @@ def main():
         mb.write_json(os.path.join(content, "animators", clip_name.replace("Fly", "") + ".json"), fx_controller(clip_name))
     mb.write_json(os.path.join(content, "templates", NAME + ".json"), hero_template())
     mb.write_json(os.path.join(content, "templates", "CorwenFirebird.json"), firebird_template())
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "科尔文", SHEET + "/idle_0", 0, LEVELS))
+    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS)
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "科尔文")})
+    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
 
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@ import modebody_art as art  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 NAME, SHEET, FX = "Miraxa", "miraxa", "miraxafx"
+SHOWN = "米拉克莎"  # the name players see
 # HUD portraits 0-3 are the training heroes', 4-10 the mode-driven heroes', 11 Corwen's, 12
 # Selvaran's, 13 and 14 the other kit heroes'.
 PORTRAIT_SLOT = 15
@@ -523,11 +524,13 @@ def main():
                  "MiraxaDrone": drone_template(), "MiraxaLaser": laser_template()}
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "米拉克莎", SHEET + "/idle_0", 2, LEVELS))
+    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 2, LEVELS)
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "米拉克莎")})
+    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
     offer_in_shop(os.path.join(content, "scenes", "实战模拟区.json"))
 
 

@@ -32,6 +32,7 @@ import modebody_art as art  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 NAME, KIT = "Ravelle", "Ravelle启行"
+SHOWN = "Ravelle启行"  # the name players see
 SHEET, MECH, FX = "ravelle", "ravellemech", "ravellefx"
 PORTRAIT_SLOT = 14  # 0-12 belong to the heroes before it, 13 and 15 to the two made beside it
 MCELL = 96
@@ -625,11 +626,14 @@ def main():
                  "RavelleChargeGlow": charge_glow_template(), "RavelleSkillCooldownUI": widget_template()}
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "Ravelle启行", FX + "/portrait", 3, [(i + 1, c, d) for i, (c, d) in enumerate(LEVELS)]))
+    levels = [(i + 1, cost, text) for i, (cost, text) in enumerate(LEVELS)]
+    hero = mb.kit_hero_data(NAME, SHOWN, FX + "/portrait", 3, levels)
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "Ravelle启行")})
+    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
 
 
 if __name__ == "__main__":

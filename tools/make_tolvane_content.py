@@ -32,6 +32,7 @@ import modebody_art as art  # noqa: E402
 from pixelsheet import Sheet, rgba, write_sheet  # noqa: E402
 
 NAME, SHEET, SHEET_T, FX = "Tolvane", "tolvane", "tolvane_t", "tolvanefx"
+SHOWN = "托尔瓦恩"  # the name players see
 PORTRAIT_SLOT = 13  # 0-3 training heroes, 4-10 mode-driven heroes, 11 Corwen, 12 Selvaran
 
 NORMAL = {
@@ -532,11 +533,13 @@ def main():
     mb.write_json(os.path.join(templates, "TolvaneResource.json"), resource_template())
     for name, data in sorted(effect_templates().items()):
         mb.write_json(os.path.join(templates, name + ".json"), data)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), mb.kit_hero_data(NAME, "托尔瓦恩", SHEET + "/idle_0", 0, LEVELS))
+    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS)
+    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
     sounds = os.path.join(content, "sounds")
     for name, make in SOUNDS:
         snd.write(sounds, name, make())
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", "托尔瓦恩")})
+    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
+    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
 
 
 if __name__ == "__main__":
