@@ -16,7 +16,8 @@
 //
 // Counters: us/frame and p90_us/frame (the median and the 90th percentile of the frames' steady-clock
 // times: a frame in which the busy machine took the CPU away does not count in the median),
-// allocs/frame, hits/frame, enemies (alive at the end), alive (projectiles still flying at the end).
+// allocs/frame, draws/frame (the GL draw calls of a frame; 0 headless), hits/frame, enemies (alive
+// at the end), alive (projectiles still flying at the end).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/backend.h"
+#include "engine/render/graphics.h"
 #include "engine/store/data_folder.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/gamemanager.h"
@@ -187,10 +189,12 @@ void BM_HeavyFight(benchmark::State& state) {
   us.reserve(kMeasuredFrames);
   const int64_t before = bench::AllocationCount();
   bench::MeasuredRoundBegins();
+  int64_t draws = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    draws += engine::Graphics::drawCallsLastFrame();
   }
   bench::MeasuredRoundEnds();
   const int64_t allocs = bench::AllocationCount() - before;
@@ -202,6 +206,7 @@ void BM_HeavyFight(benchmark::State& state) {
   state.counters["enemies"] = Fighters();
   state.counters["alive"] = AliveProjectiles();
   state.counters["made"] = made;
+  state.counters["draws/frame"] = static_cast<double>(draws) / frames;
   engine::World::Get().Reset();
   if (backend) backend->Shutdown();
 }

@@ -13,7 +13,8 @@
 //
 // Counters: us/frame and p90_us/frame (the median and the 90th percentile of the frames'
 // steady-clock times, the frame's work and the buffer swap), allocs/frame, textures (render
-// textures in the temporary pool at the end: a pass that made one a frame would show here).
+// textures in the temporary pool at the end: a pass that made one a frame would show here),
+// draws/frame (the GL draw calls of a frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/backend.h"
+#include "engine/render/graphics.h"
 #include "engine/render/pipeline/render_pipeline.h"
 #include "engine/render/render_texture.h"
 #include "engine/store/data_folder.h"
@@ -129,16 +131,19 @@ void BM_PixelationFrame(benchmark::State& state) {
   std::vector<double> us;
   us.reserve(kMeasuredFrames);
   const int64_t before = bench::AllocationCount();
+  int64_t draws = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    draws += engine::Graphics::drawCallsLastFrame();
   }
   const int64_t allocs = bench::AllocationCount() - before;
   state.counters["us/frame"] = Percentile(us, 0.5);
   state.counters["p90_us/frame"] = Percentile(us, 0.9);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   state.counters["textures"] = engine::RenderTexture::temporaryCount();
+  state.counters["draws/frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
   if (mode == 1) EntityRenderTexturePixelator::SetPixelationEnabled(false);
   engine::World::Get().Reset();
   engine::RenderPipeline::SetCurrent(nullptr);
