@@ -41,14 +41,18 @@ struct TexturedQuad {
 };
 
 // Something that is not a renderer but draws among a camera's renderers in their sorting order (a
-// world-space canvas): the same keys as a renderer's draw-list entry, and the draw itself, called
-// with the camera's target and viewport bound (it may draw through DrawQuads).
+// world-space canvas): the same keys as a renderer's draw-list entry, and what it draws. Either
+// `quads`, corners in world space, drawn as DrawQuads would with the default sprite material but
+// joining the camera's batch (a run of health bars goes out in one draw); or, when `quads` is
+// empty, `draw`, called with the camera's target and viewport bound (it may scissor, so what is
+// batched before it goes out first). Both must stay valid until the camera has drawn.
 struct WorldDrawable {
   int sortingLayer = 0;
   int sortingOrder = 0;
   float distance = 0;    // along the camera's forward axis
   int64_t creation = 0;  // ties are broken by it, like a renderer's instance id
   std::function<void()> draw;
+  std::span<const TexturedQuad> quads;
 };
 
 // Which of a camera's renderers a DrawRenderers call draws: those whose sorting layer (its position

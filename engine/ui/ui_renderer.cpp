@@ -103,16 +103,30 @@ void UIRenderer::CollectWorldBatches(const Camera& camera, std::vector<WorldDraw
   if (!inFrame_) list_.Build();  // a render request between frames shows the UI as it is now
   const Vec3 eye = camera.transform()->position();
   const Vec3 fwd = camera.forward();
-  for (const UIDrawBatch& batch : list_.batches()) {
+  const std::span<const UIDrawBatch> batches = list_.batches();
+  // Sized before any span into it is handed out; the camera draws before the next one collects.
+  if (worldQuads_.size() < batches.size()) worldQuads_.resize(batches.size());
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const UIDrawBatch& batch = batches[i];
     const Canvas* canvas = batch.canvas.Get();
     if (batch.screenSpace || !canvas || !camera.Sees(canvas->gameObject()->layer())) continue;
     const Vec3 d = canvas->transform()->position() - eye;
-    // The list is not rebuilt before the camera's draws run, so the batch outlives the call.
-    out.push_back({batch.sortingLayer, batch.sortingOrder, d.x * fwd.x + d.y * fwd.y + d.z * fwd.z,
-                   canvas->GetInstanceID(), [this, &batch, &camera] {
-                     const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
-                     DrawBatch(batch, vp, [&camera](const Rect& clip, float z) { return WorldScissorPixels(clip, z, camera); });
-                   }});
+    WorldDrawable drawable{batch.sortingLayer, batch.sortingOrder, d.x * fwd.x + d.y * fwd.y + d.z * fwd.z, canvas->GetInstanceID(), {}, {}};
+    const bool scissored = std::any_of(batch.quads.begin(), batch.quads.end(), [](const UIDrawQuad& q) { return q.clipped; });
+    if (!scissored) {
+      // Plain quads: they join the camera's batch, so a crowd's bars do not cost a draw each.
+      std::vector<TexturedQuad>& quads = worldQuads_[i];
+      quads.clear();
+      for (const UIDrawQuad& q : batch.quads) quads.push_back(ToTextured(q));
+      drawable.quads = quads;
+    } else {
+      // The list is not rebuilt before the camera's draws run, so the batch outlives the call.
+      drawable.draw = [this, &batch, &camera] {
+        const Mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+        DrawBatch(batch, vp, [&camera](const Rect& clip, float z) { return WorldScissorPixels(clip, z, camera); });
+      };
+    }
+    out.push_back(std::move(drawable));
   }
 }
 

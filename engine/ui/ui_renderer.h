@@ -7,6 +7,8 @@
 // - World-space batches draw among each camera's sprites, in the same order (sorting layer, order,
 //   distance, creation), as world drawables of Graphics::collectWorldDrawables, with that camera's
 //   view-projection, for the cameras whose culling mask holds the canvas's layer.
+// - A world batch without clipped quads hands the camera its quads, which join the camera's own
+//   batch (consecutive canvases with one texture go out in one draw).
 // - Quads that kept a clip rectangle (not axis-aligned under a RectMask2D) draw with that
 //   rectangle as a scissor box in target pixels.
 //
@@ -60,6 +62,7 @@ class UIRenderer {
 
   UIDrawList list_;
   std::vector<TexturedQuad> scratch_;
+  std::vector<std::vector<TexturedQuad>> worldQuads_;  // per world batch, for the camera drawing now
   bool inFrame_ = false;           // between beforeCamerasRendered and afterCamerasRendered
 };
 

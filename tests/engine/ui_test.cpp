@@ -1484,6 +1484,46 @@ TEST_F(UIRender, PixelsOfAWorldCanvasFollowItsCameraAndCullingMask) {
   EXPECT_EQ(px.Count(96, 53, 128, 69, kMagenta), 32 * 16);
 }
 
+// A crowd's health bars are world canvases of plain quads: they go out with the camera's sprites in
+// one draw, and land where they did, also under a camera that covers part of its target.
+TEST_F(UIRender, WorldCanvasBarsShareTheCameraDraws) {
+  Camera* cam = MakeCamera("World", {0, 0, -10}, 45.0f / 16);  // 16 pixels per unit, 160 x 90
+  auto target = RenderTexture::Create(160, 90, 24, RenderTextureFormat::RGBA8, "bars");
+  cam->SetTargetTexture(target);
+  // Six 1 x 0.5 unit bars at x = -4.5, -3, ... 3: pixels [80 + 16x - 8, 80 + 16x + 8) x [41, 49).
+  std::vector<float> xs;
+  for (int i = 0; i < 6; ++i) {
+    const float x = -4.5f + 1.5f * float(i);
+    xs.push_back(x);
+    GameObject* bar = MakeCanvas("Bar" + std::to_string(i), 0, false);
+    bar->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    bar->GetComponent<RectTransform>()->SetSizeDelta({100, 50});
+    bar->transform()->SetPosition({x, 0, 0});
+    bar->transform()->SetLocalScale({0.01f, 0.01f, 1});
+    MakeImage("Fill", bar, {0, 0}, {100, 50})->color = kRed;
+  }
+  World::Get().RunFrames(1);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 1);
+  Pixels px;
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  EXPECT_EQ(px.Count(0, 0, 160, 90, kRed), 6 * 16 * 8);
+  for (const float x : xs) {
+    const int x0 = int(std::lround(80 + 16 * x - 8));
+    EXPECT_EQ(px.Count(x0, 41, x0 + 16, 49, kRed), 16 * 8) << x;
+  }
+
+  // The left half of the target: still 16 pixels per unit, the view centred on pixel 40, so the
+  // bars at -1.5, 0 and 1.5 show and the others fall outside the viewport.
+  cam->rect = {0, 0, 0.5f, 1};
+  World::Get().RunFrames(1);
+  ASSERT_TRUE(px.Read(target.get(), 160, 90));
+  EXPECT_EQ(px.Count(0, 0, 160, 90, kRed), 3 * 16 * 8);
+  for (const float x : {-1.5f, 0.0f, 1.5f}) {
+    const int x0 = int(std::lround(40 + 16 * x - 8));
+    EXPECT_EQ(px.Count(x0, 41, x0 + 16, 49, kRed), 16 * 8) << x;
+  }
+}
+
 // A world canvas sorts among the camera's sprites like a renderer: by sorting order, then by
 // distance along the view (farther first).
 TEST_F(UIRender, AWorldCanvasDrawsAmongTheSpritesInTheirSortingOrder) {

@@ -94,6 +94,16 @@ void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
   std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
 }
 
+// The camera's viewport over `target` in pixels: x, y, width, height.
+std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) {
+  const Vec4& n = cam.rect;
+  const float tw = float(target.width()), th = float(target.height());
+  const float x0 = std::clamp(n.x, 0.0f, 1.0f) * tw, y0 = std::clamp(n.y, 0.0f, 1.0f) * th;
+  const float x1 = std::clamp(n.x + n.z, 0.0f, 1.0f) * tw, y1 = std::clamp(n.y + n.w, 0.0f, 1.0f) * th;
+  const GLint x = GLint(std::lround(x0)), y = GLint(std::lround(y0));
+  return {x, y, GLint(std::lround(x1)) - x, GLint(std::lround(y1)) - y};
+}
+
 // The extent in normalised device coordinates of the points it is given (empty until one is).
 struct NdcBounds {
   const Mat4* viewProjection = nullptr;
@@ -124,15 +134,29 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
     bounds = NdcBounds{&frame.viewProjection};
   };
+  // Quads of a drawable join the batch only where DrawQuads would have drawn them with the same
+  // engine values: its target size is the bound viewport's, so the camera must cover its target.
+  const std::array<GLint, 4> viewport = ViewportOf(cam, target);
+  const bool wholeTarget = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == target.width() && viewport[3] == target.height();
   s.batch.Begin(frame);
   for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
     const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
     const int pass = override ? overridePass : 0;
     if (!r) {
+      const WorldDrawable& d = s.drawables[size_t(item.drawable)];
+      if (!d.quads.empty() && wholeTarget) {
+        const Material* sprite = Material::DefaultSprite().get();
+        if (sprite && sprite->shader())
+          for (const TexturedQuad& q : d.quads) s.batch.Add(q, sprite);
+        continue;
+      }
       // A drawable draws on its own (it may scissor): what is batched so far goes out first.
       s.batch.Flush();
-      if (const auto& draw = s.drawables[size_t(item.drawable)].draw) draw();
+      if (!d.quads.empty())
+        Graphics::DrawQuads(d.quads, frame.viewProjection);
+      else if (d.draw)
+        d.draw();
       s.batch.Begin(frame);
       continue;
     }
@@ -165,16 +189,6 @@ void DrawRenderers(const Camera& cam, RenderTexture& target) {
   DeviceState& s = State();
   BuildCameraDrawList(cam, s);
   DrawItems(cam, target, s.items);
-}
-
-// The camera's viewport over `target` in pixels: x, y, width, height.
-std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) {
-  const Vec4& n = cam.rect;
-  const float tw = float(target.width()), th = float(target.height());
-  const float x0 = std::clamp(n.x, 0.0f, 1.0f) * tw, y0 = std::clamp(n.y, 0.0f, 1.0f) * th;
-  const float x1 = std::clamp(n.x + n.z, 0.0f, 1.0f) * tw, y1 = std::clamp(n.y + n.w, 0.0f, 1.0f) * th;
-  const GLint x = GLint(std::lround(x0)), y = GLint(std::lround(y0));
-  return {x, y, GLint(std::lround(x1)) - x, GLint(std::lround(y1)) - y};
 }
 
 // Puts the camera's target, viewport and blending back (after a pass bound something else).
