@@ -39,6 +39,8 @@ class ShaderPropertyBag {
   void Clear() { entries_.clear(); }
   [[nodiscard]] const std::vector<std::pair<int, ShaderValue>>& entries() const { return entries_; }
   [[nodiscard]] bool empty() const { return entries_.empty(); }
+  // Same ids with the same values (textures by identity): two bags that draw alike.
+  [[nodiscard]] bool SameValues(const ShaderPropertyBag& other) const;
 
  private:
   ShaderValue& Slot(int id);

@@ -396,6 +396,34 @@ TEST(Material, GlobalValuesAreOneSharedBag) {
   EXPECT_EQ(Shader::GetGlobalFloat("_GlobalFade"), 0.0f);
 }
 
+// The batch lets two materials share a draw only when their values would upload alike.
+TEST(Material, ValuesCompareBitForBitAndTexturesByIdentity) {
+  const Material base(TestShader(), "m");
+  const auto other = Texture::FromRgba(1, 1, {255, 255, 255, 255}, "white copy");
+  struct Case {
+    const char* what;
+    void (*change)(Material&, const std::shared_ptr<Texture>&);
+    bool same;
+  } cases[] = {
+      {"an untouched copy", [](Material&, const std::shared_ptr<Texture>&) {}, true},
+      {"a value written back unchanged", [](Material& m, const std::shared_ptr<Texture>&) { m.SetFloat("_Fade", 0.5f); }, true},
+      {"another float", [](Material& m, const std::shared_ptr<Texture>&) { m.SetFloat("_Fade", 0.25f); }, false},
+      {"-0 where the other has 0", [](Material& m, const std::shared_ptr<Texture>&) { m.SetFloat("_Froze", -0.0f); }, false},
+      {"one vector component", [](Material& m, const std::shared_ptr<Texture>&) { m.SetVector("_Unit", {0.0625f, 0.0625f, 0, 1}); }, false},
+      {"an int", [](Material& m, const std::shared_ptr<Texture>&) { m.SetInt("_Steps", 4); }, false},
+      {"an int where a float was", [](Material& m, const std::shared_ptr<Texture>&) { m.SetInt("_Fade", 0); }, false},
+      {"a property more", [](Material& m, const std::shared_ptr<Texture>&) { m.SetVector("_Pivot", {}); }, false},
+      {"a texture alike but not the same", [](Material& m, const std::shared_ptr<Texture>& t) { m.SetTexture("_Mask", t); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Material changed(base);
+    c.change(changed, other);
+    EXPECT_EQ(changed.values().SameValues(base.values()), c.same);
+    EXPECT_EQ(base.values().SameValues(changed.values()), c.same);
+  }
+}
+
 
 TEST_F(SceneTest, EachRendererCopiesItsSharedMaterialOnFirstWrite) {
   auto shared = std::make_shared<Material>(TestShader(), "Shared");
@@ -874,6 +902,43 @@ TEST_F(GlTest, UniformsComeFromTheMaterialThenTheGlobalValues) {
   EXPECT_TRUE(Near(At(cam, {-2, 0, 0}), {0, 0, 0, 1})) << Str(At(cam, {-2, 0, 0}));
   EXPECT_TRUE(Near(At(cam, {2, 0, 0}), {1, 0, 1, 1})) << Str(At(cam, {2, 0, 0}));
   Shader::ClearGlobals();
+}
+
+// Bodies hold material instances of their own: those holding the same values draw together, and
+// one whose values differ still shows its own.
+TEST_F(GlTest, MaterialInstancesHoldingTheSameValuesShareADraw) {
+  Camera* cam = AddCamera("cam", {0, 0, -10}, 45.0f / 16);
+  cam->backgroundColor = kBack;
+  cam->SetTargetTexture(RenderTexture::Create(160, 90));
+  auto base = Shader::LoadAsset("Sprites/Default");
+  ASSERT_NE(base, nullptr);
+  auto shader = std::make_shared<Shader>("Test/Tint", base->vertexSource(),
+                                         "#version 330 core\n"
+                                         "in vec2 v_uv;\n"
+                                         "uniform sampler2D _MainTex;\n"
+                                         "uniform vec4 _Tint; // = (0, 1, 0, 1)\n"
+                                         "out vec4 fragColor;\n"
+                                         "void main() { fragColor = texture(_MainTex, v_uv) * _Tint; }\n");
+  const auto shared = std::make_shared<Material>(shader, "tint");
+  const auto white = Solid(Color::White(), Color::White());
+  std::vector<SpriteRenderer*> bodies;
+  for (int i = 0; i < 5; ++i) {
+    SpriteRenderer* r = Place("body" + std::to_string(i), white, {-4.0f + 2 * float(i), 0, 0});
+    r->SetSharedMaterial(shared);
+    r->material()->SetColor("_Tint", kGreen);  // an instance of its own, the same value
+    bodies.push_back(r);
+  }
+  World::Get().RunFrames(1);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 1);
+  for (SpriteRenderer* r : bodies) EXPECT_TRUE(Near(At(cam, r->transform()->position()), kGreen));
+
+  bodies[2]->material()->SetColor("_Tint", kBlue);
+  World::Get().RunFrames(1);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 3) << "the odd one splits the run";
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const Color c = At(cam, bodies[i]->transform()->position());
+    EXPECT_TRUE(Near(c, i == 2 ? kBlue : kGreen)) << i << " " << Str(c);
+  }
 }
 
 TEST_F(GlTest, FrameComposesCamerasToTheScreenAndScreenshotsIt) {

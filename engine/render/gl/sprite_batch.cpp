@@ -63,7 +63,10 @@ bool SpriteBatch::Switch(const Texture* texture, const Material* material, int p
   if (!material || !material->shader()) return false;
   const Shader* shader = material->shader()->pass(pass);
   if (!shader) return false;
-  if (!vertices_.empty() && (texture != texture_ || material != material_ || shader != shader_)) Flush();
+  // Bodies each hold their own material instance; instances whose values are the same upload the
+  // same uniforms, so they share a draw.
+  const bool sameMaterial = material == material_ || (material_ && material->values().SameValues(material_->values()));
+  if (!vertices_.empty() && (texture != texture_ || shader != shader_ || !sameMaterial)) Flush();
   texture_ = texture;
   material_ = material;
   shader_ = shader;

@@ -1,5 +1,6 @@
 // Collects textured quads and draws them in as few calls as possible: consecutive quads that share
-// a texture and a material go out in one draw. Quads keep the order they were added in, so the
+// a texture, a shader pass and the material's values (one material, or instances holding the same
+// values) go out in one draw. Quads keep the order they were added in, so the
 // draw list's sorting is what the screen shows. GL half; one batch lives with the GL context.
 #pragma once
 
