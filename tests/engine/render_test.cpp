@@ -466,6 +466,38 @@ TEST_F(SceneTest, EachRendererCopiesItsSharedMaterialOnFirstWrite) {
   EXPECT_EQ(Material::DefaultSprite()->color(), Color::White());
 }
 
+// The batch gathers runs of one key only where no pixel can change: past runs whose areas are
+// apart, never past one that may draw anywhere, and never reordering runs of one key.
+TEST(DrawList, RunsOfOneKeyComeTogetherOnlyPastRunsTheyDoNotTouch) {
+  // Unit squares along x: square(k, x) covers [x, x + 1] x [0, 1].
+  const auto square = [](int key, float x) { return DrawRun{key, true, x, 0, x + 1, 1}; };
+  DrawRun anywhere{3, false, -1, -1, 1, 1};
+  struct Case {
+    const char* what;
+    std::vector<DrawRun> runs;
+    std::vector<int> order;
+    int window = 32;
+  } cases[] = {
+      {"apart: both keys gather", {square(0, 0), square(1, 2), square(0, 4), square(1, 6)}, {0, 2, 1, 3}},
+      {"the second A lies on the B it would pass", {square(0, 0), square(1, 2), square(0, 2.5f)}, {0, 1, 2}},
+      {"touching edges count as meeting", {square(0, 0), square(1, 2), square(0, 3)}, {0, 1, 2}},
+      {"a hair apart is apart", {square(0, 0), square(1, 2), square(0, 3.001f)}, {0, 2, 1}},
+      {"an A held back holds back the A over it", {square(0, 0), square(1, 2), square(0, 2.5f), square(0, 3.2f)}, {0, 1, 2, 3}},
+      {"an A held back does not hold back an A apart from both", {square(0, 0), square(1, 2), square(0, 2.5f), square(0, 8)},
+       {0, 3, 1, 2}},
+      {"nothing passes a run that may draw anywhere", {square(0, 0), anywhere, square(0, 4)}, {0, 1, 2}},
+      {"a run of one key that may draw anywhere stays", {square(0, 0), square(1, 2), DrawRun{0, false, 5, 0, 6, 1}}, {0, 1, 2}},
+      {"beyond the window runs stay", {square(0, 0), square(1, 2), square(1, 4), square(0, 6)}, {0, 1, 2, 3}, 2},
+      {"an empty run is apart from all", {square(0, 0), DrawRun{1, true, 1e30f, 1e30f, -1e30f, -1e30f}, square(0, 0.5f)}, {0, 2, 1}},
+  };
+  std::vector<int> order;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrderForBatching(c.runs, order, c.window);
+    EXPECT_EQ(order, c.order);
+  }
+}
+
 TEST_F(SceneTest, DrawOrderIsLayerThenOrderThenDistanceThenCreation) {
   Camera* cam = AddCamera("cam", {0, 0, -10});
   AddSprite("ui", {0, 0, 0}, "UI", -100);
@@ -872,6 +904,33 @@ TEST_F(GlTest, QuadsSharingTextureAndMaterialGoOutInOneDraw) {
   EXPECT_EQ(Graphics::drawCallsLastFrame(), 3);
 }
 
+// Damage numbers and their shadows interleave two textures in the sorting order: those apart go
+// out in one draw per texture, and where they meet the later one still shows on top.
+TEST_F(GlTest, InterleavedTexturesApartGatherIntoOneDrawEach) {
+  Camera* cam = AddCamera("cam", {0, 0, -10}, 45.0f / 16);  // 16 pixels per unit, 160 x 90
+  cam->backgroundColor = kBack;
+  cam->SetTargetTexture(RenderTexture::Create(160, 90));
+  auto red = Solid(kRed, kRed), blue = Solid(kBlue, kBlue);
+  // Seven unit squares along the view, 0.4 units apart, their sorting orders alternating red,
+  // blue, red...
+  const auto rowAt = [](int i) { return Vec3{-4.2f + 1.4f * float(i), -1.5f, 0}; };
+  for (int i = 0; i < 7; ++i) Place("n" + std::to_string(i), i % 2 ? blue : red, rowAt(i), i);
+  World::Get().RunFrames(1);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 2);
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(Near(At(cam, rowAt(i)), i % 2 ? kBlue : kRed)) << i;
+
+  // A blue square over a red one, then a red one over that blue: the order shows in the pixels.
+  Place("under", red, {0, 1.5f, 0}, 20);
+  Place("middle", blue, {0.5f, 1.5f, 0}, 21);
+  Place("top", red, {1, 1.5f, 0}, 22);
+  World::Get().RunFrames(1);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 3) << "the row's reds with the lowest red, its blues with the blue, the top red";
+  EXPECT_TRUE(Near(At(cam, {-0.35f, 1.5f, 0}), kRed));
+  EXPECT_TRUE(Near(At(cam, {0.25f, 1.5f, 0}), kBlue)) << "blue over the first red";
+  EXPECT_TRUE(Near(At(cam, {0.75f, 1.5f, 0}), kRed)) << "the last red over blue";
+  EXPECT_TRUE(Near(At(cam, {1.35f, 1.5f, 0}), kRed));
+}
+
 TEST_F(GlTest, UniformsComeFromTheMaterialThenTheGlobalValues) {
   Camera* cam = AddCamera("cam", {0, 0, -10}, 45.0f / 16);
   cam->backgroundColor = kBack;
@@ -922,8 +981,9 @@ TEST_F(GlTest, MaterialInstancesHoldingTheSameValuesShareADraw) {
   const auto shared = std::make_shared<Material>(shader, "tint");
   const auto white = Solid(Color::White(), Color::White());
   std::vector<SpriteRenderer*> bodies;
+  // Overlapping, so that only their values can let them share draws.
   for (int i = 0; i < 5; ++i) {
-    SpriteRenderer* r = Place("body" + std::to_string(i), white, {-4.0f + 2 * float(i), 0, 0});
+    SpriteRenderer* r = Place("body" + std::to_string(i), white, {-1.6f + 0.8f * float(i), 0, 0});
     r->SetSharedMaterial(shared);
     r->material()->SetColor("_Tint", kGreen);  // an instance of its own, the same value
     bodies.push_back(r);

@@ -1513,11 +1513,12 @@ TEST_F(UIRender, WorldCanvasBarsShareTheCameraDraws) {
   }
 
   // The left half of the target: still 16 pixels per unit, the view centred on pixel 40, so the
-  // bars at -1.5, 0 and 1.5 show and the others fall outside the viewport.
+  // bars at -1.5, 0 and 1.5 show and the others fall outside the viewport (the right half keeps
+  // the last frame: the camera clears its own viewport only).
   cam->rect = {0, 0, 0.5f, 1};
   World::Get().RunFrames(1);
   ASSERT_TRUE(px.Read(target.get(), 160, 90));
-  EXPECT_EQ(px.Count(0, 0, 160, 90, kRed), 3 * 16 * 8);
+  EXPECT_EQ(px.Count(0, 0, 80, 90, kRed), 3 * 16 * 8);
   for (const float x : {-1.5f, 0.0f, 1.5f}) {
     const int x0 = int(std::lround(40 + 16 * x - 8));
     EXPECT_EQ(px.Count(x0, 41, x0 + 16, 49, kRed), 16 * 8) << x;

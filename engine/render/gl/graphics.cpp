@@ -29,8 +29,31 @@ struct DeviceState {
   gl::SpriteBatch batch;
   std::vector<DrawItem> items;
   std::vector<WorldDrawable> drawables;  // this camera's draws that are not renderers
-  std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
+  // One camera's draws before they go to the batch (DrawItems), reused frame after frame.
+  struct PendingDraw {
+    const Material* material = nullptr;
+    int pass = 0;
+    int drawable = -1;      // a world drawable that draws on its own
+    bool world = false;     // quads in runWorldQuads, corners in world space
+    bool renderer = false;  // quads in runQuads, placed by `model`
+    size_t first = 0, count = 0;
+    Mat4 model;
+    Vec3 origin;
+    bool hasNdc = false;
+    Vec4 ndc;
+  };
+  struct BatchKey {
+    const Texture* texture;
+    const Shader* shader;
+    const Material* material;
+  };
+  std::vector<PendingDraw> pending;
+  std::vector<DrawRun> runs;
+  std::vector<BatchKey> keys;
+  std::vector<int> order;
+  std::vector<RenderQuad> runQuads;
+  std::vector<TexturedQuad> runWorldQuads;
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
   // The passes of the camera being drawn, one list per stack depth (a base camera, its overlays),
@@ -121,38 +144,138 @@ struct NdcBounds {
   [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
 };
 
+// Whether a shader pass keeps its quads where their corners are (the sprites' own vertex stage):
+// only such draws can be told apart by their areas. Remembers the last pass asked about, for one
+// camera's draws (no shader goes away meanwhile).
+class CornerKeeping {
+ public:
+  bool operator()(const Shader* pass) {
+    if (pass == known_) return keeps_;
+    const Material* sprite = Material::DefaultSprite().get();
+    const Shader* spriteShader = sprite && sprite->shader() ? sprite->shader().get() : nullptr;
+    known_ = pass;
+    keeps_ = pass && spriteShader && (pass == spriteShader || pass->vertexSource() == spriteShader->vertexSource());
+    return keeps_;
+  }
+
+ private:
+  const Shader* known_ = nullptr;
+  bool keeps_ = false;
+};
+
+// Strip renderers with more quads than this draw where they are listed: their area is not worth
+// measuring (a burst of particles covers much of the view anyway).
+constexpr size_t kMeasuredQuads = 64;
+
 // Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
 // renderer's material when given. With `ndcRects`, each renderer that drew adds the extent of its
-// quads (x0, y0, x1, y1 in normalised device coordinates).
+// quads (x0, y0, x1, y1 in normalised device coordinates), and the items draw in the list's order;
+// without, items that batch alike are drawn together where their areas show that no pixel changes.
 void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawItem>& items, const Material* override = nullptr,
                int overridePass = 0, std::vector<Vec4>* ndcRects = nullptr) {
   DeviceState& s = State();
   const gl::FrameUniforms frame = FrameFor(cam.projectionMatrix() * cam.worldToCameraMatrix(), target.width(), target.height());
-  NdcBounds bounds;
-  bounds.viewProjection = &frame.viewProjection;
-  const auto addBounds = [&] {
-    if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
-    bounds = NdcBounds{&frame.viewProjection};
-  };
   // Quads of a drawable join the batch only where DrawQuads would have drawn them with the same
   // engine values: its target size is the bound viewport's, so the camera must cover its target.
   const std::array<GLint, 4> viewport = ViewportOf(cam, target);
   const bool wholeTarget = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == target.width() && viewport[3] == target.height();
-  s.batch.Begin(frame);
+  const Material* sprite = Material::DefaultSprite().get();
+  if (sprite && !sprite->shader()) sprite = nullptr;
+  CornerKeeping keepsCorners;
+
+  // First every item's quads, its batch key and its area.
+  s.pending.clear();
+  s.runs.clear();
+  s.keys.clear();
+  s.runQuads.clear();
+  s.runWorldQuads.clear();
+  const auto keyOf = [&s](const Texture* texture, const Material* material, int pass) {
+    const Shader* shader = material && material->shader() ? material->shader()->pass(pass) : nullptr;
+    for (size_t k = 0; k < s.keys.size(); ++k) {
+      const DeviceState::BatchKey& key = s.keys[k];
+      if (key.texture == texture && key.shader == shader &&
+          (key.material == material || (key.material && material && key.material->values().SameValues(material->values()))))
+        return int(k);
+    }
+    s.keys.push_back({texture, shader, material});
+    return int(s.keys.size() - 1);
+  };
   for (const DrawItem& item : items) {
     Renderer* r = item.renderer;
-    const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
-    const int pass = override ? overridePass : 0;
+    DeviceState::PendingDraw p;
+    p.material = override ? override : r ? r->drawMaterial() : nullptr;
+    p.pass = override ? overridePass : 0;
     if (!r) {
       const WorldDrawable& d = s.drawables[size_t(item.drawable)];
       if (!d.quads.empty() && wholeTarget) {
-        const Material* sprite = Material::DefaultSprite().get();
-        if (sprite && sprite->shader())
-          for (const TexturedQuad& q : d.quads) s.batch.Add(q, sprite);
-        continue;
+        p.material = sprite;
+        p.world = true;
+        p.first = s.runWorldQuads.size();
+        s.runWorldQuads.insert(s.runWorldQuads.end(), d.quads.begin(), d.quads.end());
+      } else {
+        p.drawable = item.drawable;  // draws on its own (it may scissor)
       }
-      // A drawable draws on its own (it may scissor): what is batched so far goes out first.
+    } else if (r->drawsWorldQuads()) {
+      p.world = true;
+      p.first = s.runWorldQuads.size();
+      r->BuildWorldQuads(s.runWorldQuads);
+    } else {
+      if (!r->BuildQuads(cam, s.quads)) continue;
+      const Transform* t = r->transform();
+      p.model = t->localToWorldMatrix();
+      p.origin = t->position();
+      p.first = s.runQuads.size();
+      s.runQuads.insert(s.runQuads.end(), s.quads.begin(), s.quads.end());
+      p.renderer = true;
+    }
+    p.count = (p.world ? s.runWorldQuads.size() : s.runQuads.size()) - p.first;
+    if (p.drawable >= 0) p.count = 0;
+
+    DrawRun run;
+    NdcBounds bounds{&frame.viewProjection};
+    const Shader* shader = p.material && p.material->shader() ? p.material->shader()->pass(p.pass) : nullptr;
+    const bool measure = p.drawable < 0 && (ndcRects || (p.count <= kMeasuredQuads && keepsCorners(shader)));
+    bool oneTexture = true;
+    const Texture* texture = nullptr;
+    if (p.world) {
+      for (size_t q = p.first; q < p.first + p.count; ++q) {
+        const TexturedQuad& wq = s.runWorldQuads[q];
+        if (q == p.first) texture = wq.texture;
+        oneTexture = oneTexture && wq.texture == texture;
+        if (measure)
+          for (const TexturedVertex& v : wq.vertices) bounds.Add(v.position);
+      }
+    } else if (p.renderer) {
+      for (size_t i = p.first; i < p.first + p.count; ++i) {
+        const RenderQuad& q = s.runQuads[i];
+        if (i == p.first) texture = q.texture;
+        oneTexture = oneTexture && q.texture == texture;
+        if (measure)
+          for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
+            bounds.Add(p.model.MultiplyPoint(c));
+      }
+    }
+    if (ndcRects && !bounds.empty()) p.ndc = {bounds.x0, bounds.y0, bounds.x1, bounds.y1}, p.hasNdc = true;
+    run.key = p.drawable >= 0 ? -1 : keyOf(texture, p.material, p.pass);
+    run.movable = measure && oneTexture && keepsCorners(shader);
+    run.x0 = bounds.x0, run.y0 = bounds.y0, run.x1 = bounds.x1, run.y1 = bounds.y1;
+    s.pending.push_back(p);
+    s.runs.push_back(run);
+  }
+
+  // Then the draws, in the list's order or gathered by key.
+  s.order.clear();
+  if (ndcRects)
+    for (size_t i = 0; i < s.pending.size(); ++i) s.order.push_back(int(i));
+  else
+    OrderForBatching(s.runs, s.order);
+  s.batch.Begin(frame);
+  for (const int index : s.order) {
+    const DeviceState::PendingDraw& p = s.pending[size_t(index)];
+    if (p.drawable >= 0) {
+      // What is batched so far goes out first.
       s.batch.Flush();
+      const WorldDrawable& d = s.drawables[size_t(p.drawable)];
       if (!d.quads.empty())
         Graphics::DrawQuads(d.quads, frame.viewProjection);
       else if (d.draw)
@@ -160,27 +283,13 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       s.batch.Begin(frame);
       continue;
     }
-    if (r->drawsWorldQuads()) {
-      s.worldQuads.clear();
-      r->BuildWorldQuads(s.worldQuads);
-      for (const TexturedQuad& wq : s.worldQuads) {
-        s.batch.Add(wq, material, pass);
-        if (ndcRects)
-          for (const TexturedVertex& v : wq.vertices) bounds.Add(v.position);
-      }
-      addBounds();
-      continue;
+    if (p.world) {
+      if (p.material)
+        for (size_t q = p.first; q < p.first + p.count; ++q) s.batch.Add(s.runWorldQuads[q], p.material, p.pass);
+    } else {
+      for (size_t q = p.first; q < p.first + p.count; ++q) s.batch.Add(s.runQuads[q], p.model, p.origin, p.material, p.pass);
     }
-    if (!r->BuildQuads(cam, s.quads)) continue;
-    const Transform* t = r->transform();
-    const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) {
-      s.batch.Add(q, model, t->position(), material, pass);
-      if (ndcRects)
-        for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
-          bounds.Add(model.MultiplyPoint(c));
-    }
-    addBounds();
+    if (p.hasNdc) ndcRects->push_back(p.ndc);
   }
   s.batch.Flush();
 }
