@@ -6,6 +6,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 
@@ -74,11 +75,34 @@ void UIRenderer::AfterCameras() {
 template <class ScissorOf>
 void UIRenderer::DrawBatch(const UIDrawBatch& batch, const Mat4& viewProjection, ScissorOf scissorOf) {
   const std::vector<UIDrawQuad>& quads = batch.quads;
+  // Areas are measured in device coordinates, which needs a view without perspective.
+  const bool affine = viewProjection.At(3, 0) == 0 && viewProjection.At(3, 1) == 0 && viewProjection.At(3, 2) == 0 && viewProjection.At(3, 3) == 1;
   for (size_t begin = 0; begin < quads.size();) {
     size_t end = begin + 1;
     while (end < quads.size() && SameClip(quads[begin], quads[end])) ++end;
+    // One material and one set of engine values for the whole run: quads of one texture come
+    // together where their areas show that no pixel changes (a row of portraits over their frames).
+    runs_.clear();
+    textures_.clear();
+    for (size_t i = begin; i < end; ++i) {
+      const UIDrawQuad& q = quads[i];
+      DrawRun run;
+      const auto known = std::find(textures_.begin(), textures_.end(), q.texture);
+      run.key = int(known - textures_.begin());
+      if (known == textures_.end()) textures_.push_back(q.texture);
+      run.movable = affine;
+      run.x0 = run.y0 = INFINITY;
+      run.x1 = run.y1 = -INFINITY;
+      for (const Vec3& c : q.corners) {
+        const Vec3 n = viewProjection.MultiplyPoint(c);
+        run.x0 = std::min(run.x0, n.x), run.y0 = std::min(run.y0, n.y);
+        run.x1 = std::max(run.x1, n.x), run.y1 = std::max(run.y1, n.y);
+      }
+      runs_.push_back(run);
+    }
+    OrderForBatching(runs_, order_);
     scratch_.clear();
-    for (size_t i = begin; i < end; ++i) scratch_.push_back(ToTextured(quads[i]));
+    for (const int i : order_) scratch_.push_back(ToTextured(quads[begin + size_t(i)]));
     const UIDrawQuad& first = quads[begin];
     if (first.clipped) {
       const Vec4 box = scissorOf(first.clipRect, first.corners[0].z);

@@ -9,6 +9,8 @@
 //   view-projection, for the cameras whose culling mask holds the canvas's layer.
 // - A world batch without clipped quads hands the camera its quads, which join the camera's own
 //   batch (consecutive canvases with one texture go out in one draw).
+// - Within a batch, quads of one texture that lie apart from the quads between them draw together
+//   (the order only shows where quads meet).
 // - Quads that kept a clip rectangle (not axis-aligned under a RectMask2D) draw with that
 //   rectangle as a scissor box in target pixels.
 //
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -63,6 +66,10 @@ class UIRenderer {
   UIDrawList list_;
   std::vector<TexturedQuad> scratch_;
   std::vector<std::vector<TexturedQuad>> worldQuads_;  // per world batch, for the camera drawing now
+  // A run's quads as the batch sees them, and the order they draw in (DrawBatch).
+  std::vector<DrawRun> runs_;
+  std::vector<const Texture*> textures_;
+  std::vector<int> order_;
   bool inFrame_ = false;           // between beforeCamerasRendered and afterCamerasRendered
 };
 

@@ -1484,6 +1484,35 @@ TEST_F(UIRender, PixelsOfAWorldCanvasFollowItsCameraAndCullingMask) {
   EXPECT_EQ(px.Count(96, 53, 128, 69, kMagenta), 32 * 16);
 }
 
+// The team row of the HUD: panels, each with a label over it, alternate two textures in the
+// canvas's order. Those apart go out in one draw per texture, and every label still shows on its
+// panel.
+TEST_F(UIRender, ScreenQuadsOfOneTextureApartShareADraw) {
+  MakeCamera("Main", {0, 0, -10}, 5);
+  GameObject* canvas = MakeCanvas("HUD");
+  const float xs[] = {-700, -233, 233, 700};
+  for (const float x : xs) {
+    Image* panel = MakeImage("Panel", canvas, {x, 0}, {300, 200});
+    panel->color = kRed;
+    auto* label = MakeRect("Label", panel->gameObject(), {0, 0}, {300, 200})->gameObject()->AddComponent<Text>();
+    label->text = "免疫";
+    label->fontSize = 96;
+    label->color = {1, 1, 0, 1};
+    label->alignment = TextAnchor::MiddleCenter;
+  }
+  World::Get().RunFrames(2);
+  EXPECT_EQ(Graphics::drawCallsLastFrame(), 2) << "the panels, then the labels";
+  Pixels px;
+  ASSERT_TRUE(px.Read(nullptr, 1280, 720));
+  for (const float x : xs) {
+    // Points [x - 150, x + 150) x [440, 640) of the 1920 x 1080 screen, at 2/3 of a pixel each.
+    const int x0 = int(std::lround((960 + x - 150) * 2 / 3)), x1 = int(std::lround((960 + x + 150) * 2 / 3));
+    SCOPED_TRACE(x);
+    EXPECT_GT(px.Count(x0, 294, x1, 426, kRed), 0);
+    EXPECT_GT(px.Count(x0, 294, x1, 426, [](Color c) { return Yellow(c); }), 0) << "the label over its panel";
+  }
+}
+
 // A crowd's health bars are world canvases of plain quads: they go out with the camera's sprites in
 // one draw, and land where they did, also under a camera that covers part of its target.
 TEST_F(UIRender, WorldCanvasBarsShareTheCameraDraws) {
