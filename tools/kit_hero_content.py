@@ -70,10 +70,11 @@ def clip(frame_names, rate, loop=False, events=()):
 
 # ------------------------------------------------------------------ animators
 
-def controller(states, default="Idle", triggers=()):
-    """The hero's animator: its states, (state, clip name) in order, and its `triggers`. The kit
-    plays the states by name and never waits on a transition."""
-    return {"parameters": [{"name": t, "type": "trigger"} for t in triggers],
+def controller(states, default="Idle"):
+    """The hero's animator: its states, (state, clip name) in order. The kit plays them by name and
+    never waits on a transition; the body raises "gethit" whenever a blow staggers the hero, and an
+    animator without that trigger warns about it on the first stagger."""
+    return {"parameters": [{"name": "gethit", "type": "trigger"}],
             "layers": [{"name": "Base Layer", "defaultState": default,
                         "states": [{"name": s, "clip": c} for s, c in states]}]}
 
@@ -84,12 +85,12 @@ def play_controller(clip_name):
                                           "states": [{"name": "Play", "clip": clip_name}]}]}
 
 
-def write_hero_animator(content, name, clips, default="Idle", triggers=()):
+def write_hero_animator(content, name, clips, default="Idle"):
     """The hero's clips and its animator: `clips` is (state, clip name, clip) in the animator's order."""
     for _, clip_name, data in clips:
         mb.write_json(os.path.join(content, "clips", clip_name + ".json"), data)
     mb.write_json(os.path.join(content, "animators", name + ".json"),
-                  controller([(state, clip_name) for state, clip_name, _ in clips], default, triggers))
+                  controller([(state, clip_name) for state, clip_name, _ in clips], default))
 
 
 def write_clips(content, clips):

@@ -480,8 +480,7 @@ def main():
     n = {k: len(v) for k, v in st.items()}
     kit.write_hero_animator(content, NAME, [(state, clip_name(state), kit.clip(kit.frames(SHEET, sheet_state, n[sheet_state]),
                                                                                rate, loop, events))
-                                            for state, sheet_state, rate, loop, events in clip_table(n)], "Tolvane",
-                            ("gethit",))  # the body sets it when hit; the kit never waits on it
+                                            for state, sheet_state, rate, loop, events in clip_table(n)], "Tolvane")
     kit.write_clips(content, fx_clips())
     mb.write_json(os.path.join(content, "animators", "TolvaneMeteor.json"),
                   burst_controller("TolvaneMeteorFly", "TolvaneMeteorBurst"))
