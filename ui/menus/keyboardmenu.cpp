@@ -43,6 +43,7 @@ void KeyboardMenu::PressSelected() {
 }
 
 void KeyboardMenu::Start() {
+  pointer_ = engine::Input::mousePosition();
   if (buttons.empty()) return;
   index = -1;
   Move(1);  // the first one that can be pressed
@@ -64,9 +65,14 @@ void KeyboardMenu::Update() {
     PressSelected();
 }
 
-// Only a pointer coming onto a button picks it: one resting there must not take the pick back from
-// the keys every frame.
+// Only a pointer moved onto a button picks it: one resting there must not take the pick back from
+// the keys every frame, nor one left where the last screen's button was clicked pick the button
+// that now happens to lie under it.
 void KeyboardMenu::FollowPointer() {
+  const engine::Vec2 pointer = engine::Input::mousePosition();
+  const bool moved = pointer.x != pointer_.x || pointer.y != pointer_.y;
+  pointer_ = pointer;
+  if (!moved) return;
   int under = -1;
   for (int i = 0; i < static_cast<int>(buttons.size()) && under < 0; ++i) {
     const engine::Button* b = ButtonAt(i);

@@ -4,7 +4,8 @@
 // selection shows: `marker` (an outline drawn behind the buttons) sits on the selected button,
 // and the button is the event system's selection. A button the pointer moves onto becomes the
 // selection, so the keys go on from where the mouse was and never two buttons look picked; a
-// pointer resting on a button leaves the keys free to move on.
+// pointer resting on a button (or left over one by the click that opened this screen) leaves the
+// pick to the keys.
 //
 // Lifecycle: start selects the first button that can be pressed; each frame the keys are read,
 // unless a panel over the menu holds the gameplay input lock (the challenge list over the main
@@ -45,5 +46,6 @@ class KeyboardMenu : public engine::Component {
   [[nodiscard]] engine::Button* ButtonAt(int i) const;
   void FollowPointer();
   void ShowSelection();
-  int hovered_ = -1;  // the button under the pointer at the last look, -1 for none
+  int hovered_ = -1;          // the button under the pointer at the last look, -1 for none
+  engine::Vec2 pointer_{};    // where the pointer was at the last look
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/game/content_run_fixture.h"
@@ -102,6 +103,25 @@ TEST_F(KeyboardMenus, TheMouseAndTheKeysShareOneSelection) {
   engine::Input::QueueMouseMove({960, 540 + 290});
   Frames(2);
   EXPECT_EQ(Picked(), "Quit") << "coming back onto it picks it again";
+}
+
+// The click on 开始游戏 leaves the pointer where the main menu then shows 退出游戏: the menu still
+// opens on its first button, so a Return right after does not quit.
+TEST_F(KeyboardMenus, APointerLeftOverAButtonByTheLastScreensClickPicksNothing) {
+  Open("登录界面");
+  engine::Input::QueueMouseMove({960, 540 + 150});  // 开始游戏
+  Frames(1);
+  engine::Input::QueueMouseButton(0, true);
+  Frames(1);
+  engine::Input::QueueMouseButton(0, false);
+  Frames(5);
+  ASSERT_EQ(ActiveScene(), "MainManu");
+  const GameObject* quit = engine::FindObjectByName("MenuCanvas/Quit");
+  ASSERT_NE(quit, nullptr);
+  ASSERT_TRUE(quit->GetComponent<engine::Button>()->isPointerInside()) << "the pointer rests on 退出游戏";
+  EXPECT_EQ(Picked(), "Challenges");
+  Press(KeyCode::Return);
+  EXPECT_FALSE(engine::Application::QuitRequested());
 }
 
 // Over the main menu the challenge list takes the keys: they move and press nothing behind it;
