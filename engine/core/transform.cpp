@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -63,7 +65,10 @@ void Transform::SetPosition(Vec3 p) {
 void Transform::PlaceAt(Vec3 p) {
   const Transform* par = parent();
   const Vec3 local = par ? par->InverseTransformPoint(p) : p;
-  if (std::memcmp(&local, &localPosition_, sizeof local) == 0) return;
+  // Bit for bit, as a memcmp would, without the library call.
+  static_assert(sizeof(Vec3) == 12);
+  using Bits = std::array<uint32_t, 3>;
+  if (std::bit_cast<Bits>(local) == std::bit_cast<Bits>(localPosition_)) return;
   SetLocalPosition(local);
 }
 
