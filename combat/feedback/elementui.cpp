@@ -13,7 +13,9 @@ constexpr engine::Color Rgba(int r, int g, int b) { return {r / 255.0f, g / 255.
 // Bit for bit, as a memcmp would, but compiled to two compares instead of a library call.
 bool SameBits(const engine::Color& a, const engine::Color& b) {
   static_assert(sizeof(engine::Color) == 16);
-  return std::bit_cast<std::array<uint64_t, 2>>(a) == std::bit_cast<std::array<uint64_t, 2>>(b);
+  const auto x = std::bit_cast<std::array<uint64_t, 2>>(a);
+  const auto y = std::bit_cast<std::array<uint64_t, 2>>(b);
+  return x[0] == y[0] && x[1] == y[1];  // element by element: array's == still calls memcmp
 }
 }  // namespace
 

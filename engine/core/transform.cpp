@@ -68,7 +68,8 @@ void Transform::PlaceAt(Vec3 p) {
   // Bit for bit, as a memcmp would, without the library call.
   static_assert(sizeof(Vec3) == 12);
   using Bits = std::array<uint32_t, 3>;
-  if (std::bit_cast<Bits>(local) == std::bit_cast<Bits>(localPosition_)) return;
+  const Bits a = std::bit_cast<Bits>(local), b = std::bit_cast<Bits>(localPosition_);
+  if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
   SetLocalPosition(local);
 }
 
