@@ -3,6 +3,7 @@
 // stage must load, field the picked team (its first hero on the field, answering the keys, the
 // camera following it), show the HUD with that hero's portrait, and offer a way back out (a door
 // that loads another scene).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,6 +116,46 @@ TEST_F(ChallengeCards, EveryCardFieldsThePickedTeamWithItsHudAndAWayBack) {
   for (size_t card = 0; card < stages.size(); ++card) {
     SCOPED_TRACE(stages[card]);
     PlayCard(card, stages[card]);
+  }
+}
+
+// Held against either end of every stage, the hero on the field stays on the floor and inside the
+// camera's view: an end with no wall, or a wall past the camera's bounds, lets the hero walk out of
+// the picture or off the floor into a fall that never ends, and the player has nothing left to play.
+TEST_F(ChallengeCards, AHeroHeldAgainstEitherEndOfEveryStageStaysOnTheFloorAndInView) {
+  const std::vector<std::string> stages = CardScenes();
+  ASSERT_FALSE(stages.empty());
+  // About 0.7 units of a 35.6-unit-wide view: the body and its weapon show whole at the edge.
+  constexpr float kEdge = 0.02f;
+  const struct {
+    const char* name;
+    engine::KeyCode key;
+  } walks[] = {{"west", engine::KeyCode::A}, {"east", engine::KeyCode::D}};
+  for (const std::string& stage : stages) {
+    for (const auto& walk : walks) {
+      SCOPED_TRACE(stage + ", held " + walk.name);
+      Restart();
+      ASSERT_NE(Load(stage), nullptr);
+      Frames(30);
+      engine::Input::QueueKey(walk.key, true);
+      float lowest = 1e9f;
+      float nearestEdge = 1;
+      for (int frame = 0; frame < 25 * 60; ++frame) {
+        Frames(1);
+        gamemanager* gm = gamemanager::instance.Get();
+        ASSERT_NE(gm, nullptr);
+        engine::GameObject* hero = gm->player.Get();
+        const engine::Camera* view = engine::Camera::main();
+        if (!hero || !view) continue;  // between a fallen hero and the next one
+        const engine::Vec3 at = view->WorldToViewportPoint(hero->transform()->position());
+        lowest = std::min(lowest, at.y);
+        nearestEdge = std::min({nearestEdge, at.x, 1 - at.x});
+      }
+      engine::Input::QueueKey(walk.key, false);
+      Frames(1);
+      EXPECT_GE(lowest, 0.0f) << "the hero stays above the bottom of the view";
+      EXPECT_GE(nearestEdge, kEdge) << "the hero stays inside the view's sides";
+    }
   }
 }
 
