@@ -154,6 +154,8 @@ def write_scene():
         {"template": "HUD", "name": "HUD"},
         boss_bar(),
         obj("ScenesManager", [{"type": "ScenesManager"}]),
+        # The bubble the door's sign speaks through.
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
         obj("TownGate", [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default",
                           "sortingOrder": 3},
                          {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},

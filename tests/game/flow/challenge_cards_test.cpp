@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "game/flow/gamemanager.h"
 #include "game/world/interaction.h"
+#include "game/world/textsign.h"
 #include "heroes/team/heromanager.h"
 #include "tests/game/content_run_fixture.h"
 #include "ui/hud/ingameui.h"
@@ -156,6 +158,45 @@ TEST_F(ChallengeCards, AHeroHeldAgainstEitherEndOfEveryStageStaysOnTheFloorAndIn
       EXPECT_GE(lowest, 0.0f) << "the hero stays above the bottom of the view";
       EXPECT_GE(nearestEdge, kEdge) << "the hero stays inside the view's sides";
     }
+  }
+}
+
+// The door out of every stage answers F, and says so: a hero standing in its doorway sees the speech
+// bubble over it with the door's line and the key. A stage without the bubble, or a door without a
+// sign, left the player to guess that the door could be used at all.
+// One stage, its hero put in the doorway of the door out.
+void DoorOutShowsItsLine(const std::string& stage) {
+  ASSERT_NE(engine::World::Get().LoadSceneNow(stage), nullptr);
+  engine::World::Get().RunFrames(30, content_run::kFrame);
+  const Interaction* out = nullptr;
+  for (const Interaction* door : engine::FindObjectsOfType<Interaction>(true)) {
+    const std::string target = door->sceneName.empty() ? ScenesManager::SceneName(door->scene) : door->sceneName;
+    if (!target.empty() && target != stage && engine::SceneManager::SceneExists(target)) out = door;
+  }
+  ASSERT_NE(out, nullptr) << "a door out";
+  gamemanager* gm = gamemanager::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  engine::GameObject* hero = gm->player.Get();
+  ASSERT_NE(hero, nullptr);
+  const engine::Vec3 doorway = out->transform()->position();
+  hero->transform()->SetPosition({doorway.x, doorway.y + 0.6f, 0});
+  if (auto* body = hero->GetComponent<engine::Rigidbody2D>()) body->SetPosition({doorway.x, doorway.y + 0.6f});
+  engine::World::Get().RunFrames(90, content_run::kFrame);  // the bubble types its line
+  const TextSign* bubble = TextSign::instance.Get();
+  ASSERT_NE(bubble, nullptr) << "the stage has the speech bubble";
+  EXPECT_TRUE(bubble->gameObject()->activeInHierarchy()) << "it shows";
+  EXPECT_EQ(bubble->Target.Get(), out->gameObject()) << "over the door";
+  ASSERT_TRUE(bubble->text);
+  EXPECT_NE(bubble->text->text.find("[F]"), std::string::npos) << "naming the key: " << bubble->text->text;
+}
+
+TEST_F(ChallengeCards, EveryStagesDoorOutShowsItsLineWithTheKeyToTheHeroInItsDoorway) {
+  const std::vector<std::string> stages = CardScenes();
+  ASSERT_FALSE(stages.empty());
+  for (const std::string& stage : stages) {
+    SCOPED_TRACE(stage);
+    Restart();
+    DoorOutShowsItsLine(stage);
   }
 }
 
