@@ -1,8 +1,10 @@
 #include "game/world/textsign.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/utf8.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "heroes/input/playerkeybindings.h"
@@ -44,9 +46,24 @@ void TextSign::Update() {
   if (!target) return;
   Camera = engine::FindWithTag("Camera");
   const engine::Vec3 at = target->transform()->position();
-  transform()->SetPosition({at.x, at.y + HeightAboveTarget, 0});
+  transform()->SetPosition({XInsideView(at.x), at.y + HeightAboveTarget, 0});
   if (engine::GameObject* image = Image.Get()) image->SetActive(true);
   if (engine::Text* label = text.Get()) label->gameObject()->SetActive(true);
+}
+
+// A door or sign near the edge of the camera's bounds would leave part of its bubble off the screen:
+// the bubble slides along, just enough to show whole, while it still fits in the view.
+float TextSign::XInsideView(float x) const {
+  const engine::Camera* view = engine::Camera::main();
+  const engine::RectTransform* bubble = _transform.Get();
+  if (!view || !view->orthographic || !bubble) return x;
+  constexpr float kMargin = 0.25f;  // world units kept clear of the screen's edge
+  const float halfView = view->orthographicSize * view->aspect();
+  const float halfBubble = bubble->rect().size().x * std::fabs(transform()->lossyScale().x) * 0.5f;
+  const float room = halfView - halfBubble - kMargin;
+  if (room <= 0) return x;
+  const float centre = view->transform()->position().x;
+  return std::clamp(x, centre - room, centre + room);
 }
 
 void TextSign::SetDialogue(std::string t, int s, const std::string& speaker) {

@@ -10,6 +10,7 @@
 
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "game/flow/gamemanager.h"
@@ -188,6 +189,14 @@ void DoorOutShowsItsLine(const std::string& stage) {
   EXPECT_EQ(bubble->Target.Get(), out->gameObject()) << "over the door";
   ASSERT_TRUE(bubble->text);
   EXPECT_NE(bubble->text->text.find("[F]"), std::string::npos) << "naming the key: " << bubble->text->text;
+  // Whole on the screen, though the door stands near the edge of the view.
+  const engine::Camera* view = engine::Camera::main();
+  const auto* rect = bubble->GetComponent<engine::RectTransform>();
+  ASSERT_TRUE(view && rect);
+  const engine::Vec3 at = bubble->transform()->position();
+  const float half = rect->rect().size().x * std::fabs(bubble->transform()->lossyScale().x) / 2;
+  EXPECT_GE(view->WorldToViewportPoint({at.x - half, at.y, 0}).x, 0.0f) << "its left end shows";
+  EXPECT_LE(view->WorldToViewportPoint({at.x + half, at.y, 0}).x, 1.0f) << "its right end shows";
 }
 
 TEST_F(ChallengeCards, EveryStagesDoorOutShowsItsLineWithTheKeyToTheHeroInItsDoorway) {
