@@ -10,7 +10,8 @@
 // keeps their number) and the bubble grows upward (its pivot is its bottom edge, so it never covers
 // the speaker) by as many lines as the text needs. A line with a
 // speaker shows the speaker's name on the name plate at the bubble's top edge; a line without one
-// (a sign, a prompt) hides the plate.
+// (a sign, a prompt) hides the plate. Where the HUD's top-left band would lie over the bubble or its
+// plate (a speaker near the top left of the view), the bubble slides right until it clears the band.
 //
 // Lifecycle: the first bubble is `instance`; a later one destroys its own object. At creation the
 // background, the label and the name plate are hidden; the first two show while there is a target.
@@ -30,6 +31,7 @@ class TextSign : public engine::Component {
 
  public:
   static constexpr float HeightAboveTarget = 4;
+  static constexpr float kHudClearance = 16;  // screen points between the HUD's band and a slid bubble
   static inline engine::Ref<TextSign> instance;
 
   engine::Ref<engine::GameObject> Target;
@@ -63,6 +65,7 @@ class TextSign : public engine::Component {
   // Sizes the bubble for `line` at the label's current font size.
   void FitTo(const std::string& line);
   void ShowSpeaker(const std::string& speaker);
+  void KeepClearOfHud();
 
   engine::Vec2 baseSize_{};  // the bubble's size in content: the smallest it gets
   bool sized_ = false;
