@@ -1,6 +1,7 @@
 #include "game/world/textsign.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/utf8.h"
 #include "engine/render/camera.h"
@@ -46,7 +47,7 @@ void TextSign::Update() {
   if (!target) return;
   Camera = engine::FindWithTag("Camera");
   const engine::Vec3 at = target->transform()->position();
-  transform()->SetPosition({at.x, at.y + HeightAboveTarget, 0});
+  transform()->SetPosition({XInsideView(at.x), at.y + HeightAboveTarget, 0});
   if (engine::GameObject* image = Image.Get()) image->SetActive(true);
   if (engine::Text* label = text.Get()) label->gameObject()->SetActive(true);
   KeepClearOfHud();
@@ -80,6 +81,21 @@ void TextSign::KeepClearOfHud() {
                                       camera->WorldToScreenPoint(here).x);
   if (!(unitsPerPoint > 0)) return;
   transform()->SetPosition({here.x + (band.xMax() + kHudClearance - x0) * unitsPerPoint, here.y, here.z});
+}
+
+// A door or sign near the edge of the camera's bounds would leave part of its bubble off the screen:
+// the bubble slides along, just enough to show whole, while it still fits in the view.
+float TextSign::XInsideView(float x) const {
+  const engine::Camera* view = engine::Camera::main();
+  const engine::RectTransform* bubble = _transform.Get();
+  if (!view || !view->orthographic || !bubble) return x;
+  constexpr float kMargin = 0.25f;  // world units kept clear of the screen's edge
+  const float halfView = view->orthographicSize * view->aspect();
+  const float halfBubble = bubble->rect().size().x * std::fabs(transform()->lossyScale().x) * 0.5f;
+  const float room = halfView - halfBubble - kMargin;
+  if (room <= 0) return x;
+  const float centre = view->transform()->position().x;
+  return std::clamp(x, centre - room, centre + room);
 }
 
 void TextSign::SetDialogue(std::string t, int s, const std::string& speaker) {

@@ -1,8 +1,9 @@
 // The one world speech bubble of a scene: a world-space canvas that floats 4 units above whatever
-// object claimed it last (`Target`) and types a line into its label at one character (code point)
-// per 0.03 s of game time. An Interact or Jump press seen as a character's wait ends shows the
-// whole line at once. Whoever uses the bubble sets `Target` and shows its object first, then calls
-// SetDialogue; a later claim simply takes the bubble over.
+// object claimed it last (`Target`), slid sideways as far as it takes to show whole on the screen,
+// and types a line into its label at one character (code point) per 0.03 s of game time. An
+// Interact or Jump press seen as a character's wait ends shows the whole line at once. Whoever uses
+// the bubble sets `Target` and shows its object first, then calls SetDialogue; a later claim simply
+// takes the bubble over.
 //
 // The bubble fits its line before typing it: at least its content size, wider for a longer line up
 // to `maxWidth` canvas units; past that the label wraps into even lines (the bubble as narrow as
@@ -49,6 +50,9 @@ class TextSign : public engine::Component {
   // Types `t`; a size above 0 becomes the label's font size, 0 or less keeps the current one.
   // `speaker` is the name shown on the name plate ("" hides it).
   void SetDialogue(std::string t, int s, const std::string& speaker = "");
+  // `x` moved just enough that the whole bubble shows in the main camera's view (unchanged without
+  // a camera, or when the bubble is wider than the view).
+  [[nodiscard]] float XInsideView(float x) const;
   engine::Routine TypeLine();
 
   void Awake() override;
