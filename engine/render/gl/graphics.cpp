@@ -10,6 +10,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/gl/gpu_resources.h"
+#include "engine/render/gl/overdraw.h"
 #include "engine/render/gl/sprite_batch.h"
 #include "engine/render/material.h"
 #include "engine/render/pipeline/render_pipeline.h"
@@ -31,6 +32,19 @@ struct DeviceState {
   std::vector<WorldDrawable> drawables;  // this camera's draws that are not renderers
   std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
+  // A camera's renderer quads gathered before they are drawn, so that what later quads cover can be
+  // cut from earlier ones (engine/render/gl/overdraw.h); reused frame after frame.
+  struct PendingQuad {
+    RenderQuad quad;
+    size_t model = 0;  // into `models`
+    Vec3 origin;
+    const Material* material = nullptr;
+    bool hidden = false;
+  };
+  std::vector<PendingQuad> pending;
+  std::vector<Mat4> models;
+  std::vector<size_t> pendingOfItem;  // the first pending quad of each item, and one past the last
+  std::vector<gl::Box> covers;
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
   // The passes of the camera being drawn, one list per stack depth (a base camera, its overlays),
@@ -111,6 +125,73 @@ struct NdcBounds {
   [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
 };
 
+// The world rectangle an axis-aligned matrix gives a local rectangle; false when the matrix turns
+// or shears it.
+bool AxisAligned(const Mat4& m) { return m.m[1] == 0 && m.m[4] == 0; }
+
+// Trims and cuts the pending quads (`s.pending`) of one camera: each big quad keeps the part of its
+// texels that is not fully transparent and not covered by a fully opaque part of a quad drawn after
+// it. Only an orthographic, unturned view: there a world rectangle is a screen rectangle.
+void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
+  const float* vp = viewProjection.m;
+  if (!AxisAligned(viewProjection) || vp[3] != 0 || vp[7] != 0 || vp[11] != 0 || vp[0] == 0 || vp[5] == 0) return;
+  // The view in world units, grown by a little so that nothing at its edges is judged on rounding.
+  gl::Box view{(-1 - vp[12]) / vp[0], (-1 - vp[13]) / vp[5], (1 - vp[12]) / vp[0], (1 - vp[13]) / vp[5]};
+  if (view.x0 > view.x1) std::swap(view.x0, view.x1);
+  if (view.y0 > view.y1) std::swap(view.y0, view.y1);
+  const float growX = (view.x1 - view.x0) * 0.01f, growY = (view.y1 - view.y0) * 0.01f;
+  view = {view.x0 - growX, view.y0 - growY, view.x1 + growX, view.y1 + growY};
+  const float bigArea = (view.x1 - view.x0) * (view.y1 - view.y0) / 64;
+  const Material* opaqueWriter = Material::DefaultSprite().get();
+  s.covers.clear();
+  for (size_t i = s.pending.size(); i-- > 0;) {
+    DeviceState::PendingQuad& p = s.pending[i];
+    RenderQuad& q = p.quad;
+    const Mat4& model = s.models[p.model];
+    if (!q.texture || !AxisAligned(model)) continue;
+    // Where the quad's two ends lie in the world, along each axis (an axis may run backwards).
+    const Vec3 a = model.MultiplyPoint({q.local.x, q.local.y, 0}), b = model.MultiplyPoint({q.local.z, q.local.w, 0});
+    const gl::Box world{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if ((world.x1 - world.x0) * (world.y1 - world.y0) < bigArea) continue;
+    gl::Box visible, opaque;
+    if (!gl::CoverageOf(*q.texture, q.uv, visible, opaque)) continue;
+    // Fractions of the quad (0 at local.x / local.y) to world and back.
+    const auto toWorld = [&](const gl::Box& f) {
+      const float wx0 = a.x + (b.x - a.x) * f.x0, wx1 = a.x + (b.x - a.x) * f.x1;
+      const float wy0 = a.y + (b.y - a.y) * f.y0, wy1 = a.y + (b.y - a.y) * f.y1;
+      return gl::Box{std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)};
+    };
+    const auto toFraction = [&](float w, float from, float to) { return (w - from) / (to - from); };
+    gl::Box kept = visible.empty() ? gl::Box{} : toWorld(visible);
+    kept = {std::max(kept.x0, view.x0), std::max(kept.y0, view.y0), std::min(kept.x1, view.x1), std::min(kept.y1, view.y1)};
+    if (!gl::CutByCovers(kept, s.covers)) {
+      p.hidden = true;
+      continue;
+    }
+    // Back to fractions of the quad, then to its corners and texels: the same affine map, cut.
+    gl::Box f{toFraction(kept.x0, a.x, b.x), toFraction(kept.y0, a.y, b.y), toFraction(kept.x1, a.x, b.x), toFraction(kept.y1, a.y, b.y)};
+    if (f.x0 > f.x1) std::swap(f.x0, f.x1);
+    if (f.y0 > f.y1) std::swap(f.y0, f.y1);
+    f = {std::max(f.x0, 0.0f), std::max(f.y0, 0.0f), std::min(f.x1, 1.0f), std::min(f.y1, 1.0f)};
+    if (f.x0 > 0 || f.y0 > 0 || f.x1 < 1 || f.y1 < 1) {
+      const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
+      const Vec4 l = q.local, uv = q.uv;
+      q.local = {lerp(l.x, l.z, f.x0), lerp(l.y, l.w, f.y0), lerp(l.x, l.z, f.x1), lerp(l.y, l.w, f.y1)};
+      q.uv = {lerp(uv.x, uv.z, f.x0), lerp(uv.y, uv.w, f.y0), lerp(uv.x, uv.z, f.x1), lerp(uv.y, uv.w, f.y1)};
+    }
+    // A quad that writes its opaque texels as they are covers what was drawn before it. Its cover
+    // shrinks by a quarter texel on each side: a pixel on the cover's edge may sample the texel
+    // next to it, so the quads under it keep shading that pixel.
+    if (opaque.empty() || q.color.a < 1 || !p.material || p.material->shader() != opaqueWriter->shader() ||
+        p.material->color().a < 1 || s.covers.size() >= 8)
+      continue;
+    const float texelX = 0.25f / (std::fabs(q.uv.z - q.uv.x) * float(q.texture->width())) * (f.x1 - f.x0);
+    const float texelY = 0.25f / (std::fabs(q.uv.w - q.uv.y) * float(q.texture->height())) * (f.y1 - f.y0);
+    gl::Box cover = toWorld({opaque.x0 + texelX, opaque.y0 + texelY, opaque.x1 - texelX, opaque.y1 - texelY});
+    if (!cover.empty()) s.covers.push_back(cover);
+  }
+}
+
 // Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
 // renderer's material when given. With `ndcRects`, each renderer that drew adds the extent of its
 // quads (x0, y0, x1, y1 in normalised device coordinates).
@@ -124,8 +205,26 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
     bounds = NdcBounds{&frame.viewProjection};
   };
-  s.batch.Begin(frame);
+  // First every renderer's quads, so that what covers what is known before anything is drawn.
+  s.pending.clear();
+  s.models.clear();
+  s.pendingOfItem.clear();
   for (const DrawItem& item : items) {
+    s.pendingOfItem.push_back(s.pending.size());
+    Renderer* r = item.renderer;
+    if (!r || r->drawsWorldQuads() || !r->BuildQuads(cam, s.quads)) continue;
+    const Transform* t = r->transform();
+    s.models.push_back(t->localToWorldMatrix());
+    const Material* material = override ? override : r->drawMaterial();
+    for (const RenderQuad& q : s.quads) s.pending.push_back({q, s.models.size() - 1, t->position(), material, false});
+  }
+  s.pendingOfItem.push_back(s.pending.size());
+  // An override draws a mask or a pass of its own, whose fragments are what it asks for.
+  if (!override && !ndcRects) CutHiddenQuads(s, frame.viewProjection);
+
+  s.batch.Begin(frame);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const DrawItem& item = items[k];
     Renderer* r = item.renderer;
     const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
     const int pass = override ? overridePass : 0;
@@ -147,11 +246,12 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       addBounds();
       continue;
     }
-    if (!r->BuildQuads(cam, s.quads)) continue;
-    const Transform* t = r->transform();
-    const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) {
-      s.batch.Add(q, model, t->position(), material, pass);
+    for (size_t i = s.pendingOfItem[k]; i < s.pendingOfItem[k + 1]; ++i) {
+      const DeviceState::PendingQuad& p = s.pending[i];
+      if (p.hidden) continue;
+      const Mat4& model = s.models[p.model];
+      const RenderQuad& q = p.quad;
+      s.batch.Add(q, model, p.origin, material, pass);
       if (ndcRects)
         for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
           bounds.Add(model.MultiplyPoint(c));
