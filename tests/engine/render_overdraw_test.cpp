@@ -140,7 +140,9 @@ TEST(OverdrawTest, CoversCutOnlyWhatTheySpan) {
   for (const Case& c : cases) {
     Box b = kept;
     EXPECT_EQ(engine::gl::CutByCovers(b, c.covers), c.left) << c.what;
-    if (c.left) EXPECT_TRUE(Same(b, c.after)) << c.what << ": " << Str(b);
+    if (c.left) {
+      EXPECT_TRUE(Same(b, c.after)) << c.what << ": " << Str(b);
+    }
   }
 }
 
@@ -149,6 +151,8 @@ TEST(OverdrawTest, CoversCutOnlyWhatTheySpan) {
 namespace rendertest {
 
 namespace {
+
+constexpr Color kBack{0.1f, 0.2f, 0.3f, 1};
 
 // 16 texels per unit, one texel per pixel on the 320x180 window: every pixel centre samples the
 // middle of one texel, so the layers' picture can be worked out exactly on the CPU.

@@ -40,8 +40,15 @@ struct DeviceState {
     Vec3 origin;
     const Material* material = nullptr;
     bool hidden = false;
+    int firstPart = -1, partCount = 0;  // drawn as these parts of `parts` instead, when it has any
+  };
+  // A quad split where its texels turn fully opaque: the opaque part draws without blending.
+  struct QuadPart {
+    RenderQuad quad;
+    bool opaque = false;
   };
   std::vector<PendingQuad> pending;
+  std::vector<QuadPart> parts;
   std::vector<Mat4> models;
   std::vector<size_t> pendingOfItem;  // the first pending quad of each item, and one past the last
   std::vector<gl::Box> covers;
@@ -164,6 +171,7 @@ void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
   const float bigArea = (view.x1 - view.x0) * (view.y1 - view.y0) / 64;
   const Material* opaqueWriter = Material::DefaultSprite().get();
   s.covers.clear();
+  s.parts.clear();
   for (size_t i = s.pending.size(); i-- > 0;) {
     DeviceState::PendingQuad& p = s.pending[i];
     RenderQuad& q = p.quad;
@@ -193,22 +201,36 @@ void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
     if (f.x0 > f.x1) std::swap(f.x0, f.x1);
     if (f.y0 > f.y1) std::swap(f.y0, f.y1);
     f = {std::max(f.x0, 0.0f), std::max(f.y0, 0.0f), std::min(f.x1, 1.0f), std::min(f.y1, 1.0f)};
-    if (f.x0 > 0 || f.y0 > 0 || f.x1 < 1 || f.y1 < 1) {
+    const Vec4 local = q.local, uv = q.uv;
+    const auto part = [&](const gl::Box& g) {
       const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
-      const Vec4 l = q.local, uv = q.uv;
-      q.local = {lerp(l.x, l.z, f.x0), lerp(l.y, l.w, f.y0), lerp(l.x, l.z, f.x1), lerp(l.y, l.w, f.y1)};
-      q.uv = {lerp(uv.x, uv.z, f.x0), lerp(uv.y, uv.w, f.y0), lerp(uv.x, uv.z, f.x1), lerp(uv.y, uv.w, f.y1)};
-    }
-    // A quad that writes its opaque texels as they are covers what was drawn before it. Its cover
-    // shrinks by a quarter texel on each side: a pixel on the cover's edge may sample the texel
-    // next to it, so the quads under it keep shading that pixel.
+      RenderQuad r = q;
+      r.local = {lerp(local.x, local.z, g.x0), lerp(local.y, local.w, g.y0), lerp(local.x, local.z, g.x1), lerp(local.y, local.w, g.y1)};
+      r.uv = {lerp(uv.x, uv.z, g.x0), lerp(uv.y, uv.w, g.y0), lerp(uv.x, uv.z, g.x1), lerp(uv.y, uv.w, g.y1)};
+      return r;
+    };
+    if (f.x0 > 0 || f.y0 > 0 || f.x1 < 1 || f.y1 < 1) q = part(f);
+    // Only a quad that writes its texels as they are can stand for what lies under it.
     if (opaque.empty() || q.color.a < 1 || !p.material || p.material->shader() != opaqueWriter->shader() ||
-        p.material->color().a < 1 || s.covers.size() >= 8)
+        p.material->color().a < 1)
       continue;
-    const float texelX = 0.25f / (std::fabs(q.uv.z - q.uv.x) * float(q.texture->width())) * (f.x1 - f.x0);
-    const float texelY = 0.25f / (std::fabs(q.uv.w - q.uv.y) * float(q.texture->height())) * (f.y1 - f.y0);
-    gl::Box cover = toWorld({opaque.x0 + texelX, opaque.y0 + texelY, opaque.x1 - texelX, opaque.y1 - texelY});
-    if (!cover.empty()) s.covers.push_back(cover);
+    // Its opaque texels less a quarter texel on each side: a pixel near the band's edge may sample
+    // the texel next to it, so there the quads under it keep shading and blending still runs.
+    const float quarterX = 0.25f / (std::fabs(uv.z - uv.x) * float(q.texture->width()));
+    const float quarterY = 0.25f / (std::fabs(uv.w - uv.y) * float(q.texture->height()));
+    const gl::Box inner{opaque.x0 + quarterX, opaque.y0 + quarterY, opaque.x1 - quarterX, opaque.y1 - quarterY};
+    if (inner.empty()) continue;
+    if (s.covers.size() < 8) s.covers.push_back(toWorld(inner));
+    // What it keeps, split around the opaque part: that part writes without blending (the result
+    // is the same, and blending reads every pixel back).
+    const gl::Box o{std::max(inner.x0, f.x0), std::max(inner.y0, f.y0), std::min(inner.x1, f.x1), std::min(inner.y1, f.y1)};
+    if (o.empty()) continue;
+    p.firstPart = int(s.parts.size());
+    for (const gl::Box& g : {gl::Box{f.x0, f.y0, f.x1, o.y0}, gl::Box{f.x0, o.y1, f.x1, f.y1}, gl::Box{f.x0, o.y0, o.x0, o.y1},
+                             gl::Box{o.x1, o.y0, f.x1, o.y1}})
+      if (!g.empty()) s.parts.push_back({part(g), false});
+    s.parts.push_back({part(o), true});
+    p.partCount = int(s.parts.size()) - p.firstPart;
   }
 }
 
@@ -236,7 +258,7 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     const Transform* t = r->transform();
     s.models.push_back(t->localToWorldMatrix());
     const Material* material = override ? override : r->drawMaterial();
-    for (const RenderQuad& q : s.quads) s.pending.push_back({q, s.models.size() - 1, t->position(), material, false});
+    for (const RenderQuad& q : s.quads) s.pending.push_back({q, s.models.size() - 1, t->position(), material});
   }
   s.pendingOfItem.push_back(s.pending.size());
   // An override draws a mask or a pass of its own, whose fragments are what it asks for.
@@ -270,6 +292,11 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       const DeviceState::PendingQuad& p = s.pending[i];
       if (p.hidden) continue;
       const Mat4& model = s.models[p.model];
+      for (int j = 0; j < p.partCount; ++j) {
+        const DeviceState::QuadPart& part = s.parts[size_t(p.firstPart + j)];
+        s.batch.Add(part.quad, model, p.origin, material, pass, part.opaque);
+      }
+      if (p.partCount) continue;
       const RenderQuad& q = p.quad;
       s.batch.Add(q, model, p.origin, material, pass);
       if (ndcRects)
