@@ -66,7 +66,7 @@ TEST(OverdrawTest, CoverageFindsTheSeenTexelsAndTheWidestOpaqueBand) {
       {"nothing seen", empty, {0, 0, 1, 1}, {}, {}},
       {"a sheet's left frame", sheet, {0, 0, 0.5f, 1}, {0, 0, 1, 5.0f / 8}, {0, 0, 1, 0.5f}},
       {"a sheet's right frame", sheet, {0.5f, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}},
-      {"a sheet's top rows", sheet, {0, 0.5f, 1, 1}, {0, 0, 1, 0.25f}, {0.5f, 0, 1, 1}},
+      {"a sheet's top rows", sheet, {0, 0.5f, 1, 1}, {2.0f / 16, 0, 1, 1}, {0.5f, 0, 1, 1}},
   };
   for (const Case& c : cases) {
     Box visible{9, 9, 9, 9}, opaque{9, 9, 9, 9};
@@ -181,12 +181,14 @@ class OverdrawGlTest : public GlTest {
   // The picture the layers make drawn one over the other, whole, with straight alpha (rows from
   // the bottom, as GL reads them).
   std::vector<float> Expected(int width, int height, float camX, float camY) const {
+    std::vector<Layer> order = layers;
+    std::stable_sort(order.begin(), order.end(), [](const Layer& a, const Layer& b) { return a.renderer->sortingOrder < b.renderer->sortingOrder; });
     std::vector<float> out;
     for (int py = 0; py < height; ++py)
       for (int px = 0; px < width; ++px) {
         const float wx = camX + (float(px) + 0.5f - float(width) / 2) / 16, wy = camY + (float(py) + 0.5f - float(height) / 2) / 16;
         float c[3] = {kBack.r, kBack.g, kBack.b};
-        for (const Layer& l : layers) {
+        for (const Layer& l : order) {
           const int w = l.texture->width(), h = l.texture->height();
           int tx = int(std::floor((wx - l.x0) * 16)), ty = int(std::floor((wy - l.y0) * 16));
           if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
