@@ -168,7 +168,10 @@ void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
   if (view.y0 > view.y1) std::swap(view.y0, view.y1);
   const float growX = (view.x1 - view.x0) * 0.01f, growY = (view.y1 - view.y0) * 0.01f;
   view = {view.x0 - growX, view.y0 - growY, view.x1 + growX, view.y1 + growY};
-  const float bigArea = (view.x1 - view.x0) * (view.y1 - view.y0) / 64;
+  const float viewArea = (view.x1 - view.x0) * (view.y1 - view.y0);
+  // Quads under this share of the view are left whole; split ones under the larger share, so that
+  // the cells of a tile sheet or a character's frames stay one batch (splitting costs draw calls).
+  const float bigArea = viewArea / 64, splitArea = viewArea / 16;
   const Material* opaqueWriter = Material::DefaultSprite().get();
   s.covers.clear();
   s.parts.clear();
@@ -224,7 +227,7 @@ void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
     // What it keeps, split around the opaque part: that part writes without blending (the result
     // is the same, and blending reads every pixel back).
     const gl::Box o{std::max(inner.x0, f.x0), std::max(inner.y0, f.y0), std::min(inner.x1, f.x1), std::min(inner.y1, f.y1)};
-    if (o.empty()) continue;
+    if (o.empty() || (kept.x1 - kept.x0) * (kept.y1 - kept.y0) < splitArea) continue;
     p.firstPart = int(s.parts.size());
     for (const gl::Box& g : {gl::Box{f.x0, f.y0, f.x1, o.y0}, gl::Box{f.x0, o.y1, f.x1, f.y1}, gl::Box{f.x0, o.y0, o.x0, o.y1},
                              gl::Box{o.x1, o.y0, f.x1, o.y1}})
