@@ -59,13 +59,6 @@ struct DeviceState {
   std::array<std::vector<ScriptableRenderPass*>, 2> passes;
   VolumeStack volumes;
   int drawCallsLastFrame = 0;
-  // A frame whose screen is only shown, never read as a texture, is drawn straight into the
-  // window's back buffer: the full-screen copy from the screen texture costs as much as drawing a
-  // backdrop layer under software GL. The screen texture then misses that frame (`screenStale`),
-  // and whatever reads it later gets the frame drawn again into it first.
-  bool direct = false;
-  bool rendering = false;
-  bool screenStale = false;
 };
 
 DeviceState& State() {
@@ -73,31 +66,18 @@ DeviceState& State() {
   return s;
 }
 
-void DrawFrame(bool toWindow);
-
 RenderTexture& ScreenTarget() {
   DeviceState& s = State();
   if (!s.screen) s.screen = RenderTexture::Create(Screen::pixelWidth(), Screen::pixelHeight(), 24, RenderTextureFormat::RGBA8, "Screen");
   s.screen->Resize(Screen::pixelWidth(), Screen::pixelHeight());
-  if (s.screenStale && !s.rendering) {
-    // Read or drawn on after a frame that went straight to the window: that frame first.
-    s.screenStale = false;
-    DrawFrame(false);
-  }
   return *s.screen;
-}
-
-// The framebuffer that draws into `target`: the window's own while a frame goes straight to it.
-GLuint FramebufferOf(const RenderTexture& target) {
-  const DeviceState& s = State();
-  return s.direct && &target == s.screen.get() ? 0 : target.framebuffer.name;
 }
 
 // Binds a target's framebuffer with a full viewport; false when it cannot be made.
 bool BindTarget(RenderTexture* target) {
   RenderTexture& rt = target ? *target : ScreenTarget();
   if (!gl::EnsureRenderTexture(rt)) return false;
-  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(rt));
+  glBindFramebuffer(GL_FRAMEBUFFER, rt.framebuffer.name);
   glViewport(0, 0, rt.width(), rt.height());
   return true;
 }
@@ -329,7 +309,7 @@ std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) 
 
 // Puts the camera's target, viewport and blending back (after a pass bound something else).
 void BindCameraTarget(RenderTexture& target, const std::array<GLint, 4>& v) {
-  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target));
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
   glViewport(v[0], v[1], v[2], v[3]);
   glEnable(GL_BLEND);
 }
@@ -353,7 +333,7 @@ void RenderCameraSteps(Camera& cam, RenderTexture& target, Camera& base, size_t 
   Camera::beginCameraRendering.Raise(&cam);
   // An overlay's rect is over the base camera's target, whatever its own target would be.
   const std::array<GLint, 4> viewport = ViewportOf(cam, target);
-  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target));
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
   if (viewport[2] > 0 && viewport[3] > 0) {
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_SCISSOR_TEST);
@@ -418,63 +398,6 @@ void BlitToWindow() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// Whether nothing this frame reads the screen as a texture: no camera that draws on it (nor an
-// overlay of its stack) runs a pass of the pipeline or post-processing.
-bool ScreenOnlyShown(DeviceState& s) {
-  RenderPipeline* pipeline = RenderPipeline::current();
-  bool evaluated = false;
-  const auto readsTarget = [&](const Camera& cam) {
-    if (ScriptableRenderer* r = pipeline ? pipeline->RendererFor(cam) : nullptr)
-      for (const auto& f : r->features)
-        if (f && f->isActive()) return true;
-    if (!cam.renderPostProcessing) return false;
-    if (!evaluated) s.volumes.Evaluate(), evaluated = true;
-    return PostProcessing::HasWork(s.volumes);
-  };
-  for (const Camera* cam : s.cameras) {
-    if (cam->targetTexture()) continue;
-    if (readsTarget(*cam)) return false;
-    for (const Ref<Camera>& overlay : cam->cameraStack) {
-      const Camera* o = overlay.Get();
-      if (o && o != cam && o->renderType == CameraRenderType::Overlay && o->isActiveAndEnabled() && readsTarget(*o)) return false;
-    }
-  }
-  return true;
-}
-
-// The frame: every camera, then the screen-space UI, into the screen texture and copied to the
-// window, or (`toWindow`, when nothing reads the screen back) straight into the window.
-void DrawFrame(bool toWindow) {
-  DeviceState& s = State();
-  s.batch.ResetCounters();
-  s.active = nullptr;
-  s.rendering = true;
-  Camera::GetAllCameras(s.cameras);
-  s.direct = toWindow && ScreenOnlyShown(s);
-  if (BindTarget(nullptr) && !FirstScreenCameraClearsAll(s.cameras)) {
-    // Each frame starts from black, whatever the cameras clear.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
-  Graphics::beforeCamerasRendered.Raise();
-  for (Camera* cam : s.cameras) RenderInto(*cam);
-  if (BindTarget(nullptr)) {
-    Graphics::afterCamerasRendered.Raise();
-    BindTarget(s.active);
-  }
-  const bool direct = s.direct;
-  s.direct = false;
-  if (direct)
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);  // where the copy to the window would leave it
-  else if (toWindow)
-    BlitToWindow();
-  s.screenStale = direct;
-  s.rendering = false;
-  RenderTexture::EndFrameTemporaries();
-  s.drawCallsLastFrame = s.batch.drawCalls();
-  gl::CheckError("frame");
-}
-
 }  // namespace
 
 bool Graphics::available() { return State().alive; }
@@ -510,15 +433,30 @@ void Graphics::ShutdownContext() {
   s.screen.reset();
   RenderTexture::ClearTemporaries();
   s.active = nullptr;
-  s.screenStale = false;
   s.alive = false;
 }
 
 void Graphics::RenderFrame() {
   DeviceState& s = State();
   if (!s.alive) return;
-  s.screenStale = false;  // this frame replaces the one the texture missed
-  DrawFrame(true);
+  s.batch.ResetCounters();
+  s.active = nullptr;
+  Camera::GetAllCameras(s.cameras);
+  if (BindTarget(nullptr) && !FirstScreenCameraClearsAll(s.cameras)) {
+    // Each frame starts from black, whatever the cameras clear.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  beforeCamerasRendered.Raise();
+  for (Camera* cam : s.cameras) RenderInto(*cam);
+  if (BindTarget(nullptr)) {
+    afterCamerasRendered.Raise();
+    BindTarget(s.active);
+  }
+  BlitToWindow();
+  RenderTexture::EndFrameTemporaries();
+  s.drawCallsLastFrame = s.batch.drawCalls();
+  gl::CheckError("frame");
 }
 
 bool Graphics::RenderCamera(Camera& camera) {
@@ -563,7 +501,6 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
     material = s.blit.get();
   }
   if (!material->shader() || !material->shader()->pass(pass)) return false;
-  if (source == s.screen.get()) (void)ScreenTarget();  // brings back a frame drawn to the window only
   if (!BindTarget(dest)) return false;
   RenderTexture& target = dest ? *dest : ScreenTarget();
   glDisable(GL_BLEND);
@@ -624,7 +561,7 @@ int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const Fil
   RenderTexture& target = dest ? *dest : ScreenTarget();
   if (!gl::EnsureRenderTexture(target)) return 0;
   const std::array<GLint, 4> v = ViewportOf(camera, target);
-  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target));
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.name);
   if (drawing.clear) {
     const Color c = drawing.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
@@ -654,13 +591,11 @@ int Graphics::DrawRenderers(const Camera& camera, RenderTexture* dest, const Fil
 
 bool Graphics::ReadPixels(const RenderTexture* source, int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
   if (!available() || width <= 0 || height <= 0) return false;
-  DeviceState& s = State();
-  RenderTexture& rt = source && source != s.screen.get() ? const_cast<RenderTexture&>(*source) : ScreenTarget();
+  RenderTexture& rt = source ? const_cast<RenderTexture&>(*source) : ScreenTarget();
   if (x < 0 || y < 0 || x + width > rt.width() || y + height > rt.height()) return false;
   if (!gl::EnsureRenderTexture(rt)) return false;
   rgba.resize(size_t(width) * height * 4);
-  // Inside a frame that goes straight to the window, the screen is the window's back buffer.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(rt));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, rt.framebuffer.name);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   BindTarget(State().active);
