@@ -10,6 +10,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/gl/gpu_resources.h"
+#include "engine/render/gl/overdraw.h"
 #include "engine/render/gl/sprite_batch.h"
 #include "engine/render/material.h"
 #include "engine/render/pipeline/render_pipeline.h"
@@ -30,16 +31,34 @@ struct DeviceState {
   std::vector<DrawItem> items;
   std::vector<WorldDrawable> drawables;  // this camera's draws that are not renderers
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
+  // A camera's renderer quads gathered before they are drawn, so that what later quads cover can be
+  // cut from earlier ones (engine/render/gl/overdraw.h); reused frame after frame.
+  struct PendingQuad {
+    RenderQuad quad;
+    size_t model = 0;  // into `models`
+    Vec3 origin;
+    const Material* material = nullptr;
+    bool hidden = false;
+    int firstPart = -1, partCount = 0;  // drawn as these parts of `parts` instead, when it has any
+  };
+  // A quad split where its texels turn fully opaque: the opaque part draws without blending.
+  struct QuadPart {
+    RenderQuad quad;
+    bool opaque = false;
+  };
+  std::vector<PendingQuad> pending;
+  std::vector<QuadPart> parts;
+  std::vector<Mat4> models;
+  std::vector<size_t> pendingOfItem;  // the first pending quad of each item, and one past the last
+  std::vector<gl::Box> covers;
   // One camera's draws before they go to the batch (DrawItems), reused frame after frame.
   struct PendingDraw {
     const Material* material = nullptr;
     int pass = 0;
     int drawable = -1;      // a world drawable that draws on its own
     bool world = false;     // quads in runWorldQuads, corners in world space
-    bool renderer = false;  // quads in runQuads, placed by `model`
+    bool renderer = false;  // the pending quads [first, first + count) of `pending`
     size_t first = 0, count = 0;
-    Mat4 model;
-    Vec3 origin;
     bool hasNdc = false;
     Vec4 ndc;
   };
@@ -48,11 +67,10 @@ struct DeviceState {
     const Shader* shader;
     const Material* material;
   };
-  std::vector<PendingDraw> pending;
+  std::vector<PendingDraw> draws;
   std::vector<DrawRun> runs;
   std::vector<BatchKey> keys;
   std::vector<int> order;
-  std::vector<RenderQuad> runQuads;
   std::vector<TexturedQuad> runWorldQuads;
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
@@ -117,16 +135,6 @@ void BuildCameraDrawList(const Camera& cam, DeviceState& s) {
   std::stable_sort(s.items.begin(), s.items.end(), DrawsBefore);
 }
 
-// The camera's viewport over `target` in pixels: x, y, width, height.
-std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) {
-  const Vec4& n = cam.rect;
-  const float tw = float(target.width()), th = float(target.height());
-  const float x0 = std::clamp(n.x, 0.0f, 1.0f) * tw, y0 = std::clamp(n.y, 0.0f, 1.0f) * th;
-  const float x1 = std::clamp(n.x + n.z, 0.0f, 1.0f) * tw, y1 = std::clamp(n.y + n.w, 0.0f, 1.0f) * th;
-  const GLint x = GLint(std::lround(x0)), y = GLint(std::lround(y0));
-  return {x, y, GLint(std::lround(x1)) - x, GLint(std::lround(y1)) - y};
-}
-
 // The extent in normalised device coordinates of the points it is given (empty until one is).
 struct NdcBounds {
   const Mat4* viewProjection = nullptr;
@@ -143,6 +151,101 @@ struct NdcBounds {
   }
   [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
 };
+
+// The world rectangle an axis-aligned matrix gives a local rectangle; false when the matrix turns
+// or shears it.
+bool AxisAligned(const Mat4& m) { return m.m[1] == 0 && m.m[4] == 0; }
+
+// Trims and cuts the pending quads (`s.pending`) of one camera: each big quad keeps the part of its
+// texels that is not fully transparent and not covered by a fully opaque part of a quad drawn after
+// it. Only an orthographic, unturned view: there a world rectangle is a screen rectangle.
+void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
+  const float* vp = viewProjection.m;
+  if (!AxisAligned(viewProjection) || vp[3] != 0 || vp[7] != 0 || vp[11] != 0 || vp[0] == 0 || vp[5] == 0) return;
+  // The view in world units, grown by a little so that nothing at its edges is judged on rounding.
+  gl::Box view{(-1 - vp[12]) / vp[0], (-1 - vp[13]) / vp[5], (1 - vp[12]) / vp[0], (1 - vp[13]) / vp[5]};
+  if (view.x0 > view.x1) std::swap(view.x0, view.x1);
+  if (view.y0 > view.y1) std::swap(view.y0, view.y1);
+  const float growX = (view.x1 - view.x0) * 0.01f, growY = (view.y1 - view.y0) * 0.01f;
+  view = {view.x0 - growX, view.y0 - growY, view.x1 + growX, view.y1 + growY};
+  const float viewArea = (view.x1 - view.x0) * (view.y1 - view.y0);
+  // Quads under this share of the view are left whole; split ones under the larger share, so that
+  // the cells of a tile sheet or a character's frames stay one batch (splitting costs draw calls).
+  const float bigArea = viewArea / 64, splitArea = viewArea / 16;
+  const Material* opaqueWriter = Material::DefaultSprite().get();
+  s.covers.clear();
+  s.parts.clear();
+  for (size_t i = s.pending.size(); i-- > 0;) {
+    DeviceState::PendingQuad& p = s.pending[i];
+    RenderQuad& q = p.quad;
+    const Mat4& model = s.models[p.model];
+    if (!q.texture || !AxisAligned(model)) continue;
+    // Where the quad's two ends lie in the world, along each axis (an axis may run backwards).
+    const Vec3 a = model.MultiplyPoint({q.local.x, q.local.y, 0}), b = model.MultiplyPoint({q.local.z, q.local.w, 0});
+    const gl::Box world{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if ((world.x1 - world.x0) * (world.y1 - world.y0) < bigArea) continue;
+    gl::Box visible, opaque;
+    if (!gl::CoverageOf(*q.texture, q.uv, visible, opaque)) continue;
+    // Fractions of the quad (0 at local.x / local.y) to world and back.
+    const auto toWorld = [&](const gl::Box& f) {
+      const float wx0 = a.x + (b.x - a.x) * f.x0, wx1 = a.x + (b.x - a.x) * f.x1;
+      const float wy0 = a.y + (b.y - a.y) * f.y0, wy1 = a.y + (b.y - a.y) * f.y1;
+      return gl::Box{std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)};
+    };
+    const auto toFraction = [&](float w, float from, float to) { return (w - from) / (to - from); };
+    gl::Box kept = visible.empty() ? gl::Box{} : toWorld(visible);
+    kept = {std::max(kept.x0, view.x0), std::max(kept.y0, view.y0), std::min(kept.x1, view.x1), std::min(kept.y1, view.y1)};
+    if (!gl::CutByCovers(kept, s.covers)) {
+      p.hidden = true;
+      continue;
+    }
+    // Back to fractions of the quad, then to its corners and texels: the same affine map, cut.
+    gl::Box f{toFraction(kept.x0, a.x, b.x), toFraction(kept.y0, a.y, b.y), toFraction(kept.x1, a.x, b.x), toFraction(kept.y1, a.y, b.y)};
+    if (f.x0 > f.x1) std::swap(f.x0, f.x1);
+    if (f.y0 > f.y1) std::swap(f.y0, f.y1);
+    f = {std::max(f.x0, 0.0f), std::max(f.y0, 0.0f), std::min(f.x1, 1.0f), std::min(f.y1, 1.0f)};
+    const Vec4 local = q.local, uv = q.uv;
+    const auto part = [&](const gl::Box& g) {
+      const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
+      RenderQuad r = q;
+      r.local = {lerp(local.x, local.z, g.x0), lerp(local.y, local.w, g.y0), lerp(local.x, local.z, g.x1), lerp(local.y, local.w, g.y1)};
+      r.uv = {lerp(uv.x, uv.z, g.x0), lerp(uv.y, uv.w, g.y0), lerp(uv.x, uv.z, g.x1), lerp(uv.y, uv.w, g.y1)};
+      return r;
+    };
+    if (f.x0 > 0 || f.y0 > 0 || f.x1 < 1 || f.y1 < 1) q = part(f);
+    // Only a quad that writes its texels as they are can stand for what lies under it.
+    if (opaque.empty() || q.color.a < 1 || !p.material || p.material->shader() != opaqueWriter->shader() ||
+        p.material->color().a < 1)
+      continue;
+    // Its opaque texels less a quarter texel on each side: a pixel near the band's edge may sample
+    // the texel next to it, so there the quads under it keep shading and blending still runs.
+    const float quarterX = 0.25f / (std::fabs(uv.z - uv.x) * float(q.texture->width()));
+    const float quarterY = 0.25f / (std::fabs(uv.w - uv.y) * float(q.texture->height()));
+    const gl::Box inner{opaque.x0 + quarterX, opaque.y0 + quarterY, opaque.x1 - quarterX, opaque.y1 - quarterY};
+    if (inner.empty()) continue;
+    if (s.covers.size() < 8) s.covers.push_back(toWorld(inner));
+    // What it keeps, split around the opaque part: that part writes without blending (the result
+    // is the same, and blending reads every pixel back).
+    const gl::Box o{std::max(inner.x0, f.x0), std::max(inner.y0, f.y0), std::min(inner.x1, f.x1), std::min(inner.y1, f.y1)};
+    if (o.empty() || (kept.x1 - kept.x0) * (kept.y1 - kept.y0) < splitArea) continue;
+    p.firstPart = int(s.parts.size());
+    for (const gl::Box& g : {gl::Box{f.x0, f.y0, f.x1, o.y0}, gl::Box{f.x0, o.y1, f.x1, f.y1}, gl::Box{f.x0, o.y0, o.x0, o.y1},
+                             gl::Box{o.x1, o.y0, f.x1, o.y1}})
+      if (!g.empty()) s.parts.push_back({part(g), false});
+    s.parts.push_back({part(o), true});
+    p.partCount = int(s.parts.size()) - p.firstPart;
+  }
+}
+
+// The camera's viewport over `target` in pixels: x, y, width, height.
+std::array<GLint, 4> ViewportOf(const Camera& cam, const RenderTexture& target) {
+  const Vec4& n = cam.rect;
+  const float tw = float(target.width()), th = float(target.height());
+  const float x0 = std::clamp(n.x, 0.0f, 1.0f) * tw, y0 = std::clamp(n.y, 0.0f, 1.0f) * th;
+  const float x1 = std::clamp(n.x + n.z, 0.0f, 1.0f) * tw, y1 = std::clamp(n.y + n.w, 0.0f, 1.0f) * th;
+  const GLint x = GLint(std::lround(x0)), y = GLint(std::lround(y0));
+  return {x, y, GLint(std::lround(x1)) - x, GLint(std::lround(y1)) - y};
+}
 
 // Whether a shader pass keeps its quads where their corners are (the sprites' own vertex stage):
 // only such draws can be told apart by their areas. Remembers the last pass asked about, for one
@@ -183,11 +286,27 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
   if (sprite && !sprite->shader()) sprite = nullptr;
   CornerKeeping keepsCorners;
 
-  // First every item's quads, its batch key and its area.
+  // First every renderer's quads, so that what covers what is known before anything is drawn.
   s.pending.clear();
+  s.models.clear();
+  s.pendingOfItem.clear();
+  for (const DrawItem& item : items) {
+    s.pendingOfItem.push_back(s.pending.size());
+    Renderer* r = item.renderer;
+    if (!r || r->drawsWorldQuads() || !r->BuildQuads(cam, s.quads)) continue;
+    const Transform* t = r->transform();
+    s.models.push_back(t->localToWorldMatrix());
+    const Material* material = override ? override : r->drawMaterial();
+    for (const RenderQuad& q : s.quads) s.pending.push_back({q, s.models.size() - 1, t->position(), material});
+  }
+  s.pendingOfItem.push_back(s.pending.size());
+  // An override draws a mask or a pass of its own, whose fragments are what it asks for.
+  if (!override && !ndcRects) CutHiddenQuads(s, frame.viewProjection);
+
+  // Then every item's draw: its batch key and its area.
+  s.draws.clear();
   s.runs.clear();
   s.keys.clear();
-  s.runQuads.clear();
   s.runWorldQuads.clear();
   const auto keyOf = [&s](const Texture* texture, const Material* material, int pass) {
     const Shader* shader = material && material->shader() ? material->shader()->pass(pass) : nullptr;
@@ -200,7 +319,8 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     s.keys.push_back({texture, shader, material});
     return int(s.keys.size() - 1);
   };
-  for (const DrawItem& item : items) {
+  for (size_t k = 0; k < items.size(); ++k) {
+    const DrawItem& item = items[k];
     Renderer* r = item.renderer;
     DeviceState::PendingDraw p;
     p.material = override ? override : r ? r->drawMaterial() : nullptr;
@@ -212,6 +332,7 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
         p.world = true;
         p.first = s.runWorldQuads.size();
         s.runWorldQuads.insert(s.runWorldQuads.end(), d.quads.begin(), d.quads.end());
+        p.count = s.runWorldQuads.size() - p.first;
       } else {
         p.drawable = item.drawable;  // draws on its own (it may scissor)
       }
@@ -219,59 +340,66 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       p.world = true;
       p.first = s.runWorldQuads.size();
       r->BuildWorldQuads(s.runWorldQuads);
+      p.count = s.runWorldQuads.size() - p.first;
     } else {
-      if (!r->BuildQuads(cam, s.quads)) continue;
-      const Transform* t = r->transform();
-      p.model = t->localToWorldMatrix();
-      p.origin = t->position();
-      p.first = s.runQuads.size();
-      s.runQuads.insert(s.runQuads.end(), s.quads.begin(), s.quads.end());
+      if (s.pendingOfItem[k] == s.pendingOfItem[k + 1]) continue;  // nothing to draw
       p.renderer = true;
+      p.first = s.pendingOfItem[k];
+      p.count = s.pendingOfItem[k + 1] - p.first;
     }
-    p.count = (p.world ? s.runWorldQuads.size() : s.runQuads.size()) - p.first;
-    if (p.drawable >= 0) p.count = 0;
 
     DrawRun run;
     NdcBounds bounds{&frame.viewProjection};
     const Shader* shader = p.material && p.material->shader() ? p.material->shader()->pass(p.pass) : nullptr;
     const bool measure = p.drawable < 0 && (ndcRects || (p.count <= kMeasuredQuads && keepsCorners(shader)));
-    bool oneTexture = true;
+    bool oneKind = true;  // one texture, and (renderer quads) all drawn blended
+    bool seen = false;
     const Texture* texture = nullptr;
+    const auto take = [&](const Texture* t) {
+      if (!seen) texture = t, seen = true;
+      oneKind = oneKind && t == texture;
+    };
     if (p.world) {
       for (size_t q = p.first; q < p.first + p.count; ++q) {
         const TexturedQuad& wq = s.runWorldQuads[q];
-        if (q == p.first) texture = wq.texture;
-        oneTexture = oneTexture && wq.texture == texture;
+        take(wq.texture);
         if (measure)
           for (const TexturedVertex& v : wq.vertices) bounds.Add(v.position);
       }
     } else if (p.renderer) {
-      for (size_t i = p.first; i < p.first + p.count; ++i) {
-        const RenderQuad& q = s.runQuads[i];
-        if (i == p.first) texture = q.texture;
-        oneTexture = oneTexture && q.texture == texture;
+      const auto add = [&](const RenderQuad& q, const Mat4& model) {
+        take(q.texture);
         if (measure)
           for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
-            bounds.Add(p.model.MultiplyPoint(c));
+            bounds.Add(model.MultiplyPoint(c));
+      };
+      for (size_t i = p.first; i < p.first + p.count; ++i) {
+        const DeviceState::PendingQuad& pq = s.pending[i];
+        if (pq.hidden) continue;
+        const Mat4& model = s.models[pq.model];
+        // A quad split into parts draws some unblended: it keeps its place in the list.
+        if (pq.partCount) oneKind = false;
+        for (int j = 0; j < pq.partCount; ++j) add(s.parts[size_t(pq.firstPart + j)].quad, model);
+        if (!pq.partCount) add(pq.quad, model);
       }
     }
     if (ndcRects && !bounds.empty()) p.ndc = {bounds.x0, bounds.y0, bounds.x1, bounds.y1}, p.hasNdc = true;
     run.key = p.drawable >= 0 ? -1 : keyOf(texture, p.material, p.pass);
-    run.movable = measure && oneTexture && keepsCorners(shader);
+    run.movable = measure && oneKind && keepsCorners(shader);
     run.x0 = bounds.x0, run.y0 = bounds.y0, run.x1 = bounds.x1, run.y1 = bounds.y1;
-    s.pending.push_back(p);
+    s.draws.push_back(p);
     s.runs.push_back(run);
   }
 
   // Then the draws, in the list's order or gathered by key.
   s.order.clear();
   if (ndcRects)
-    for (size_t i = 0; i < s.pending.size(); ++i) s.order.push_back(int(i));
+    for (size_t i = 0; i < s.draws.size(); ++i) s.order.push_back(int(i));
   else
     OrderForBatching(s.runs, s.order);
   s.batch.Begin(frame);
   for (const int index : s.order) {
-    const DeviceState::PendingDraw& p = s.pending[size_t(index)];
+    const DeviceState::PendingDraw& p = s.draws[size_t(index)];
     if (p.drawable >= 0) {
       // What is batched so far goes out first.
       s.batch.Flush();
@@ -287,7 +415,16 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       if (p.material)
         for (size_t q = p.first; q < p.first + p.count; ++q) s.batch.Add(s.runWorldQuads[q], p.material, p.pass);
     } else {
-      for (size_t q = p.first; q < p.first + p.count; ++q) s.batch.Add(s.runQuads[q], p.model, p.origin, p.material, p.pass);
+      for (size_t i = p.first; i < p.first + p.count; ++i) {
+        const DeviceState::PendingQuad& pq = s.pending[i];
+        if (pq.hidden) continue;
+        const Mat4& model = s.models[pq.model];
+        for (int j = 0; j < pq.partCount; ++j) {
+          const DeviceState::QuadPart& part = s.parts[size_t(pq.firstPart + j)];
+          s.batch.Add(part.quad, model, pq.origin, p.material, p.pass, part.opaque);
+        }
+        if (!pq.partCount) s.batch.Add(pq.quad, model, pq.origin, p.material, p.pass);
+      }
     }
     if (p.hasNdc) ndcRects->push_back(p.ndc);
   }
@@ -360,6 +497,17 @@ void RenderCameraSteps(Camera& cam, RenderTexture& target, Camera& base, size_t 
   Camera::endCameraRendering.Raise(&cam);
 }
 
+// Whether the first camera to draw on the screen clears all of it to a colour, depth and stencil
+// too: then the frame's own clear to black would only be painted over, a whole screen of writes.
+bool FirstScreenCameraClearsAll(const std::vector<Camera*>& cameras) {
+  for (const Camera* cam : cameras) {
+    if (cam->targetTexture()) continue;
+    const Vec4& r = cam->rect;
+    return cam->clearFlags == CameraClearFlags::SolidColor && r.x <= 0 && r.y <= 0 && r.x + r.z >= 1 && r.y + r.w >= 1;
+  }
+  return false;
+}
+
 bool RenderInto(Camera& cam) {
   DeviceState& s = State();
   RenderTexture& target = cam.targetTexture() ? *cam.targetTexture() : ScreenTarget();
@@ -423,12 +571,12 @@ void Graphics::RenderFrame() {
   if (!s.alive) return;
   s.batch.ResetCounters();
   s.active = nullptr;
-  if (BindTarget(nullptr)) {
+  Camera::GetAllCameras(s.cameras);
+  if (BindTarget(nullptr) && !FirstScreenCameraClearsAll(s.cameras)) {
     // Each frame starts from black, whatever the cameras clear.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  Camera::GetAllCameras(s.cameras);
   beforeCamerasRendered.Raise();
   for (Camera* cam : s.cameras) RenderInto(*cam);
   if (BindTarget(nullptr)) {
