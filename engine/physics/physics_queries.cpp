@@ -49,30 +49,19 @@ bool SaneQuery(const char* query, Vec2 at, Vec2 size = {}, float angle = 0) {
 // every shape to at least its polygon skin in a cast, and overlaps count within 10 ε).
 constexpr float kTightBoxMargin = 4 * b2_linearSlop;
 
-class FixtureCollector final : public b2QueryCallback {
- public:
-  FixtureCollector(const QueryFilter& f, const b2AABB& box, std::vector<b2Fixture*>& out) : filter_(f), out_(out) {
-    const b2Vec2 m(kTightBoxMargin, kTightBoxMargin);
-    box_.lowerBound = box.lowerBound - m;
-    box_.upperBound = box.upperBound + m;
-  }
-  bool ReportFixture(b2Fixture* f) override {
-    if (f->GetShape()->GetChildCount() == 1 && !b2TestOverlap(f->GetAABB(0), box_)) return true;
-    if (filter_.Accepts(f)) out_.push_back(f);
-    return true;
-  }
-
- private:
-  const QueryFilter& filter_;
-  b2AABB box_;
-  std::vector<b2Fixture*>& out_;
-};
-
 std::vector<b2Fixture*>& Candidates(PhysicsScene& ps, const b2AABB& box, const QueryFilter& f) {
   static std::vector<b2Fixture*> found;
   found.clear();
-  FixtureCollector collect(f, box, found);
-  ps.world().QueryAABB(&collect, box);
+  const b2Vec2 m(kTightBoxMargin, kTightBoxMargin);
+  b2AABB tight;
+  tight.lowerBound = box.lowerBound - m;
+  tight.upperBound = box.upperBound + m;
+  QueryProxies(ps.world(), box, [&](const b2FixtureProxy& p, const b2AABB&) {
+    b2Fixture* fx = p.fixture;
+    if (fx->GetShape()->GetChildCount() == 1 && !b2TestOverlap(fx->GetAABB(0), tight)) return true;
+    if (f.Accepts(fx)) found.push_back(fx);
+    return true;
+  });
   return found;
 }
 

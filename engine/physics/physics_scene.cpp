@@ -66,14 +66,9 @@ Vec2 InitialGravity(const Scene* scene) {
   return g;
 }
 
-// Wakes every dynamic body whose fixtures' boxes overlap a given box.
-class WakeCallback final : public b2QueryCallback {
- public:
-  bool ReportFixture(b2Fixture* f) override {
-    if (f->GetBody()->GetType() == b2_dynamicBody) f->GetBody()->SetAwake(true);
-    return true;
-  }
-};
+// Up to this many fixtures a body's wakes search the tree around its fixtures; a body of more (a
+// tilemap's thousands of boxes) has the sleeping bodies tested against the box around them all.
+constexpr int kFewFixtures = 16;
 
 }  // namespace
 
@@ -418,12 +413,38 @@ void PhysicsScene::Teleport(BodyRecord& r, b2Vec2 position, float angle) {
   // between the two).
   if (!(position == r.body->GetPosition())) r.previousPosition = position;
   const bool isStatic = r.body->GetType() == b2_staticBody;
-  if (isStatic) WakeAround(r);  // bodies it leaves
-  r.body->SetTransform(position, angle);
+  if (isStatic) {
+    MoveStatic(r, position, angle);  // wakes the bodies it leaves and those it lands on
+  } else {
+    r.body->SetTransform(position, angle);
+    r.body->SetAwake(true);
+  }
   r.syncedPosition = position;
   r.syncedAngle = angle;
-  if (isStatic) WakeAround(r);  // bodies it lands on
-  else r.body->SetAwake(true);
+}
+
+void PhysicsScene::MoveStatic(BodyRecord& r, b2Vec2 position, float angle) {
+  b2Body* body = r.body;
+  int count = 0;
+  for (const b2Fixture* f = body->GetFixtureList(); f && count <= kFewFixtures; f = f->GetNext()) ++count;
+  if (!body->IsEnabled() || count > kFewFixtures) {
+    WakeAround(r);
+    body->SetTransform(position, angle);
+    WakeAround(r);
+    return;
+  }
+  // Moving a static body neither makes nor ends contacts (the step looks for new pairs), and its
+  // own proxies wake nothing: the bodies it touches, and the dynamic proxies met by its boxes
+  // before and after the move, are the same whether searched for before or after it.
+  for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  std::array<b2AABB, 2 * kFewFixtures> boxes;
+  int n = 0;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    f->GetShape()->ComputeAABB(&boxes[static_cast<size_t>(n++)], body->GetTransform(), 0);
+  body->SetTransform(position, angle);
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    f->GetShape()->ComputeAABB(&boxes[static_cast<size_t>(n++)], body->GetTransform(), 0);
+  WakeInBoxes(boxes.data(), n);
 }
 
 // A moved or reshaped static body does not wake sleeping bodies by itself, and contacts between
@@ -433,16 +454,17 @@ void PhysicsScene::WakeAround(BodyRecord& r) {
   for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
   // A body of many fixtures (a tilemap's thousands of boxes) would query the tree once per
   // fixture; instead the sleeping dynamic bodies are tested against the box around all of them.
-  constexpr int kManyFixtures = 16;
+  std::array<b2AABB, kFewFixtures> boxes;
   int count = 0;
   b2AABB all = {b2Vec2(FLT_MAX, FLT_MAX), b2Vec2(-FLT_MAX, -FLT_MAX)};
   for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
     b2AABB box;
     f->GetShape()->ComputeAABB(&box, r.body->GetTransform(), 0);
     all.Combine(box);
+    if (count < kFewFixtures) boxes[static_cast<size_t>(count)] = box;
     ++count;
   }
-  if (count > kManyFixtures) {
+  if (count > kFewFixtures) {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
       if (b->GetType() != b2_dynamicBody || b->IsAwake()) continue;
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
@@ -456,21 +478,23 @@ void PhysicsScene::WakeAround(BodyRecord& r) {
     }
     return;
   }
-  WakeCallback wake;
-  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
-    b2AABB box;
-    f->GetShape()->ComputeAABB(&box, r.body->GetTransform(), 0);
-    world_->QueryAABB(&wake, box);
-  }
+  WakeInBoxes(boxes.data(), count);
 }
 
-void PhysicsScene::WakeAroundFixtures(const std::vector<b2Fixture*>& fixtures) {
-  WakeCallback wake;
-  for (b2Fixture* f : fixtures) {
-    b2AABB box;
-    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-    world_->QueryAABB(&wake, box);
-  }
+void PhysicsScene::WakeInBoxes(const b2AABB* boxes, int count) {
+  if (count <= 0) return;
+  b2AABB all = boxes[0];
+  for (int i = 1; i < count; ++i) all.Combine(boxes[i]);
+  QueryProxies(*world_, all, [&](const b2FixtureProxy& p, const b2AABB& fat) {
+    b2Body* b = p.fixture->GetBody();
+    if (b->GetType() != b2_dynamicBody) return true;
+    for (int i = 0; i < count; ++i)
+      if (b2TestOverlap(fat, boxes[i])) {
+        b->SetAwake(true);
+        break;
+      }
+    return true;
+  });
 }
 
 b2Transform PhysicsScene::CurrentBodyTransform(const BodyRecord& r) const {
@@ -643,7 +667,6 @@ void PhysicsScene::SanitizeMaterial(Collider2D* c) {
 // whose pose setting leaves it exactly where it is while it refreshes the fixtures' boxes. What
 // a rebuild wakes is woken: everything it touched and reached before, and what it reaches now.
 bool PhysicsScene::ReshapeInPlace(Collider2D* c) {
-  constexpr int kFewFixtures = 16;  // WakeAround searches the tree per fixture up to this many
   ColliderBinding& b = *c->binding_;
   if (!c->isTrigger_ || !b.body || b.fixtures.empty() || b.body->body->GetType() != b2_staticBody) return false;
   int onBody = 0;
@@ -673,16 +696,15 @@ bool PhysicsScene::ReshapeInPlace(Collider2D* c) {
     grows = after.Contains(before);
   }
   const bool wakes = body->IsEnabled();  // as WakeAround: a body switched off wakes nothing
-  if (!wakes) {
-  } else if (grows) {
+  // The boxes searched before the change and after it go into one search at the end: only this
+  // static body's own proxies move in between, and those wake nothing.
+  std::array<b2AABB, 2 * kFewFixtures> boxes;
+  int searched = 0;
+  if (wakes) {
     for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
-    static std::vector<b2Fixture*> others;
-    others.clear();
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-      if (std::find(b.fixtures.begin(), b.fixtures.end(), f) == b.fixtures.end()) others.push_back(f);
-    WakeAroundFixtures(others);
-  } else {
-    WakeAround(*b.body);
+      if (!grows || std::find(b.fixtures.begin(), b.fixtures.end(), f) == b.fixtures.end())
+        f->GetShape()->ComputeAABB(&boxes[static_cast<size_t>(searched++)], body->GetTransform(), 0);
   }
   for (size_t i = 0; i < scratchShapes_.size(); ++i) {
     const FixtureShape& item = scratchShapes_[i];
@@ -696,8 +718,12 @@ bool PhysicsScene::ReshapeInPlace(Collider2D* c) {
   // Refreshes every fixture's box in the broad phase and has the step look for new pairs.
   body->SetTransform(body->GetPosition(), body->GetAngle());
   MarkMassDirty(*b.body);
-  // What it reaches now; the rest of the body, unchanged since the call above, wakes nothing more.
-  if (wakes) WakeAroundFixtures(b.fixtures);
+  // What it reaches now; the rest of the body, unchanged since the boxes above, wakes nothing more.
+  if (wakes) {
+    for (b2Fixture* f : b.fixtures)
+      f->GetShape()->ComputeAABB(&boxes[static_cast<size_t>(searched++)], body->GetTransform(), 0);
+    WakeInBoxes(boxes.data(), searched);
+  }
   return true;
 }
 

@@ -566,6 +566,40 @@ TEST_F(PhysicsContactTest, AGrowingTriggerTouchesWhatItsSizeReaches) {
   }
 }
 
+// A static trigger of two parts put elsewhere by its transform wakes the sleeping bodies it leaves
+// and those its parts land on, and nothing else: not a body resting in the gap between the parts'
+// new places, inside the box around them both.
+TEST_F(PhysicsContactTest, AMovedStaticTriggerWakesWhatItLeavesAndWhatItLandsOn) {
+  GameObject* zone = Object("zone", {0, 0});
+  AddBody(zone, RigidbodyType2D::Static);
+  for (const float side : {-2.0f, 2.0f}) AddBox(Object("part", {side, 0}, zone), {1, 1}, true);
+  Probe(zone);
+  struct Resting {
+    const char* name;
+    float x;
+    bool wakes;
+    const char* event;  // what the zone hears of it on the step of the move ("" for nothing)
+  } const resting[] = {{"left", -2, true, "TriggerExit"},
+                       {"right", 2, true, "TriggerExit"},
+                       {"gap", 6, false, ""},
+                       {"landing", 8, true, "TriggerEnter"},
+                       {"far", 14, false, ""}};
+  for (const Resting& r : resting) Ball(r.name, {r.x, 0}, {0, 0});
+  Steps(60);
+  for (const Resting& r : resting) ASSERT_TRUE(Rb(FindObjectByName(r.name))->IsSleeping()) << r.name;
+  Events().clear();
+  zone->transform()->SetPosition({6, 0, 0});  // the parts land at 4 and 8
+  Steps(1);
+  for (const Resting& r : resting) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(!Rb(FindObjectByName(r.name))->IsSleeping(), r.wakes);
+    std::string heard;
+    for (const ContactEvent& e : Events())
+      if (e.self == "zone" && e.other == r.name) heard += e.kind;
+    EXPECT_EQ(heard, r.event);
+  }
+}
+
 TEST_F(PhysicsContactTest, TouchTestsReadTheLastStepAndIncludeTriggers) {
   GameObject* water = StaticBox("water", {0, 0}, {4, 4}, 4, true);
   GameObject* hero = Ball("hero", {0, 0}, {0, 0});

@@ -112,6 +112,21 @@ float SurfaceRadius(const b2Shape& shape);
 void SetCapsuleProxy(b2DistanceProxy& proxy, b2Vec2 storage[2], Vec2 size, CapsuleDirection2D direction);
 bool ProxiesOverlap(const b2DistanceProxy& a, const b2Transform& xfa, const b2DistanceProxy& b, const b2Transform& xfb);
 
+// Box2D's broad-phase search exactly as b2World::QueryAABB makes it (the same proxies, in the same
+// order), with the caller's test compiled in instead of a virtual call per proxy: among dense
+// projectiles the searches of casts and wakes are a large share of a step. `visit(proxy, fatBox)`
+// gets each proxy whose padded box in the tree meets `box`, and returns false to stop.
+template <class Visit>
+void QueryProxies(const b2World& world, const b2AABB& box, Visit&& visit) {
+  const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+  struct Callback {
+    const b2BroadPhase& bp;
+    Visit& visit;
+    bool QueryCallback(int32 id) { return visit(*static_cast<const b2FixtureProxy*>(bp.GetUserData(id)), bp.GetFatAABB(id)); }
+  } callback{bp, visit};
+  bp.Query(&callback, box);
+}
+
 class PhysicsScene;
 struct ColliderBinding;
 
@@ -307,8 +322,12 @@ class PhysicsScene final : public SceneExtension {
   void ApplyBodySettings(BodyRecord& r);
   void MarkMassDirty(BodyRecord& r);
   void WakeAround(BodyRecord& r);
-  // WakeAround's search for these fixtures alone (no contact walk): for a body of few fixtures.
-  void WakeAroundFixtures(const std::vector<b2Fixture*>& fixtures);
+  // A static body put elsewhere, waking what WakeAround before and after the move would wake, in
+  // one search of the tree where the body has few fixtures.
+  void MoveStatic(BodyRecord& r, b2Vec2 position, float angle);
+  // Wakes every dynamic body with a fixture whose padded box in the tree meets one of `boxes`: what
+  // one search per box would wake, in one search of the box around them all.
+  void WakeInBoxes(const b2AABB* boxes, int count);
   // colliders
   void Rebuild(Collider2D* c);
   void Detach(Collider2D* c);
