@@ -248,9 +248,11 @@ def tower_scene():
         # 顶层: the shielded caster and the grubs it calls
         woken("RoomGloamcaster", "Gloamcaster", [14, y[3]], facing_left=False),
         label("Title", [WIDTH / 2, -2.2], "爬塔", 26),
-        # the way back out, at the foot of the tower
+        # the way back out, at the foot of the tower, and the bubble its sign speaks through
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
         {"name": "TownGate", "layer": "Trigger", "position": [1.5, 0],
          "components": [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default", "sortingOrder": 0},
+                        {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},
                         {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
                         {"type": "Interaction", "scene": "Brevholm", "playerStorage": "PlayerSpawn", "playerPosition": [81, 0.05]}]},
     ]

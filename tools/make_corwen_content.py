@@ -19,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import hud_template  # noqa: E402
+import kit_hero_content as kit  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -73,17 +73,7 @@ def states():
 
 def build_sheet():
     st = states()
-    total = sum(len(v) for v in st.values())
-    cols = 8
-    s = Sheet(art.CELL * cols, art.CELL * ((total + cols - 1) // cols))
-    i = 0
-    for state in sorted(st):
-        for f, pose in enumerate(st[state]):
-            x, y = (i % cols) * art.CELL, (i // cols) * art.CELL
-            art.draw_figure(s, x, y, STYLE, pose, f)
-            s.slice("%s_%d" % (state, f), x, y, art.CELL, art.CELL, art.PIVOT)
-            i += 1
-    return s, st
+    return kit.figure_sheet(st, lambda s, x, y, pose, f: art.draw_figure(s, x, y, STYLE, pose, f)), st
 
 
 # ------------------------------------------------------------------ portrait, firebird, flame
@@ -152,22 +142,7 @@ def build_fx(hero_sheet):
 
 # ------------------------------------------------------------------ clips and the animator
 
-def ev(frame, fn, arg=None):
-    e = {"frame": frame, "function": fn}
-    if arg is not None:
-        e["int"] = arg
-    return e
-
-
-def clip(state, n, rate, loop=False, events=(), sheet=SHEET):
-    c = {"frames": ["%s/%s_%d" % (sheet, state, f) for f in range(n)], "frameRate": rate, "loop": loop}
-    if events:
-        c["events"] = list(events)
-    return c
-
-
-def blow(n, strike=2):
-    return [ev(strike, "StartAttacking"), ev(n - 1, "StopAttacking")]
+ev, blow = kit.ev, kit.blow
 
 
 # (animator state, clip name, sheet state, frame rate, loop, events)
@@ -196,22 +171,12 @@ def clip_table(n):
     ]
 
 
-def controller(table):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Idle",
-                                          "states": [{"name": s, "clip": c} for s, c, *_ in table]}]}
-
-
 def fx_clips():
     fly = ["%s/firebird_%d" % (FX, f % 4) for f in range(20)] + ["%s/firebird_fade_%d" % (FX, f) for f in (0, 1, 2, 2)]
     return {
         "CorwenFirebirdFly": {"frames": fly, "frameRate": 10, "loop": False, "events": [{"time": 2.3, "function": "Destroy"}]},
         "CorwenFlame": {"frames": ["%s/flame_%d" % (FX, f) for f in range(3)], "frameRate": 10, "loop": True},
     }
-
-
-def fx_controller(clip_name):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Play",
-                                          "states": [{"name": "Play", "clip": clip_name}]}]}
 
 
 # ------------------------------------------------------------------ sounds
@@ -280,28 +245,18 @@ LEVELS = [(1, 40, "技能斩击后剑刃燃烧 6 秒（原为 4 秒）。"), (2,
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
+    content = kit.content_folder()
     sheet, st = build_sheet()
     write_sheet(os.path.join(content, "sprites"), SHEET, sheet)
     write_sheet(os.path.join(content, "sprites"), FX, build_fx(sheet))
     n = {k: len(v) for k, v in st.items()}
-    table = clip_table(n)
-    for _, clip_name, state, rate, loop, events in table:
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"), clip(state, n[state], rate, loop, events))
-    mb.write_json(os.path.join(content, "animators", NAME + ".json"), controller(table))
-    for clip_name, data in fx_clips().items():
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"), data)
-        mb.write_json(os.path.join(content, "animators", clip_name.replace("Fly", "") + ".json"), fx_controller(clip_name))
+    kit.write_hero_animator(content, NAME, [(state, clip_name, kit.clip(kit.frames(SHEET, sheet_state, n[sheet_state]),
+                                                                        rate, loop, events))
+                                            for state, clip_name, sheet_state, rate, loop, events in clip_table(n)])
+    kit.write_effect_animators(content, fx_clips(), lambda clip_name: clip_name.replace("Fly", ""))
     mb.write_json(os.path.join(content, "templates", NAME + ".json"), hero_template())
     mb.write_json(os.path.join(content, "templates", "CorwenFirebird.json"), firebird_template())
-    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
-    sounds = os.path.join(content, "sounds")
-    for name, make in SOUNDS:
-        snd.write(sounds, name, make())
-    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
+    kit.write_hero_files(content, NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS, SOUNDS, PORTRAIT_SLOT, FX + "/portrait")
 
 
 if __name__ == "__main__":

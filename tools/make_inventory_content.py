@@ -222,7 +222,7 @@ def panel_template():
         slot("MainSlot", (-400, 0), MAIN_SIZE, PIC_MAIN, weapons[0], True),
         obj("BagCaption", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (170, 225), (600, 50)), text("背包", 36, PALE)]),
         *bag,
-        obj("Close", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 30), (800, 40)), text("按 M 关闭", 28, DIM)]),
+        obj("Close", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 30), (800, 40)), text("按 M 或 Esc 关闭", 28, DIM)]),
     ])
     inventory = obj("Inventory", [stretch(), {"type": "CanvasGroup"}, image(None, "#0c0b16b0", True),
                                   {"type": "Animator", "controller": "Inventory", "updateMode": "UnscaledTime"}],

@@ -138,13 +138,14 @@ def write_scene():
         obj("Title", [{"type": "TextRenderer", "text": "影剑之厅", "fontSize": 32, "color": "#ffd0dc",
                        "sortingLayerName": "UI"}], position=[HERO_X + 4, 9]),
         *hall(),
-        # One collider under the slabs, and a wall at each end.
+        # One collider under the slabs, and a wall at each end, a unit inside the camera's bounds:
+        # a hero stopped by a wall on the bounds' edge stood half out of the picture.
         obj("Ground", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [width, 1]}],
             layer="Ground", position=[(WEST + EAST) / 2, FLOOR_Y - 0.5]),
         obj("WestWall", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 30]}],
-            layer="Ground", position=[WEST - 0.5, 14]),
+            layer="Ground", position=[WEST + 0.5, 14]),
         obj("EastWall", [{"type": "Rigidbody2D", "bodyType": "Static"}, {"type": "BoxCollider2D", "size": [1, 30]}],
-            layer="Ground", position=[EAST + 0.5, 14]),
+            layer="Ground", position=[EAST - 0.5, 14]),
         {"template": "Kaltheri", "name": "Kaltheri", "position": [BOSS_X, FLOOR_Y]},
         # Her theme, started when she shows up.
         obj("BGMSource", [{"type": "AudioSource", "clip": "kaltheri_theme", "loop": True, "playOnAwake": False,
@@ -153,6 +154,8 @@ def write_scene():
         {"template": "HUD", "name": "HUD"},
         boss_bar(),
         obj("ScenesManager", [{"type": "ScenesManager"}]),
+        # The bubble the door's sign speaks through.
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
         obj("TownGate", [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default",
                           "sortingOrder": 3},
                          {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},

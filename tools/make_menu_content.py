@@ -193,21 +193,36 @@ def write_scene(name, objects):
         f.write("\n")
 
 
+KEYS_HINT = "↑↓ 或 W S 选择，回车确认；也可鼠标点击或触摸"
+
+
+def keyboard_menu(canvas_name, buttons):
+    """The keys' way through a canvas's stacked buttons (top to bottom), shown by its Selection."""
+    return {"type": "KeyboardMenu", "buttons": [f"{canvas_name}/{b}" for b in buttons],
+            "marker": f"{canvas_name}/Selection"}
+
+
+def selection_marker():
+    # Drawn before the buttons and larger than they are: a bright edge round the selected one.
+    return obj("Selection", [rt(), image(None, GOLD)], active=False)
+
+
 def title_scene():
     write_scene("登录界面", [
         camera("#15131f"),
         obj("ScenesManager", [{"type": "ScenesManager"}]),
-        obj("Menu", [{"type": "Manu"}]),
+        obj("Menu", [{"type": "Manu"}, keyboard_menu("TitleCanvas", ["Start", "Quit"])]),
         canvas("TitleCanvas", [
             obj("Backdrop", [stretch(), image(None, "#1a1828")]),
             obj("Band", [rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 150), (0, 300)), image(None, "#221f36")]),
             obj("GameName", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 190), (1400, 180)), text("Vellorin", 150, GOLD)]),
             obj("Subtitle", [rt((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 60), (1400, 80)),
                              text("七元素的英雄小队", 48, PALE)]),
+            selection_marker(),
             button("Start", "开始游戏", (0, -150), calls=[call("Menu", "Manu", "startgame")]),
             button("Quit", "退出游戏", (0, -290), calls=[call("Menu", "Manu", "quitgame")]),
             obj("Hint", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (1400, 50)),
-                         text("鼠标点击或触摸选择", 28, DIM)]),
+                         text(KEYS_HINT, 28, DIM)]),
         ]),
     ])
 
@@ -369,10 +384,11 @@ def main_menu_scene():
         camera("#15131f"),
         obj("ScenesManager", [{"type": "ScenesManager"}]),
         {"template": "PlayerData", "name": "PlayerData"},
-        obj("Menu", [{"type": "Manu"}]),
+        obj("Menu", [{"type": "Manu"}, keyboard_menu("MenuCanvas", ["Challenges", "Town", "Quit"])]),
         canvas("MenuCanvas", [
             obj("Backdrop", [stretch(), image(None, "#1a1828")]),
             obj("Heading", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -90), (1200, 120)), text("主菜单", 88, GOLD)]),
+            selection_marker(),
             button("Challenges", "挑战", (0, 120),
                    calls=[call("ChallengeMenu/ChallengeList", "ButtonSelector", "OpenPanel")]),
             button("Town", "前往城镇", (0, -20), calls=[call("Menu", "Manu", "startgame")]),

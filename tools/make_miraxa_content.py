@@ -24,8 +24,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_corwen_content as kit  # noqa: E402  (the clip helpers of the heroes on the kit base)
-import hud_template  # noqa: E402
+import kit_hero_content as kit  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -197,17 +196,7 @@ def draw_miraxa(sheet, ox, oy, pose, frame):
 
 def build_sheet():
     st = states()
-    total = sum(len(v) for v in st.values())
-    cols = 8
-    s = Sheet(art.CELL * cols, art.CELL * ((total + cols - 1) // cols))
-    i = 0
-    for state in sorted(st):
-        for f, pose in enumerate(st[state]):
-            x, y = (i % cols) * art.CELL, (i // cols) * art.CELL
-            draw_miraxa(s, x, y, pose, f)
-            s.slice("%s_%d" % (state, f), x, y, art.CELL, art.CELL, art.PIVOT)
-            i += 1
-    return s, st
+    return kit.figure_sheet(st, draw_miraxa), st
 
 
 # ------------------------------------------------------------------ bullet, sword, drone, portrait, icons
@@ -295,13 +284,6 @@ def build_fx(hero_sheet):
 
 # ------------------------------------------------------------------ clips and the animator
 
-
-
-def clip(frames, rate, loop=False, events=(), sheet=SHEET):
-    c = {"frames": ["%s/%s" % (sheet, f) for f in frames], "frameRate": rate, "loop": loop}
-    if events:
-        c["events"] = list(events)
-    return c
 
 
 def seq(state, n, repeat=1):
@@ -507,30 +489,20 @@ def offer_in_shop(path):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
+    content = kit.content_folder()
     sheet, st = build_sheet()
     write_sheet(os.path.join(content, "sprites"), SHEET, sheet)
     write_sheet(os.path.join(content, "sprites"), FX, build_fx(sheet))
     n = {k: len(v) for k, v in st.items()}
-    table = clip_table(n)
-    for _, clip_name, frames, rate, loop, events in table:
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"), clip(frames, rate, loop, events))
-    mb.write_json(os.path.join(content, "animators", NAME + ".json"), kit.controller(table))
-    for clip_name, data in fx_clips().items():
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"), data)
-        mb.write_json(os.path.join(content, "animators", clip_name + ".json"), kit.fx_controller(clip_name))
+    kit.write_hero_animator(content, NAME, [(state, clip_name, kit.clip(["%s/%s" % (SHEET, f) for f in frames], rate,
+                                                                        loop, events))
+                                            for state, clip_name, frames, rate, loop, events in clip_table(n)])
+    kit.write_effect_animators(content, fx_clips())
     templates = {"Miraxa": hero_template(), "MiraxaBullet": bullet_template(), "MiraxaSword": sword_template(),
                  "MiraxaDrone": drone_template(), "MiraxaLaser": laser_template()}
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
-    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 2, LEVELS)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
-    sounds = os.path.join(content, "sounds")
-    for name, make in SOUNDS:
-        snd.write(sounds, name, make())
-    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
+    kit.write_hero_files(content, NAME, SHOWN, SHEET + "/idle_0", 2, LEVELS, SOUNDS, PORTRAIT_SLOT, FX + "/portrait")
     offer_in_shop(os.path.join(content, "scenes", "实战模拟区.json"))
 
 

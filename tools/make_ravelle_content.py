@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import hud_template  # noqa: E402
+import kit_hero_content as kit  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -116,21 +116,14 @@ def draw_visor(c, pose):
 
 
 def build_gunner():
+    def draw(s, x, y, pose, f):
+        art.draw_figure(s, x, y, STYLE, pose, f)
+        c = art.Canvas(s, x, y)
+        draw_visor(c, pose)
+        draw_gun(c, pose, f)
+
     st = states()
-    total = sum(len(v) for v in st.values())
-    cols = 8
-    s = Sheet(art.CELL * cols, art.CELL * ((total + cols - 1) // cols))
-    i = 0
-    for state in sorted(st):
-        for f, pose in enumerate(st[state]):
-            x, y = (i % cols) * art.CELL, (i // cols) * art.CELL
-            art.draw_figure(s, x, y, STYLE, pose, f)
-            c = art.Canvas(s, x, y)
-            draw_visor(c, pose)
-            draw_gun(c, pose, f)
-            s.slice("%s_%d" % (state, f), x, y, art.CELL, art.CELL, art.PIVOT)
-            i += 1
-    return s, st
+    return kit.figure_sheet(st, draw), st
 
 
 # ------------------------------------------------------------------ the mech
@@ -371,11 +364,7 @@ def build_fx(gunner):
 
 # ------------------------------------------------------------------ clips and the animator
 
-def ev(frame, fn, arg=None):
-    e = {"frame": frame, "function": fn}
-    if arg is not None:
-        e["int"] = arg
-    return e
+ev = kit.ev
 
 
 ATTACK, SKILL, SPECIAL = 2, 3, 12  # the kit's states handed to Animtrigger
@@ -412,23 +401,6 @@ def clip_table():
           ev(7, "CommandDrawnsToAttack")]),
         ("机甲skill2", "RavelleMechSkill2", MECH, "mechskill2", 10, False, [ev(0, "PlaySelfSound", 5)]),
     ]
-
-
-def clip(sheet, state, n, rate, loop, events):
-    c = {"frames": ["%s/%s_%d" % (sheet, state, f) for f in range(n)], "frameRate": rate, "loop": loop}
-    if events:
-        c["events"] = list(events)
-    return c
-
-
-def controller(table):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Idle",
-                                          "states": [{"name": s, "clip": c} for s, c, *_ in table]}]}
-
-
-def loop_controller(clip_name):
-    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Play",
-                                          "states": [{"name": "Play", "clip": clip_name}]}]}
 
 
 def fx_clips():
@@ -600,8 +572,7 @@ LEVELS = [(60, "技能冷却缩短至 4 秒（原为 5 秒）。"),
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
+    content = kit.content_folder()
     gunner, st = build_gunner()
     mech, mst = build_mech()
     sprites = os.path.join(content, "sprites")
@@ -610,14 +581,10 @@ def main():
     write_sheet(sprites, FX, build_fx(gunner))
     counts = {k: len(v) for k, v in st.items()}
     counts.update({k: len(v) for k, v in mst.items()})
-    table = clip_table()
-    for _, clip_name, sheet, state, rate, loop, events in table:
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"),
-                      clip(sheet, state, counts[state], rate, loop, events))
-    mb.write_json(os.path.join(content, "animators", NAME + ".json"), controller(table))
-    for clip_name, data in fx_clips().items():
-        mb.write_json(os.path.join(content, "clips", clip_name + ".json"), data)
-        mb.write_json(os.path.join(content, "animators", clip_name + ".json"), loop_controller(clip_name))
+    kit.write_hero_animator(content, NAME, [(state, clip_name, kit.clip(kit.frames(sheet, sheet_state, counts[sheet_state]),
+                                                                        rate, loop, events))
+                                            for state, clip_name, sheet, sheet_state, rate, loop, events in clip_table()])
+    kit.write_effect_animators(content, fx_clips())
     templates = {NAME: hero_template(), "RavelleBullet": bullet_template(), "RavelleMissile": missile_template(),
                  "RavelleLaser": laser_template(), "RavelleDrone": drone_template(),
                  "RavelleSweepLaser": sweep_laser_template(), "RavelleRift": rift_template(),
@@ -627,13 +594,7 @@ def main():
     for name, data in templates.items():
         mb.write_json(os.path.join(content, "templates", name + ".json"), data)
     levels = [(i + 1, cost, text) for i, (cost, text) in enumerate(LEVELS)]
-    hero = mb.kit_hero_data(NAME, SHOWN, FX + "/portrait", 3, levels)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
-    sounds = os.path.join(content, "sounds")
-    for name, make in SOUNDS:
-        snd.write(sounds, name, make())
-    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
+    kit.write_hero_files(content, NAME, SHOWN, FX + "/portrait", 3, levels, SOUNDS, PORTRAIT_SLOT, FX + "/portrait")
 
 
 if __name__ == "__main__":

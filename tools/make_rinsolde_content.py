@@ -407,6 +407,8 @@ def arena_scene():
             {"type": "AudioSource", "clip": "rinsolde_theme", "loop": True, "playOnAwake": True, "volume": 0.3},
             {"type": "AudioManager", "sounds": [{"name": "决斗场", "clip": "rinsolde_theme", "volume": 0.3, "pitch": 1,
                                                  "type": "ability"}]}]},
+        # The bubble the door's sign speaks through.
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
         {"name": "TownGate", "layer": "Trigger", "position": [-38, -0.5], "components": [
             {"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default", "sortingOrder": 0},
             {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},

@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import hud_template  # noqa: E402
+import kit_hero_content as kit  # noqa: E402
 import make_modebody_content as mb  # noqa: E402
 import make_sounds as snd  # noqa: E402
 import modebody_art as art  # noqa: E402
@@ -130,17 +130,7 @@ def states():
 
 
 def build_sheet(style, st):
-    total = sum(len(v) for v in st.values())
-    cols = 10
-    s = Sheet(art.CELL * cols, art.CELL * ((total + cols - 1) // cols))
-    i = 0
-    for state in sorted(st):
-        for f, pose in enumerate(st[state]):
-            x, y = (i % cols) * art.CELL, (i // cols) * art.CELL
-            art.draw_figure(s, x, y, style, pose, f)
-            s.slice("%s_%d" % (state, f), x, y, art.CELL, art.CELL, art.PIVOT)
-            i += 1
-    return s
+    return kit.figure_sheet(st, lambda s, x, y, pose, f: art.draw_figure(s, x, y, style, pose, f), cols=10)
 
 
 # ------------------------------------------------------------------ meteors, pips, portrait, icons
@@ -266,15 +256,7 @@ def build_fx():
 
 # ------------------------------------------------------------------ clips and the animator
 
-def ev(frame, fn, arg=None):
-    e = {"frame": frame, "function": fn}
-    if arg is not None:
-        e["int"] = arg
-    return e
-
-
-def blow(n, strike=2):
-    return [ev(strike, "StartAttacking"), ev(n - 1, "StopAttacking")]
+ev, blow = kit.ev, kit.blow
 
 
 SOUND_PARRY, SOUND_SWING, SOUND_TRANSFORM, SOUND_METEOR, SOUND_SLAM = range(5)
@@ -337,19 +319,6 @@ CLIP_NAMES = {"Tolvane": "TolvaneIdle", "Walk": "TolvaneWalk", "Tolvane变身": 
 
 def clip_name(state):
     return CLIP_NAMES.get(state, state)
-
-
-def clip(state, n, rate, loop, events):
-    c = {"frames": ["%s/%s_%d" % (SHEET, state, f) for f in range(n)], "frameRate": rate, "loop": loop}
-    if events:
-        c["events"] = list(events)
-    return c
-
-
-def controller(table):
-    # The body sets "gethit" when hit; the kit plays its states by name and never waits on it.
-    return {"parameters": [{"name": "gethit", "type": "trigger"}], "layers": [{"name": "Base Layer", "defaultState": "Tolvane",
-                                          "states": [{"name": s, "clip": clip_name(s)} for s, *_ in table]}]}
 
 
 def burst_controller(fly, burst):
@@ -500,8 +469,7 @@ LEVELS = [(1, 60, "变身后攻击速度提升 20%。"),
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content")
+    content = kit.content_folder()
     st = states()
     sheet = build_sheet(NORMAL, st)
     write_sheet(os.path.join(content, "sprites"), SHEET, sheet)
@@ -510,13 +478,10 @@ def main():
     mb.write_json(os.path.join(content, "costumes", "TolvaneNormal.json"), {"sheets": {}})
     mb.write_json(os.path.join(content, "costumes", "TolvaneTransformation.json"), {"sheets": {SHEET: SHEET_T}})
     n = {k: len(v) for k, v in st.items()}
-    table = clip_table(n)
-    for state, sheet_state, rate, loop, events in table:
-        mb.write_json(os.path.join(content, "clips", clip_name(state) + ".json"),
-                      clip(sheet_state, n[sheet_state], rate, loop, events))
-    mb.write_json(os.path.join(content, "animators", NAME + ".json"), controller(table))
-    for name, data in fx_clips().items():
-        mb.write_json(os.path.join(content, "clips", name + ".json"), data)
+    kit.write_hero_animator(content, NAME, [(state, clip_name(state), kit.clip(kit.frames(SHEET, sheet_state, n[sheet_state]),
+                                                                               rate, loop, events))
+                                            for state, sheet_state, rate, loop, events in clip_table(n)], "Tolvane")
+    kit.write_clips(content, fx_clips())
     mb.write_json(os.path.join(content, "animators", "TolvaneMeteor.json"),
                   burst_controller("TolvaneMeteorFly", "TolvaneMeteorBurst"))
     mb.write_json(os.path.join(content, "animators", "TolvaneHugeMeteor.json"),
@@ -533,13 +498,7 @@ def main():
     mb.write_json(os.path.join(templates, "TolvaneResource.json"), resource_template())
     for name, data in sorted(effect_templates().items()):
         mb.write_json(os.path.join(templates, name + ".json"), data)
-    hero = mb.kit_hero_data(NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS)
-    mb.write_json(os.path.join(content, "data", NAME + ".json"), hero)
-    sounds = os.path.join(content, "sounds")
-    for name, make in SOUNDS:
-        snd.write(sounds, name, make())
-    portrait = mb.kit_hud_portrait(NAME, PORTRAIT_SLOT, FX + "/portrait", SHOWN)
-    hud_template.put_portraits(hud_template.path_in(content), {PORTRAIT_SLOT: portrait})
+    kit.write_hero_files(content, NAME, SHOWN, SHEET + "/idle_0", 0, LEVELS, SOUNDS, PORTRAIT_SLOT, FX + "/portrait")
 
 
 if __name__ == "__main__":

@@ -623,7 +623,10 @@ def write_scene():
         {"template": "ModebodyLedge", "name": "LedgeEast", "position": [10, 4]},
         rt_obj("Title", [{"type": "TextRenderer", "text": "风龙之巢", "fontSize": 32, "color": "#c8fff0",
                           "sortingLayerName": "UI"}], position=[SPAWN_X + 9, 6.5]),
+        # The bubble the door's sign speaks through.
+        {"template": "SpeechBubble", "name": "SpeechBubble"},
         rt_obj("TownGate", [{"type": "SpriteRenderer", "sprite": "world/door_town", "sortingLayerName": "Default"},
+                            {"type": "Sign", "dialogueLine": "布雷夫霍姆  [F]", "Fontsize": 16},
                             {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 3], "offset": [0, 1.5]},
                             {"type": "Interaction", "scene": "Brevholm", "playerStorage": "PlayerSpawn",
                              "playerPosition": [81, 0.05]}], layer="Trigger", position=[-27, -0.5]),

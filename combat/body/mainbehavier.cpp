@@ -308,9 +308,12 @@ float Mainbehavier::GetTotalRotationZ() const { return transform()->MirrorSign()
 void Mainbehavier::WriteSpriteShaderValues() {
   engine::SpriteRenderer* sr = _sprite.Get();
   if (!gameObject()->activeInHierarchy() || !sr || !sr->sprite()) return;
-  std::shared_ptr<engine::Sprite> s = sr->spriteShared();
-  _s = s;
-  texture = s->texture;
+  // The kept handles are taken again only when the renderer shows another sprite or the sprite
+  // another sheet: copying a shared handle each frame writes its shared count, one more cache line
+  // per body.
+  if (_s.get() != sr->sprite()) _s = sr->spriteShared();
+  const engine::Sprite* s = _s.get();
+  if (texture != s->texture) texture = s->texture;
   const float w = texture ? static_cast<float>(texture->width()) : static_cast<float>(s->width);
   const float h = texture ? static_cast<float>(texture->height()) : static_cast<float>(s->height);
   textureSize = {w, h};

@@ -1,6 +1,8 @@
 #include "combat/feedback/elementui.h"
 
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "combat/feedback/elementpool.h"
 
@@ -8,6 +10,13 @@ VEL_REGISTER_COMPONENT(元素ui);
 
 namespace {
 constexpr engine::Color Rgba(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+// Bit for bit, as a memcmp would, but compiled to two compares instead of a library call.
+bool SameBits(const engine::Color& a, const engine::Color& b) {
+  static_assert(sizeof(engine::Color) == 16);
+  const auto x = std::bit_cast<std::array<uint64_t, 2>>(a);
+  const auto y = std::bit_cast<std::array<uint64_t, 2>>(b);
+  return x[0] == y[0] && x[1] == y[1];  // element by element: array's == still calls memcmp
+}
 }  // namespace
 
 void 元素ui::Reflect(engine::TypeBuilder<元素ui>& t) {
@@ -78,7 +87,7 @@ void 元素ui::changeelement(Element e) {
     sprite = own;
   }
   // Written only when it differs (bit for bit): a write would dirty the renderer's memory.
-  if (const engine::Color c = getcolorcode(e); own && std::memcmp(&own->color, &c, sizeof c) != 0) own->color = c;
+  if (const engine::Color c = getcolorcode(e); own && !SameBits(own->color, c)) own->color = c;
   const int i = SpriteIndex(e);
   engine::SpriteRenderer* shown = sp.Get();
   if (i < 0 || !shown) return;

@@ -90,7 +90,10 @@ void HealthBar::Start() {
 void HealthBar::FixedUpdate() {
   engine::GameObject* parent = gameObject()->parent();
   const bool mirrored = parent && parent->transform()->localScale().x < 0;
-  const engine::Quat facing = engine::Quat::Euler({0, mirrored ? 180.0f : 0.0f, 0});
+  // The two facings are worked out once: every bar asks each step, and the answer is one of two.
+  static const engine::Quat kAhead = engine::Quat::Euler({0, 0.0f, 0});
+  static const engine::Quat kTurned = engine::Quat::Euler({0, 180.0f, 0});
+  const engine::Quat& facing = mirrored ? kTurned : kAhead;
   if (!(transform()->localRotation() == facing)) transform()->SetLocalRotation(facing);
   if (isImageBar()) return;
   if (engine::Slider* s = slider.Get()) {

@@ -29,6 +29,9 @@ Kaltheri* MakeCopy(Kaltheri& owner, const char* name) {
   }
   clone->iscopy = true;
   clone->Owner = &owner;
+  // A copy of the boss, even one made from her own template, is never a boss itself: the HUD's
+  // bar, the boss's health scaling and the battle summary at its fall are hers alone.
+  o->GetComponent<::Enemy>()->enemyType = ::Enemy::EnemyType::Normal;
   return clone;
 }
 

@@ -13,15 +13,23 @@ namespace engine {
 void AnimSystem::Animate() {
   directorScratch_.clear();
   for (const DirectorEntry& e : directors_) directorScratch_.push_back(e.director);
-  for (const Ref<PlayableDirector>& r : directorScratch_)
+  bool directorGone = false;
+  for (const Ref<PlayableDirector>& r : directorScratch_) {
     if (PlayableDirector* d = r.Get()) d->Tick();
-  std::erase_if(directors_, [](const DirectorEntry& e) { return e.director.IsNull(); });
+    else directorGone = true;
+  }
+  if (directorGone) std::erase_if(directors_, [](const DirectorEntry& e) { return e.director.IsNull(); });
 
+  // Animators leave the list as they are disabled or destroyed, so an entry that reads empty is
+  // rare: the list is swept only when the pass met one, not with a second lookup per animator.
   scratch_.clear();
   for (const Entry& e : entries_) scratch_.push_back(e.animator);
-  for (const Ref<Animator>& r : scratch_)
+  bool animatorGone = false;
+  for (const Ref<Animator>& r : scratch_) {
     if (Animator* a = r.Get()) a->AnimateFromSystem();
-  std::erase_if(entries_, [](const Entry& e) { return e.animator.IsNull(); });
+    else animatorGone = true;
+  }
+  if (animatorGone) std::erase_if(entries_, [](const Entry& e) { return e.animator.IsNull(); });
 }
 
 void AnimSystem::Reset() {

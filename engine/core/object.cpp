@@ -17,9 +17,26 @@ struct Registry {
   size_t live = 0;
 };
 
+// The slot table as Resolve reads it, kept current whenever the table grows: following a Ref is
+// the most frequent thing a frame does, and this way it costs no check that the registry exists.
+struct Published {
+  const Slot* slots = nullptr;
+  uint32_t count = 0;
+};
+constinit Published gPublished;
+
+void Publish(const Registry& r) {
+  gPublished.slots = r.slots.data();
+  gPublished.count = static_cast<uint32_t>(r.slots.size());
+}
+
 Registry& R() {
   // Never destroyed: shared assets (templates) release their objects during static destruction.
-  static auto* r = new Registry();
+  static auto* r = [] {
+    auto* made = new Registry();
+    Publish(*made);
+    return made;
+  }();
   return *r;
 }
 
@@ -34,6 +51,7 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back({});
+    Publish(r);
   }
   Slot& s = r.slots[slot_];
   s.object = this;
@@ -56,9 +74,9 @@ void Object::Unregister() {
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-  Registry& r = R();
-  if (slot >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[slot];
+  const Published t = gPublished;
+  if (slot >= t.count) return nullptr;
+  const Slot& s = t.slots[slot];
   return s.generation == generation ? s.object : nullptr;
 }
 

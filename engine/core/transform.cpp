@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -63,7 +65,11 @@ void Transform::SetPosition(Vec3 p) {
 void Transform::PlaceAt(Vec3 p) {
   const Transform* par = parent();
   const Vec3 local = par ? par->InverseTransformPoint(p) : p;
-  if (std::memcmp(&local, &localPosition_, sizeof local) == 0) return;
+  // Bit for bit, as a memcmp would, without the library call.
+  static_assert(sizeof(Vec3) == 12);
+  using Bits = std::array<uint32_t, 3>;
+  const Bits a = std::bit_cast<Bits>(local), b = std::bit_cast<Bits>(localPosition_);
+  if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
   SetLocalPosition(local);
 }
 

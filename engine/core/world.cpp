@@ -582,7 +582,10 @@ void World::RunStep(ListId list, Fn hook) {
     if (!e.c) continue;
     l.cursor = e.seq;
     Component* c = e.c;
-    if (c->started_ && c->enableCalled_ && c->isActiveAndEnabled()) hook(c);
+    // isActiveAndEnabled() spelt out: a call per listed component per pass is measurable.
+    if (c->started_ && c->enableCalled_ && c->enabled_ && !c->destroyed_ && c->gameObject_ &&
+        c->gameObject_->activeInHierarchy())
+      hook(c);
   }
 }
 

@@ -30,7 +30,14 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
 
 Graphic* Selectable::Target() const {
   if (Graphic* g = targetGraphic.Get()) return g;
-  return GetComponent<Graphic>();
+  // Found again whenever components came or went anywhere, or the one found is on its way out.
+  Graphic* g = ownGraphic_.Get();
+  if (ownGraphicVersion_ != GameObject::structureVersion() || (g && g->destroyed())) {
+    g = GetComponent<Graphic>();
+    ownGraphic_ = g;
+    ownGraphicVersion_ = GameObject::structureVersion();
+  }
+  return g;
 }
 
 void Selectable::SetInteractable(bool v) {

@@ -76,6 +76,10 @@ class Selectable : public Component,
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   bool selected_ = false;
+  // The Graphic on this object that Target() found, and the object structure version it was found
+  // at: every slider on the field asks each frame, and the search walks the object's components.
+  mutable Ref<Graphic> ownGraphic_;
+  mutable uint64_t ownGraphicVersion_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/colliders2d.h"
+#include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/flow/gamemanager.h"
 #include "game/flow/gamemanager_services.h"
@@ -34,6 +36,24 @@ void MoveTo(engine::GameObject* o, engine::Vec3 p) {
 void FaceOnScreen(engine::GameObject* o, float direction) {
   const engine::Vec3 s = o->transform()->localScale();
   o->transform()->SetLocalScale({std::fabs(s.x) * (direction < 0 ? -1.0f : 1.0f), s.y, s.z});
+}
+
+// The switch-parry's point lies a fixed reach in front of the attacker, which can be past a wall
+// when the attacker stands near one: a hero put there is shut out of the arena, or drops off the
+// end of its floor. The point is kept on the attacker's side of the first solid ground between
+// them, the hero's body clear of it.
+engine::Vec2 SwitchParryPointInsideWalls(const engine::Vec2 attacker, const engine::Vec2 point, engine::GameObject* hero,
+                                         engine::LayerMask ground) {
+  const float dx = point.x - attacker.x;
+  if (std::fabs(dx) < 1e-4f || ground.value == 0) return point;
+  const float side = dx > 0 ? 1.0f : -1.0f;
+  // At the height of the hero's middle, above the floor the attacker stands on.
+  const float height = std::max(attacker.y, point.y) + 1.0f;
+  const engine::RaycastHit2D wall = engine::Physics2D::Raycast({attacker.x, height}, {side, 0}, std::fabs(dx), ground);
+  if (!wall) return point;
+  float halfWidth = 0.5f;
+  if (const auto* body = hero->GetComponent<engine::BoxCollider2D>()) halfWidth = body->size().x * 0.5f;
+  return {wall.point.x - side * (halfWidth + 0.05f), point.y};
 }
 
 bool ParryMeterAllowsSwitchParry() {
@@ -141,7 +161,9 @@ void gamemanager::TrySwitchParry(engine::GameObject* outgoing, engine::GameObjec
   if (!window || !to) return;
   if (Mainbehavier* from = BodyOf(outgoing)) from->isInvincible = true;
   to->isInvincible = false;
-  MoveTo(incoming, {window->Position.x, window->Position.y, 0});
+  const engine::LayerMask ground = colliders.size() > 2 ? colliders[2] : engine::LayerMask{0};
+  const engine::Vec2 at = SwitchParryPointInsideWalls(window->EnemyPosition, window->Position, incoming, ground);
+  MoveTo(incoming, {at.x, at.y, 0});
   const float attackerX = window->EnemyPosition.x;
   if (!gm_services::StartKitSwitchParry(incoming)) to->StartParry();
   to->direction = attackerX > incoming->transform()->position().x ? 1.0f : -1.0f;

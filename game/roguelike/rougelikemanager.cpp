@@ -9,6 +9,7 @@
 #include "game/flow/gamemanager.h"
 #include "game/roguelike/mapmanager.h"
 #include "game/roguelike/point.h"
+#include "game/save/gamecurrencydisplay.h"
 #include "game/services/hud.h"
 
 VEL_REGISTER_COMPONENT(RougelikeManager);
@@ -181,5 +182,5 @@ void RougelikeManager::ShowCoins() {
   shownMoney_ = Money;
   char buf[32];
   const auto end = std::to_chars(buf, buf + sizeof buf, Money).ptr;
-  label->SetText(std::string(buf, end));
+  label->SetText(GameCurrencyDisplay::Label(std::string_view(buf, static_cast<size_t>(end - buf))));
 }

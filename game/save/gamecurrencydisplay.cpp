@@ -47,8 +47,10 @@ void GameCurrencyDisplay::HandleCurrencyChanged(int) {
   if (scene && scene->name() == trainingSceneName) RefreshText();
 }
 
+std::string GameCurrencyDisplay::Label(std::string_view amount) { return "Quillet " + std::string(amount); }
+
 void GameCurrencyDisplay::RefreshText() {
   engine::Text* text = currencyText.Get();
   const PlayerDataManager* owner = PlayerDataManager::instance.Get();
-  if (text && owner) text->SetText("Quillet " + std::to_string(owner->GameCurrency()));
+  if (text && owner) text->SetText(Label(std::to_string(owner->GameCurrency())));
 }

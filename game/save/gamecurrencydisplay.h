@@ -1,6 +1,7 @@
 // A HUD label that shows the currency: "Quillet {0}" in the training scene, where it follows every
 // change at once; in the roguelike room (unless switched off) the label stays up and the roguelike
-// level writes its run money into it; in every other scene it is hidden.
+// level writes its run money into it, in the same "Quillet {0}" form (`Label`), so the one counter
+// never reads two ways; in every other scene it is hidden.
 //
 // Lifecycle: creation takes its own object as the shown-or-hidden root when none is set and starts
 // listening to scene loads; start listens to the save-data owner's currency when there is one and
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
@@ -26,6 +28,9 @@ class GameCurrencyDisplay : public engine::Component {
   engine::Ref<engine::GameObject> displayRoot;  // its own object when not set
   std::string trainingSceneName = "实战模拟区";
   bool keepRougelikeMoneyDisplay = true;
+
+  // The counter's text for an amount already written as a number: "Quillet 12".
+  [[nodiscard]] static std::string Label(std::string_view amount);
 
   void RefreshForScene(const std::string& sceneName);
   void RefreshText();

@@ -1,10 +1,13 @@
 #include "game/world/textsign.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/utf8.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/services/hud.h"
 #include "heroes/input/playerkeybindings.h"
 
 VEL_REGISTER_COMPONENT(TextSign);
@@ -44,9 +47,55 @@ void TextSign::Update() {
   if (!target) return;
   Camera = engine::FindWithTag("Camera");
   const engine::Vec3 at = target->transform()->position();
-  transform()->SetPosition({at.x, at.y + HeightAboveTarget, 0});
+  transform()->SetPosition({XInsideView(at.x), at.y + HeightAboveTarget, 0});
   if (engine::GameObject* image = Image.Get()) image->SetActive(true);
   if (engine::Text* label = text.Get()) label->gameObject()->SetActive(true);
+  KeepClearOfHud();
+}
+
+// A speaker near the top left of the view would have the HUD's band (its skill row and parry meter)
+// over the bubble's corner and the name plate: the bubble slides right, still over the speaker's
+// side, until its left edge clears the band.
+void TextSign::KeepClearOfHud() {
+  const WorldHud* hud = WorldHud::Current();
+  const engine::Camera* camera = engine::Camera::main();
+  engine::Rect band;
+  if (!hud || !camera || !hud->TopBand(band)) return;
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (engine::GameObject* part : {Image.Get(), namePlate.Get()}) {
+    const auto* r = part && part->activeInHierarchy() ? part->GetComponent<engine::RectTransform>() : nullptr;
+    if (!r) continue;
+    for (const engine::Vec3& c : r->GetWorldCorners()) {
+      const engine::Vec3 s = camera->WorldToScreenPoint(c);
+      if (!any) x0 = x1 = s.x, y0 = y1 = s.y;
+      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+      any = true;
+    }
+  }
+  const bool under = any && x0 < band.xMax() && band.xMin() < x1 && y0 < band.yMax() && band.yMin() < y1;
+  if (!under) return;
+  // Screen points to world units along x, as the camera draws them now.
+  const engine::Vec3 here = transform()->position();
+  const float unitsPerPoint = 1.0f / (camera->WorldToScreenPoint({here.x + 1, here.y, here.z}).x -
+                                      camera->WorldToScreenPoint(here).x);
+  if (!(unitsPerPoint > 0)) return;
+  transform()->SetPosition({here.x + (band.xMax() + kHudClearance - x0) * unitsPerPoint, here.y, here.z});
+}
+
+// A door or sign near the edge of the camera's bounds would leave part of its bubble off the screen:
+// the bubble slides along, just enough to show whole, while it still fits in the view.
+float TextSign::XInsideView(float x) const {
+  const engine::Camera* view = engine::Camera::main();
+  const engine::RectTransform* bubble = _transform.Get();
+  if (!view || !view->orthographic || !bubble) return x;
+  constexpr float kMargin = 0.25f;  // world units kept clear of the screen's edge
+  const float halfView = view->orthographicSize * view->aspect();
+  const float halfBubble = bubble->rect().size().x * std::fabs(transform()->lossyScale().x) * 0.5f;
+  const float room = halfView - halfBubble - kMargin;
+  if (room <= 0) return x;
+  const float centre = view->transform()->position().x;
+  return std::clamp(x, centre - room, centre + room);
 }
 
 void TextSign::SetDialogue(std::string t, int s, const std::string& speaker) {

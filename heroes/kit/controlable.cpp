@@ -96,6 +96,12 @@ void Controlable::Start() {
   FindCameraPoint();
 }
 
+void Controlable::Land() {
+  jumping = false;
+  jumpable = true;
+  Falling = false;
+}
+
 void Controlable::FindCameraPoint() {
   engine::Transform* cmp = transform()->Find("CMP");
   CameraPoint = cmp ? cmp->gameObject() : nullptr;

@@ -113,6 +113,10 @@ class Controlable : public Mainbehavier, public PlayerScript, public HeroHitHook
   [[nodiscard]] bool IsHoldingJump() const;
   void UpdateHoldTimers();
 
+  // Back on its feet after a jump or a fall: neither jumping nor falling, free to jump again. The
+  // kits' Jump and Fall exits share it (gravity is each kit's own).
+  void Land();
+
   // ---------------------------------------------------------------- team energy and HUD buttons
   [[nodiscard]] float TeamEnergyRatio() const;
   [[nodiscard]] bool CanUpdateCombatUI() const;

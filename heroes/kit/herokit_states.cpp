@@ -82,16 +82,10 @@ void 角色基础代码::WhileExitState(State state) {
         ResetGravity();
         break;
       case State::Jump:
-        body->jumping = false;
-        body->jumpable = true;
-        body->Falling = false;
+        body->Land();
         ResetGravity();
         break;
-      case State::Fall:
-        body->jumping = false;
-        body->jumpable = true;
-        body->Falling = false;
-        break;
+      case State::Fall: body->Land(); break;
       case State::Dash: ExitDash(); break;
       default: break;
     }

@@ -106,16 +106,10 @@ void Tolvane::WhileExitState(State state) {
         body->isInvincible = false;
         break;
       case State::Jump:
-        body->jumping = false;
-        body->jumpable = true;
-        body->Falling = false;
+        body->Land();
         ResetGravity();
         break;
-      case State::Fall:
-        body->jumping = false;
-        body->jumpable = true;
-        body->Falling = false;
-        break;
+      case State::Fall: body->Land(); break;
       case State::JumpAttack:
         body->turnaroundable = true;
         ResetGravity();

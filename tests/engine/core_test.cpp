@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -409,6 +410,36 @@ TEST_F(CoreTest, RefReadsEmptyAfterDeferredDestroyAndChildrenGoToo) {
   EXPECT_FALSE(rr);
   EXPECT_TRUE(rr == nullptr);
   EXPECT_NE(std::find(Journal().begin(), Journal().end(), "child.OnDestroy"), Journal().end());
+}
+
+// Refs are followed through the registry's slot table as last published: the table moves when it
+// grows, and a freed slot goes to the next object with a new generation. A Ref made before either
+// must still find its own object, and only its own.
+TEST_F(CoreTest, RefsFollowTheirTargetWhileTheRegistryGrowsAndReusesSlots) {
+  GameObject* kept = scene->CreateObject("kept");
+  GameObject* gone = scene->CreateObject("gone");
+  const uint32_t goneSlot = gone->RegistrySlot();
+  Ref<GameObject> rk = kept;
+  Ref<GameObject> rg = gone;
+  Destroy(gone);
+  Frames(1);
+  EXPECT_FALSE(rg);
+  GameObject* reuser = scene->CreateObject("reuser");
+  ASSERT_EQ(reuser->RegistrySlot(), goneSlot) << "the freed slot goes to the next object";
+  EXPECT_FALSE(rg) << "a Ref to the slot's old tenant must not find the new one";
+  Ref<GameObject> rr = reuser;
+  std::vector<GameObject*> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(scene->CreateObject("filler"));  // the table moves
+  ASSERT_GT(many.back()->RegistrySlot(), kept->RegistrySlot() + 4000u);
+  EXPECT_EQ(rk.Get(), kept);
+  EXPECT_EQ(rr.Get(), reuser);
+  EXPECT_FALSE(rg);
+  Ref<GameObject> newest = many.back();
+  EXPECT_EQ(newest.Get(), many.back());
+  Destroy(many.back());
+  Frames(1);
+  EXPECT_FALSE(newest) << "the last slot of the grown table reads empty once its object is gone";
+  EXPECT_EQ(rk.Get(), kept);
 }
 
 TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {

@@ -723,6 +723,45 @@ TEST_F(UITest, TheButtonTintShowsItsState) {
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
 }
 
+// A button without a target graphic tints the Graphic on its own object; which one that is must be
+// found again when graphics come and go, not kept from the first search.
+TEST_F(UITest, TheButtonTintFollowsTheGraphicOnItsObject) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* first = MakeImage("Button", canvas, {0, 0}, {200, 100});
+  GameObject* object = first->gameObject();
+  auto* button = object->AddComponent<Button>();
+  const Color disabled = button->colors.disabledColor;
+  Frame();
+  const Color enabledTint = first->tint();
+  ASSERT_NE(enabledTint, disabled);
+  button->SetInteractable(false);
+  EXPECT_EQ(first->tint(), disabled);
+  button->SetInteractable(true);
+  EXPECT_EQ(first->tint(), enabledTint);
+
+  auto* second = object->AddComponent<Image>();
+  Frame();
+  button->SetInteractable(false);
+  EXPECT_EQ(first->tint(), disabled) << "the first graphic on the object is the one tinted";
+  EXPECT_NE(second->tint(), disabled);
+  button->SetInteractable(true);
+
+  Destroy(first);
+  Frame();
+  button->SetInteractable(false);
+  EXPECT_EQ(second->tint(), disabled) << "with the first gone, the next graphic is the one tinted";
+  button->SetInteractable(true);
+  EXPECT_EQ(second->tint(), enabledTint);
+
+  Destroy(second);
+  Frame();
+  button->SetInteractable(false);  // no graphic left: nothing to tint, nothing to crash on
+  auto* third = object->AddComponent<Image>();
+  button->SetInteractable(true);
+  button->SetInteractable(false);
+  EXPECT_EQ(third->tint(), disabled) << "a graphic added later is found";
+}
+
 TEST_F(UITest, TwoTouchesPressTwoButtonsEachWithItsPointerId) {
   GameObject* canvas = MakeCanvas("Canvas");
   Image* left = MakeImage("Left", canvas, {-300, 0}, {200, 200});

@@ -2,6 +2,7 @@
 """A player's first journey, in a real window driven by real X events (tests/runs/README.md).
 
     python3 tests/runs/journey.py [--bin build/dev/vellorin] [--out DIR] [--display :NN] [--timeout S]
+                                  [--start-timeout S]
 
 Starts its own Xvfb (1280x720) unless --display names one, starts the game windowed on the title
 and plays with xdotool: 开始游戏, 挑战, the card centred in the challenge list, 开始挑战, the team
@@ -71,7 +72,7 @@ def start_xvfb(timeout):
 class Game:
     """The game's process, its window, its log and its snapshots."""
 
-    def __init__(self, binary, out, display, timeout):
+    def __init__(self, binary, out, display, timeout, start_timeout):
         self.out = out
         self.timeout = timeout
         self.env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy",
@@ -85,7 +86,11 @@ class Game:
             env=self.env, stdout=self.printed, stderr=subprocess.STDOUT)
         self.taken = 0  # snapshots written so far
         self.step = 0   # screenshots kept so far
-        self.window = self.wait(self.find_window, "the game's window")
+        try:
+            self.window = self.wait_for_window(start_timeout)
+        except JourneyFailed:
+            self.quit()  # main never gets this game to end it: a game left starting would outlive the run
+            raise
         self.width, self.height = self.window_size()
 
     # ---------------------------------------------------------------- waiting
@@ -95,13 +100,42 @@ class Game:
         deadline = time.monotonic() + (timeout or self.timeout)
         while True:
             if self.process.poll() is not None:
-                raise JourneyFailed(f"the game ended (status {self.process.returncode}) while waiting for {what}")
+                raise JourneyFailed(f"the game ended (status {self.process.returncode}) while waiting for {what}; "
+                                    f"it printed: {self.printed_tail()!r}")
             found = probe()
             if found:
                 return found
             if time.monotonic() > deadline:
-                raise JourneyFailed(f"no {what} within {timeout or self.timeout} s")
+                raise JourneyFailed(f"gave up waiting for {what} after {timeout or self.timeout} s")
             time.sleep(POLL)
+
+    def wait_for_window(self, start_timeout):
+        """The game's window, once it shows. On a loaded machine a software-GL start can take far
+        longer than any later step, so this wait has its own bound; it still fails at once when the
+        game exits before its window appears, and names how far the game got when it gives up."""
+        try:
+            return self.wait(self.find_window, "the game's window to appear", start_timeout)
+        except JourneyFailed as failure:
+            if self.process.poll() is not None:
+                raise
+            raise JourneyFailed(f"{failure}; the game (pid {self.process.pid}) is still running, "
+                                f"{self.cpu_seconds():.1f} s of CPU used; it printed: {self.printed_tail()!r}")
+
+    def cpu_seconds(self):
+        try:
+            with open(f"/proc/{self.process.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return float("nan")
+
+    def printed_tail(self, lines=5):
+        self.printed.flush()
+        try:
+            with open(self.printed.name, encoding="utf-8", errors="replace") as f:
+                return " | ".join(f.read().splitlines()[-lines:])
+        except OSError:
+            return ""
 
     def xdotool(self, *args):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -384,6 +418,8 @@ def main():
     parser.add_argument("--out", default=os.path.join(root, "build", "journey"))
     parser.add_argument("--display", help="an X display to use (default: an Xvfb of its own)")
     parser.add_argument("--timeout", type=float, default=60, help="seconds any one wait may take")
+    parser.add_argument("--start-timeout", type=float, default=300,
+                        help="seconds the game's window may take to appear while the game runs")
     args = parser.parse_args()
 
     out = os.path.abspath(args.out)
@@ -398,7 +434,7 @@ def main():
         display = args.display
         if not display:
             display, server = start_xvfb(args.timeout)
-        game = Game(os.path.abspath(args.bin), out, display, args.timeout)
+        game = Game(os.path.abspath(args.bin), out, display, args.timeout, args.start_timeout)
         menus(game)
         heroes = fight(game)
     except JourneyFailed as failure:

@@ -328,6 +328,29 @@ void InGameUI::CloseInteractButton() {
     button->SetActive(false);
 }
 
+// ------------------------------------------------------------------ the top-left band
+
+bool InGameUI::TopBand(engine::Rect& band) const {
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const auto take = [&](const engine::GameObject* o) {
+    const auto* r = o && o->activeInHierarchy() ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!r) return;
+    for (const engine::Vec3& c : r->GetWorldCorners()) {  // a screen canvas lays out in screen points
+      if (!any) x0 = x1 = c.x, y0 = y1 = c.y;
+      x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+      any = true;
+    }
+  };
+  const engine::GameObject* hud = gameObject();
+  for (const char* path : {"Portraits", "HeroHealthBar", "EnergyBar", "Skills", "SwitchButton"})
+    take(hud->FindChild(path));
+  for (const auto& p : Portrait)
+    if (const engine::GameObject* shown = Live(p)) take(shown->FindChild("Name"));
+  if (any) band = engine::Rect::MinMax(x0, y0, x1, y1);
+  return any;
+}
+
 // ------------------------------------------------------------------ the pause menu
 
 void InGameUI::Update() {

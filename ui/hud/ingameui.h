@@ -92,6 +92,7 @@ class InGameUI : public engine::Component, public HeroHud, public WorldHud {
   // (only while the control of entry 0 exists) drops a held touch interact.
   void InteractButton() override;
   void CloseInteractButton() override;
+  [[nodiscard]] bool TopBand(engine::Rect& band) const override;
   [[nodiscard]] engine::GameObject* UIListEntry(size_t index) const override {
     return index < UIList.size() ? UIList[index].Get() : nullptr;
   }

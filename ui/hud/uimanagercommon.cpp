@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "game/flow/gamemanager.h"
+#include "game/panels/modalpanelcontroller.h"
 #include "heroes/services/hud.h"
 
 VEL_REGISTER_COMPONENT(UIManagerCommon);
@@ -55,7 +56,16 @@ UIManagerCommon::BossHealth UIManagerCommon::getBossHealth() {
 // ------------------------------------------------------------------ the inventory
 
 void UIManagerCommon::Update() {
-  if (!engine::Input::GetKeyDown(engine::KeyCode::M) || !Inventory) return;
+  if (!Inventory) return;
+  if (InventoryState && engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
+      !ModalPanelController::ClosedOnEscapeThisFrame()) {
+    // Escape is the back key of every panel; the press is spent here, so whichever of this and the
+    // pause key's handler runs first in the frame, the pause menu does not open on it.
+    ModalPanelController::NoteClosedOnEscape();
+    CloseInventoryPanel();
+    return;
+  }
+  if (!engine::Input::GetKeyDown(engine::KeyCode::M)) return;
   if (InventoryState) CloseInventoryPanel();
   else if (!gamemanager::IsGameplayPaused()) OpenInventory();
 }

@@ -10,8 +10,9 @@
 // was shown for still stands (a boss's clones, two bosses at once).
 //
 // The inventory: M opens it (its animator on unscaled time, trigger "enter") and pauses the game;
-// M again plays "exit", resumes and hides the panel 0.7 s of game time later, unless it was opened
-// again meanwhile. M opens nothing while the game is paused by something else (the pause menu, a
+// M again, or Escape, plays "exit", resumes and hides the panel 0.7 s of game time later, unless it
+// was opened again meanwhile. The Escape that closes it is spent: it does not also open the pause
+// menu. M opens nothing while the game is paused by something else (the pause menu, a
 // summary): closing the panel again would resume a game that the other still holds.
 //
 // Every operation returns quietly without the instance, the bar, the panel or the text.

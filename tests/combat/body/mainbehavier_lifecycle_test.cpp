@@ -2,6 +2,8 @@
 // game time, respawning dummies, agent-played heroes, the parry stance, cutscene pauses, the frame
 // freeze, water, health restore and the upgrade level from stored settings.
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "combat/body/attackdata.h"
 #include "combat/body/enemy.h"
@@ -411,6 +413,41 @@ TEST_F(BodyLife, FrameStepWritesThePivotInTheSpritesUvs) {
     EXPECT_FLOAT_EQ(pivot.x, c.uv.x) << c.what;
     EXPECT_FLOAT_EQ(pivot.y, c.uv.y) << c.what;
     EXPECT_EQ(b->material->GetVector("_Unit"), (engine::Vec4{64, 32, 0, 0})) << c.what;
+  }
+}
+
+// The body keeps the handles of the sprite it wrote for and of that sprite's sheet between frames;
+// a renderer that shows another sprite, or a sprite moved to another sheet, must be followed at
+// once, or the shader would measure texels on the old sheet.
+TEST_F(BodyLife, FrameStepFollowsTheSpriteAndSheetBehindTheRenderer) {
+  engine::SpriteRenderer* r = nullptr;
+  Mainbehavier* b = MakeBody("Dummy", {0, 0}, "enemy", [&](Mainbehavier& m) {
+    r = m.gameObject()->AddComponent<engine::SpriteRenderer>();
+  });
+  auto sheetOf = [](int w, int h, const char* name) {
+    return engine::Texture::FromRgba(w, h, std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 255), name);
+  };
+  auto first = engine::Sprite::Create(sheetOf(64, 32, "first-sheet"), 0, 0, 16, 16, {0.5f, 0}, 16);
+  auto second = engine::Sprite::Create(sheetOf(48, 96, "second-sheet"), 0, 0, 16, 16, {0.5f, 0}, 16);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    engine::Vec4 unit;
+  };
+  const std::vector<Step> steps = {
+      {"the first sprite", [&] { r->SetSprite(first); }, {64, 32, 0, 0}},
+      {"unchanged", [] {}, {64, 32, 0, 0}},
+      {"another sprite on another sheet", [&] { r->SetSprite(second); }, {48, 96, 0, 0}},
+      {"the first sprite again", [&] { r->SetSprite(first); }, {64, 32, 0, 0}},
+      {"the shown sprite moved to a larger sheet", [&] { first->texture = sheetOf(128, 16, "third-sheet"); }, {128, 16, 0, 0}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Frames(1);
+    ASSERT_TRUE(b->material) << step.what;
+    EXPECT_EQ(b->material->GetVector("_Unit"), step.unit) << step.what;
+    EXPECT_EQ(b->_s.get(), r->sprite()) << step.what;
+    EXPECT_EQ(b->texture, r->sprite()->texture) << step.what;
   }
 }
 

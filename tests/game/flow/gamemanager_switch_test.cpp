@@ -332,6 +332,50 @@ TEST_F(GameManagerSwitch, AFallenHeroIsReplacedByTheNextLivingOne) {
   }
 }
 
+// The switch-parry's point lies a reach in front of the attacker. With the attacker near a wall that
+// point is behind the wall: the hero that replaces a fallen one during the attack, or is switched in
+// against it, comes in on the attacker's side of the wall, its body clear of it, never shut out of
+// the arena. A wall beyond the point changes nothing.
+TEST_F(GameManagerSwitch, TheSwitchParryPointStaysOnTheAttackersSideOfAWall) {
+  struct Case {
+    const char* name;
+    float attacker, point, wall;  // x; the wall is one unit wide
+    float expected;               // the GmTestHero has no collider: half a unit of body, and a margin
+  };
+  const Case cases[] = {
+      {"a wall between, facing right", 4, 10, 9, 8.5f - 0.55f},
+      {"a wall between, facing left", 4, -2, -1, -0.5f + 0.55f},
+      {"the wall beyond the point", 4, 10, 12, 10},
+  };
+  constexpr int kWallLayer = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Get().Reset();
+    json fields = {{"character", {"GmHeroA", "GmHeroB", "GmHeroC"}}, {"ISTesting", true}};
+    WriteScene("GmWalled",
+               json::array({Manager(fields), Hub(),
+                            {{"name", "Wall"},
+                             {"layer", kWallLayer},
+                             {"position", {c.wall, 3}},
+                             {"components", json::array({{{"type", "Rigidbody2D"}, {"bodyType", "Static"}},
+                                                         {{"type", "BoxCollider2D"}, {"size", {1, 6}}}})}}}));
+    Load("GmWalled");
+    Frame();
+    gm = gamemanager::instance.Get();
+    ASSERT_NE(gm, nullptr);
+    gm->colliders = {engine::LayerMask{0}, engine::LayerMask{0}, engine::LayerMask{1 << kWallLayer}};
+    HeroIn(gm, 1)->transform()->SetPosition({c.attacker + (c.point - c.attacker) * 0.3f, 0, 0});
+    PlayerInput::instance->ParryTime = 10;
+    ParryProperty::CreateParryProperty({c.point, 0}, {c.attacker, 0}, 10, nullptr, 5);
+    HeroIn(gm, 1)->health = 0;  // falls; the next hero comes in a second later, the window still open
+    Seconds(1.1f);
+    ASSERT_EQ(Current(), 2);
+    EXPECT_NEAR(HeroIn(gm, 2)->transform()->position().x, c.expected, 1e-3f);
+    EXPECT_FALSE(ParryProperty::HasParryProperty()) << "it came in as a switch-parry";
+    ParryProperty::ClearParryProperty();
+  }
+}
+
 // A benched hero struck down where it stood is never switched to: the switch controls pass it by,
 // and when the hero on the field falls too, the scene restarts instead of bringing in a fallen hero.
 TEST_F(GameManagerSwitch, AHeroThatFellOnTheBenchIsNeverSwitchedTo) {

@@ -263,7 +263,7 @@ TEST_F(RougelikeScene, TheHeroStartsInTheChamberAndTheCoinsShowOnTheHud) {
   engine::World::Get().RunFrames(1);
   engine::GameObject* coins = engine::FindObjectByName("HUD/Coins");
   ASSERT_NE(coins, nullptr);
-  EXPECT_EQ(coins->GetComponent<engine::Text>()->text, "7");
+  EXPECT_EQ(coins->GetComponent<engine::Text>()->text, "Quillet 7") << "the counter reads as it does in the training arena";
   engine::World::Get().RunFrames(60);
   EXPECT_TRUE(hero->GetComponent<Mainbehavier>()->health > 0) << "the hero stands in the chamber, on its floor";
   EXPECT_NEAR(hero->transform()->position().y, gen->StartPoint->position().y, 0.1f);
@@ -290,7 +290,7 @@ TEST_F(RougelikeScene, AFallenEnemyOfTheLevelDropsOneToSevenCoinsThatTheHudShows
   EXPECT_LE(gen->Money, 7);
   const engine::GameObject* coins = engine::FindObjectByName("HUD/Coins");
   ASSERT_NE(coins, nullptr);
-  EXPECT_EQ(coins->GetComponent<engine::Text>()->text, std::to_string(static_cast<int>(gen->Money)));
+  EXPECT_EQ(coins->GetComponent<engine::Text>()->text, "Quillet " + std::to_string(static_cast<int>(gen->Money)));
 }
 
 // The level's enemies fight: one the hero comes close to wakes, turns to it and strikes it, without

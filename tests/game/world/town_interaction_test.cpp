@@ -17,6 +17,7 @@
 #include "engine/store/settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/dialogue/dialoguecontroller.h"
@@ -344,6 +345,58 @@ TEST_F(TownInteraction, FWorksAcrossEachZoneWhereItsPromptShows) {
       EXPECT_EQ(answered, inside) << "F";
     }
   }
+}
+
+}  // namespace
+namespace {
+
+// Screen bounds (points, y up) of the bubble's drawn parts: its background and, when shown, its
+// name plate, through the camera that draws them.
+engine::Rect BubbleOnScreen(const TextSign& bubble) {
+  const engine::Camera* camera = engine::Camera::main();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const GameObject* part : {bubble.Image.Get(), bubble.namePlate.Get()}) {
+    if (!part || !part->activeInHierarchy()) continue;
+    for (const auto& c : part->GetComponent<engine::RectTransform>()->GetWorldCorners()) {
+      const engine::Vec3 s = camera->WorldToScreenPoint(c);
+      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+  }
+  return engine::Rect::MinMax(x0, y0, x1, y1);
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// The elder's bubble, his name plate on it, comes up at the top left of the view, where the HUD's
+// band ends in the skill row and the 招架 ring: it slides clear of the band instead of passing under
+// it, and still stands over the elder's side of the street; a bubble out in the open keeps its place.
+TEST_F(TownInteraction, TheEldersBubbleAndNamePlateStayClearOfTheHudsBand) {
+  Load("Brevholm");
+  Frames(10);
+  Stand(9);
+  PressKey(KeyCode::F);
+  Shown();
+  Frames(2);
+  TextSign* bubble = Bubble();
+  ASSERT_TRUE(bubble->namePlate && bubble->namePlate->activeInHierarchy()) << "the elder's line names him";
+  engine::Rect band;
+  ASSERT_TRUE(InGameUI::instance->TopBand(band));
+  const engine::Rect shown = BubbleOnScreen(*bubble);
+  EXPECT_FALSE(Overlap(shown, band)) << "bubble from " << shown.xMin() << ", " << shown.yMin() << " under the band to "
+                                     << band.xMax() << ", " << band.yMin();
+  const float speakerX = bubble->Target->transform()->position().x;
+  const float bubbleX = bubble->transform()->position().x;
+  EXPECT_GE(bubbleX, speakerX) << "it slides right, away from the band";
+  EXPECT_LT(bubbleX - speakerX, 4) << "and stays by its speaker";
+  EXPECT_NEAR(bubble->transform()->position().y, bubble->Target->transform()->position().y + TextSign::HeightAboveTarget,
+              1e-3f);
+
+  // The same bubble with the band out of its way: straight over its speaker.
+  InGameUI::instance->gameObject()->SetActive(false);
+  Frames(2);
+  EXPECT_NEAR(bubble->transform()->position().x, speakerX, 1e-3f);
 }
 
 }  // namespace

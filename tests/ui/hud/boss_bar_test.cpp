@@ -69,12 +69,53 @@ TEST_F(BossBarInArenas, AFallenCloneLeavesTheBarOfTheBossStillStanding) {
   Kaltheri* clone = kaltheri->SummonClone(kaltheri->transform()->position());
   ASSERT_NE(clone, nullptr);
   Enemy* cloneBody = clone->GetComponent<Enemy>();
-  Rouse(cloneBody);  // the clone shows the bar for itself too
+  Rouse(cloneBody);
   Fell(cloneBody);
   EXPECT_TRUE(bar->activeSelf()) << "she still stands";
   Frames(120);
   EXPECT_TRUE(bar->activeSelf());
 
+  Fell(boss);
+  Frames(120);
+  EXPECT_FALSE(bar->activeSelf());
+}
+
+
+// The clones are copies of her: made from her own template (a boss's), a clone still never takes the
+// bar. Struck, it leaves her health on the bar; felled, it leaves the bar up with her health and
+// brings no summary; the bar goes only with her.
+TEST_F(BossBarInArenas, TheBarShowsTheBossOnlyEvenWhenHerClonesAreCopiesOfHerOwnTemplate) {
+  ASSERT_NE(Load("KaltheriArena"), nullptr);
+  Frames(2);
+  auto* kaltheri = engine::FindObjectOfType<Kaltheri>();
+  ASSERT_NE(kaltheri, nullptr);
+  kaltheri->Clone = engine::AssetRef<engine::Template>("Kaltheri");
+  for (const auto& waiting : kaltheri->ClonePool) engine::Destroy(waiting->gameObject());
+  kaltheri->ClonePool.clear();
+  Kaltheri* made = kaltheri->SetNewClone();
+  ASSERT_NE(made, nullptr);
+  kaltheri->ClonePool.emplace_back(made);
+  Frames(1);
+
+  Enemy* boss = kaltheri->GetComponent<Enemy>();
+  Rouse(boss);
+  engine::GameObject* bar = Bar();
+  ASSERT_TRUE(bar && bar->activeSelf());
+  Kaltheri* clone = kaltheri->SummonClone(kaltheri->transform()->position());
+  ASSERT_EQ(clone, made);
+  Enemy* cloneBody = clone->GetComponent<Enemy>();
+  EXPECT_FLOAT_EQ(cloneBody->MaxHealth, boss->MaxHealth * Kaltheri::kCloneHealthShare) << "a clone's share of her health";
+  Rouse(cloneBody);
+  cloneBody->gethit(1, 1, 0, Mainbehavier::Element::无);
+  Frames(2);
+  EXPECT_FLOAT_EQ(UIManagerCommon::getBossHealth().CurrentHealth, boss->health) << "the bar shows the clone";
+  EXPECT_FLOAT_EQ(UIManagerCommon::getBossHealth().MaxHealth, boss->MaxHealth);
+
+  Fell(cloneBody);
+  Frames(120);
+  EXPECT_TRUE(bar->activeSelf()) << "she still stands";
+  EXPECT_FLOAT_EQ(UIManagerCommon::getBossHealth().CurrentHealth, boss->health);
+  EXPECT_EQ(ShownSummaryText(), "") << "a clone's fall ended the fight";
   Fell(boss);
   Frames(120);
   EXPECT_FALSE(bar->activeSelf());

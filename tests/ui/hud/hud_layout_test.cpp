@@ -8,6 +8,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -223,6 +224,37 @@ TEST_F(HudLayout, TheTeamCardsStayBelowTheFloorOfEveryChallengeScene) {
       const Rect band = Bounds(cards);
       EXPECT_LT(band.yMax(), feet.y) << "the cards reach over the floor: their top " << band.yMax()
                                      << ", the hero's feet " << feet.y;
+    }
+  }
+}
+
+
+// The arena's name over the training ground is read as the camera follows the hero: wherever the
+// hero stands, on the floor or up on a ledge, no part of the HUD covers it.
+TEST_F(HudLayout, TheArenasSignStaysClearOfTheHudWhereverTheCameraGoes) {
+  ASSERT_NE(Load("实战演练"), nullptr);
+  Frames(2);
+  gamemanager* gm = gamemanager::instance.Get();
+  ASSERT_TRUE(gm && gm->player);
+  GameObject* sign = engine::FindObjectByName("Title");
+  ASSERT_NE(sign, nullptr);
+  const auto* label = sign->GetComponent<engine::TextRenderer>();
+  ASSERT_TRUE(label && label->text == "实战演练");
+  // The box of its four glyphs, a little taller than the font for the strokes that reach out.
+  const engine::Vec4 box = label->LocalBox(4 * label->fontSize, label->fontSize * 5 / 4);
+  const float floorY = gm->player->transform()->position().y;
+  for (const float y : {floorY, floorY + 5.5f}) {
+    for (float x = -36; x <= 16; x += 4) {
+      SCOPED_TRACE("hero at " + std::to_string(x) + ", " + std::to_string(y));
+      gm->setPlayerPosition({x, y, 0});
+      Frames(90);  // the camera settles on the hero
+      const engine::Camera* camera = engine::Camera::main();
+      ASSERT_NE(camera, nullptr);
+      const engine::Vec3 at = sign->transform()->position();
+      const engine::Vec3 low = camera->WorldToScreenPoint({at.x + box.x, at.y + box.y, 0});
+      const engine::Vec3 high = camera->WorldToScreenPoint({at.x + box.z, at.y + box.w, 0});
+      const Drawn shown{"sign", Rect::MinMax(low.x, low.y, high.x, high.y)};
+      for (const Drawn& d : DrawnParts()) EXPECT_FALSE(Overlap(shown.rect, d.rect)) << Describe(shown) << " under " << Describe(d);
     }
   }
 }

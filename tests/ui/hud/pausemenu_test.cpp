@@ -141,7 +141,8 @@ TEST_F(PauseMenuTest, MAndEscapeNeverResumeAGameTheOtherHolds) {
   EXPECT_FALSE(gm->gameStatus);
   EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount);
 
-  // The inventory holds the game: Escape opens no pause menu; M closes and resumes.
+  // The inventory holds the game: Escape opens no pause menu but closes the inventory and resumes,
+  // as M does.
   Press(KeyCode::M);
   EXPECT_TRUE(inventory->activeSelf());
   EXPECT_EQ(animator->updateMode, engine::AnimatorUpdateMode::UnscaledTime) << "it animates while paused";
@@ -150,6 +151,15 @@ TEST_F(PauseMenuTest, MAndEscapeNeverResumeAGameTheOtherHolds) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
   Press(KeyCode::Escape);
   EXPECT_FALSE(pause->activeSelf());
+  EXPECT_FALSE(ui->InventoryState);
+  EXPECT_FALSE(gm->gameStatus);
+  EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount) << "closing gives the count back";
+  Seconds(0.8f);
+  EXPECT_FALSE(inventory->activeSelf());
+
+  // Opened again; now M closes it.
+  Press(KeyCode::M);
+  ASSERT_TRUE(ui->InventoryState);
   EXPECT_EQ(GameplayPanelInputLock::lockCount, freeCount + 1);
   Press(KeyCode::M);
   EXPECT_FALSE(gm->gameStatus);

@@ -1,5 +1,5 @@
 // The inventory panel of the training arena as a player uses it: M opens the content's panel with
-// its enter clip playing in a paused game and closes it with its exit clip; weapon pictures dragged
+// its enter clip playing in a paused game and closes it (M or Escape) with its exit clip; weapon pictures dragged
 // with the mouse or a finger swap slots, a swap with the main slot equips the hero on the field when
 // it is a mode-driven body, and is refused, harmlessly, on any other body.
 #include <string>
@@ -17,6 +17,7 @@
 #include "heroes/modebody/playermaincode.h"
 #include "heroes/team/heroteamselection.h"
 #include "tests/game/content_run_fixture.h"
+#include "ui/hud/ingameui.h"
 #include "ui/hud/uimanagercommon.h"
 #include "ui/inventory/itemslot.h"
 #include "ui/inventory/uibasic.h"
@@ -160,6 +161,60 @@ TEST_F(InventoryTest, MOpensTheArenasPanelWithItsClipsWhileTheGameIsPausedAndHid
   Frames(1);
   ExpectPicturesHome();
   EXPECT_EQ(WeaponIn("Slot1"), "WeaponZhongyan");
+}
+
+// Escape, the back key of every panel, closes the inventory as M does, and that one press does not
+// also bring up the pause menu: whether the key goes down and up inside one frame or is held, and
+// whether the inventory's manager takes its step before or after the HUD's pause key. The next
+// Escape, with the inventory gone, pauses.
+TEST_F(InventoryTest, EscapeClosesThePanelWithoutOpeningThePauseMenuOnTheSamePress) {
+  struct Case {
+    const char* name;
+    bool sameFrame;
+    bool managerAfterHud;
+  };
+  for (const Case& c : {Case{"tap inside a frame", true, false}, Case{"held for 10 frames", false, false},
+                        Case{"tap, manager stepping after the HUD", true, true},
+                        Case{"held, manager stepping after the HUD", false, true}}) {
+    SCOPED_TRACE(c.name);
+    OpenArena({});
+    UIManagerCommon* ui = UIManagerCommon::instance.Get();
+    if (c.managerAfterHud) {
+      // A manager made now steps after everything the scene loaded, the HUD's pause key included;
+      // it takes the panel over from the scene's (which it disables).
+      const engine::Ref<GameObject> panel = ui->Inventory;
+      GameObject* later = engine::SceneManager::GetActiveScene()->CreateObject("LaterHudManager");
+      ui = later->AddComponent<UIManagerCommon>();
+      ui->Inventory = panel;
+      ui->InventoryState = true;
+      Frames(1);
+    }
+    GameObject* panel = ui->Inventory.Get();
+    ASSERT_NE(panel, nullptr);
+    InGameUI* hud = engine::FindObjectOfType<InGameUI>();
+    ASSERT_NE(hud, nullptr);
+    GameObject* pause = hud->pausePanel.Get();
+    ASSERT_NE(pause, nullptr);
+    const auto escape = [&c] {
+      engine::Input::QueueKey(KeyCode::Escape, true);
+      if (!c.sameFrame) Frames(10);
+      engine::Input::QueueKey(KeyCode::Escape, false);
+      Frames(1);
+    };
+
+    escape();
+    EXPECT_FALSE(ui->InventoryState) << "Escape closes the inventory";
+    EXPECT_FALSE(pause->activeSelf()) << "the same press opened the pause menu";
+    EXPECT_FALSE(gamemanager::IsGameplayPaused()) << "play goes on";
+    Frames(50);
+    EXPECT_FALSE(panel->activeSelf()) << "the panel hides after its exit clip";
+
+    escape();
+    EXPECT_TRUE(pause->activeSelf()) << "the next Escape pauses";
+    EXPECT_FALSE(ui->InventoryState);
+    escape();
+    EXPECT_FALSE(pause->activeSelf());
+  }
 }
 
 // Each case starts from the content's own slots: 青锋剑 (12) in the main slot, 重岩大剑 (24),
