@@ -22,12 +22,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_support.h"
 #include "combat/body/mainbehavier.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -42,7 +42,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Vec3;
 using namespace bench::projectiles;
 
@@ -99,28 +98,6 @@ int Fighters() {
   return n;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + k, v.end());
-  return v[static_cast<size_t>(k)];
-}
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/vellorin-heavy-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) fs::remove_all(path_);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void BM_HeavyFight(benchmark::State& state) {
   const bool windowed = state.range(0) != 0;
   std::unique_ptr<engine::platform::Backend> backend;
@@ -140,7 +117,7 @@ void BM_HeavyFight(benchmark::State& state) {
       return;
     }
   }
-  ScratchFolder data;
+  bench::ScratchFolder data("heavy");
   engine::ProjectSettings::Load("project.json");
   (void)engine::DataFolder::SetPath(data.path());
   engine::EnsureInputSystem();
@@ -195,8 +172,8 @@ void BM_HeavyFight(benchmark::State& state) {
   bench::MeasuredRoundEnds();
   const int64_t allocs = bench::AllocationCount() - before;
   const double frames = static_cast<double>(state.iterations());
-  state.counters["us/frame"] = Percentile(us, 0.5);
-  state.counters["p90_us/frame"] = Percentile(us, 0.9);
+  state.counters["us/frame"] = bench::Percentile(us, 0.5);
+  state.counters["p90_us/frame"] = bench::Percentile(us, 0.9);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
   state.counters["hits/frame"] = static_cast<double>(hitsSoFar() - hitsBefore) / frames;
   state.counters["enemies"] = Fighters();

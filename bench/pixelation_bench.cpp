@@ -19,12 +19,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_support.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -39,7 +39,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Vec3;
 using namespace bench::projectiles;
 
@@ -52,28 +51,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 Vec3 OverTheFloor(int i) {
   return {-12 + static_cast<float>((i * 37) % 100) * 0.24f, -0.2f + static_cast<float>((i * 53) % 24) * 0.15f, 0};
 }
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  const auto k = static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + k, v.end());
-  return v[static_cast<size_t>(k)];
-}
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/vellorin-pixelation-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) fs::remove_all(path_);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void Skip(benchmark::State& state, const std::string& why) {
   state.SkipWithError(why.c_str());
@@ -88,7 +65,7 @@ void BM_PixelationFrame(benchmark::State& state) {
   std::unique_ptr<engine::platform::Backend> backend = engine::platform::MakeWindowBackend();
   if (std::string err = backend->Init({}); !err.empty()) return Skip(state, "no window: " + err);
 
-  ScratchFolder data;
+  bench::ScratchFolder data("pixelation");
   engine::ProjectSettings::Load("project.json");
   (void)engine::DataFolder::SetPath(data.path());
   engine::EnsureInputSystem();
@@ -135,8 +112,8 @@ void BM_PixelationFrame(benchmark::State& state) {
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   const int64_t allocs = bench::AllocationCount() - before;
-  state.counters["us/frame"] = Percentile(us, 0.5);
-  state.counters["p90_us/frame"] = Percentile(us, 0.9);
+  state.counters["us/frame"] = bench::Percentile(us, 0.5);
+  state.counters["p90_us/frame"] = bench::Percentile(us, 0.9);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   state.counters["textures"] = engine::RenderTexture::temporaryCount();
   if (mode == 1) EntityRenderTexturePixelator::SetPixelationEnabled(false);

@@ -60,6 +60,14 @@ class Texture {
 
   // Engine use (GL half of the render module).
   mutable GpuObject gpu;
+  // Engine use: what the batch learnt of rects of these pixels (see engine/render/gl/overdraw.h),
+  // kept with the pixels so that it goes with them.
+  struct RectCoverage {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels, v up from the bottom row
+    uint64_t version = 0;
+    Vec4 visible{}, opaque{};  // fractions of the rect along u and v: x0, y0, x1, y1
+  };
+  mutable std::vector<RectCoverage> coverage;
 
  protected:
   int width_ = 0, height_ = 0;

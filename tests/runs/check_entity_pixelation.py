@@ -9,13 +9,13 @@ pixels (the default at orthographic size 10) on a grid anchored on each characte
 (every 6 x 6 block that holds no background at the best offset of the grid) each block is one
 colour, while the plain frame's sprite pixels (2.25 screen pixels, every sprite at its own offset)
 leave many such blocks split. What is not a character (the floor, the HUD's text) is the same pixel
-for pixel. The boxes and the HUD's text are those of check_pixelation.py (the same frame).
+for pixel. The boxes and the HUD's text are the arena frame's (arena_frame.py), as in check_pixelation.py.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_pixelation import FLOOR, HEROES, HUD, HUD_LEAST, HUD_NEAR, HUD_TEXT, differing  # noqa: E402
+from arena_frame import HEROES, untouched  # noqa: E402
 from pngread import read_png  # noqa: E402
 
 BACKGROUND = (560, 410)            # the arena's backdrop between the two heroes, one flat colour there
@@ -55,19 +55,9 @@ def main():
         plain_share, _ = inner_blocks(plain, box, background)
         if plain_share > 0.8:
             sys.exit(f"entity pixelation: the plain frame's hero at {box} is already in blocks; the check shows nothing")
-    floor = differing(plain, pixelated, FLOOR)
-    if floor:
-        sys.exit(f"entity pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
-    # The HUD is compared where its text is drawn (the backdrop behind it drifts between runs).
-    for box in HUD:
-        x0, y0, x1, y1 = box
-        text = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
-                if all(abs(c - t) <= HUD_NEAR for c, t in zip(plain(x, y), HUD_TEXT))]
-        if len(text) < HUD_LEAST:
-            sys.exit(f"entity pixelation: only {len(text)} pixels of HUD text at {box}; the check shows nothing")
-        n = sum(1 for x, y in text if plain(x, y) != pixelated(x, y))
-        if n:
-            sys.exit(f"entity pixelation: {n} pixels of the HUD text at {box} changed; the HUD keeps its resolution")
+    error = untouched(plain, pixelated)
+    if error:
+        sys.exit(f"entity pixelation: {error}")
     print("entity pixelation: the heroes are in 6 x 6 blocks, the floor and HUD untouched")
 
 

@@ -17,18 +17,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from arena_frame import HEROES, untouched  # noqa: E402
 from pngread import read_png  # noqa: E402
 
-HEROES = [(600, 400, 690, 488),    # the active hero, standing at the start
-          (400, 400, 480, 488)]    # the sparring hero to its left
-FLOOR = (0, 495, 1280, 520)        # the floor strip under them
-HUD = [(20, 150, 160, 185),        # the active hero's name under the portrait
-       (1140, 25, 1270, 65)]       # the currency
-HUD_TEXT = (255, 224, 138)         # the colour of both texts
-# The backdrop behind the HUD drifts and follows the camera on real time, so the two runs show it
-# a little differently: the HUD is compared where its text is, not its edges blended with the sky.
-HUD_NEAR = 40                      # per channel, a pixel of the text
-HUD_LEAST = 40                     # text pixels a box must show, else the check shows nothing
 TEXEL = 720 / 270                  # screen pixels per texel
 
 
@@ -58,11 +49,6 @@ def grid_fit(pixel, box, other):
     return best(across), best(down)
 
 
-def differing(a, b, box):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if a(x, y) != b(x, y))
-
-
 def main():
     plain_w, plain_h, plain = read_png(sys.argv[1])
     w, h, pixelated = read_png(sys.argv[2])
@@ -78,18 +64,9 @@ def main():
         plain_across, plain_down = grid_fit(plain, box, pixelated)
         if plain_across > 0.8 and plain_down > 0.8:
             sys.exit(f"pixelation: the plain frame's hero at {box} already fits the texel grid; the check shows nothing")
-    floor = differing(plain, pixelated, FLOOR)
-    if floor:
-        sys.exit(f"pixelation: {floor} pixels of the floor changed; only the characters are pixelated")
-    for box in HUD:
-        x0, y0, x1, y1 = box
-        text = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
-                if all(abs(c - t) <= HUD_NEAR for c, t in zip(plain(x, y), HUD_TEXT))]
-        if len(text) < HUD_LEAST:
-            sys.exit(f"pixelation: only {len(text)} pixels of HUD text at {box}; the check shows nothing")
-        n = sum(1 for x, y in text if plain(x, y) != pixelated(x, y))
-        if n:
-            sys.exit(f"pixelation: {n} pixels of the HUD text at {box} changed; the HUD keeps its resolution")
+    error = untouched(plain, pixelated)
+    if error:
+        sys.exit(f"pixelation: {error}")
     print("pixelation: the heroes' edges lie on the world texel grid, the floor and HUD untouched")
 
 

@@ -10,6 +10,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/gl/gpu_resources.h"
+#include "engine/render/gl/overdraw.h"
 #include "engine/render/gl/sprite_batch.h"
 #include "engine/render/material.h"
 #include "engine/render/pipeline/render_pipeline.h"
@@ -31,6 +32,26 @@ struct DeviceState {
   std::vector<WorldDrawable> drawables;  // this camera's draws that are not renderers
   std::vector<TexturedQuad> worldQuads;  // a strip renderer's quads, reused
   std::vector<RenderQuad> quads;  // one renderer's quads, reused frame after frame
+  // A camera's renderer quads gathered before they are drawn, so that what later quads cover can be
+  // cut from earlier ones (engine/render/gl/overdraw.h); reused frame after frame.
+  struct PendingQuad {
+    RenderQuad quad;
+    size_t model = 0;  // into `models`
+    Vec3 origin;
+    const Material* material = nullptr;
+    bool hidden = false;
+    int firstPart = -1, partCount = 0;  // drawn as these parts of `parts` instead, when it has any
+  };
+  // A quad split where its texels turn fully opaque: the opaque part draws without blending.
+  struct QuadPart {
+    RenderQuad quad;
+    bool opaque = false;
+  };
+  std::vector<PendingQuad> pending;
+  std::vector<QuadPart> parts;
+  std::vector<Mat4> models;
+  std::vector<size_t> pendingOfItem;  // the first pending quad of each item, and one past the last
+  std::vector<gl::Box> covers;
   std::vector<Camera*> cameras;
   std::shared_ptr<Material> blit;
   // The passes of the camera being drawn, one list per stack depth (a base camera, its overlays),
@@ -111,6 +132,91 @@ struct NdcBounds {
   [[nodiscard]] bool empty() const { return x1 < x0 || y1 < y0; }
 };
 
+// The world rectangle an axis-aligned matrix gives a local rectangle; false when the matrix turns
+// or shears it.
+bool AxisAligned(const Mat4& m) { return m.m[1] == 0 && m.m[4] == 0; }
+
+// Trims and cuts the pending quads (`s.pending`) of one camera: each big quad keeps the part of its
+// texels that is not fully transparent and not covered by a fully opaque part of a quad drawn after
+// it. Only an orthographic, unturned view: there a world rectangle is a screen rectangle.
+void CutHiddenQuads(DeviceState& s, const Mat4& viewProjection) {
+  const float* vp = viewProjection.m;
+  if (!AxisAligned(viewProjection) || vp[3] != 0 || vp[7] != 0 || vp[11] != 0 || vp[0] == 0 || vp[5] == 0) return;
+  // The view in world units, grown by a little so that nothing at its edges is judged on rounding.
+  gl::Box view{(-1 - vp[12]) / vp[0], (-1 - vp[13]) / vp[5], (1 - vp[12]) / vp[0], (1 - vp[13]) / vp[5]};
+  if (view.x0 > view.x1) std::swap(view.x0, view.x1);
+  if (view.y0 > view.y1) std::swap(view.y0, view.y1);
+  const float growX = (view.x1 - view.x0) * 0.01f, growY = (view.y1 - view.y0) * 0.01f;
+  view = {view.x0 - growX, view.y0 - growY, view.x1 + growX, view.y1 + growY};
+  const float viewArea = (view.x1 - view.x0) * (view.y1 - view.y0);
+  // Quads under this share of the view are left whole; split ones under the larger share, so that
+  // the cells of a tile sheet or a character's frames stay one batch (splitting costs draw calls).
+  const float bigArea = viewArea / 64, splitArea = viewArea / 16;
+  const Material* opaqueWriter = Material::DefaultSprite().get();
+  s.covers.clear();
+  s.parts.clear();
+  for (size_t i = s.pending.size(); i-- > 0;) {
+    DeviceState::PendingQuad& p = s.pending[i];
+    RenderQuad& q = p.quad;
+    const Mat4& model = s.models[p.model];
+    if (!q.texture || !AxisAligned(model)) continue;
+    // Where the quad's two ends lie in the world, along each axis (an axis may run backwards).
+    const Vec3 a = model.MultiplyPoint({q.local.x, q.local.y, 0}), b = model.MultiplyPoint({q.local.z, q.local.w, 0});
+    const gl::Box world{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if ((world.x1 - world.x0) * (world.y1 - world.y0) < bigArea) continue;
+    gl::Box visible, opaque;
+    if (!gl::CoverageOf(*q.texture, q.uv, visible, opaque)) continue;
+    // Fractions of the quad (0 at local.x / local.y) to world and back.
+    const auto toWorld = [&](const gl::Box& f) {
+      const float wx0 = a.x + (b.x - a.x) * f.x0, wx1 = a.x + (b.x - a.x) * f.x1;
+      const float wy0 = a.y + (b.y - a.y) * f.y0, wy1 = a.y + (b.y - a.y) * f.y1;
+      return gl::Box{std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)};
+    };
+    const auto toFraction = [&](float w, float from, float to) { return (w - from) / (to - from); };
+    gl::Box kept = visible.empty() ? gl::Box{} : toWorld(visible);
+    kept = {std::max(kept.x0, view.x0), std::max(kept.y0, view.y0), std::min(kept.x1, view.x1), std::min(kept.y1, view.y1)};
+    if (!gl::CutByCovers(kept, s.covers)) {
+      p.hidden = true;
+      continue;
+    }
+    // Back to fractions of the quad, then to its corners and texels: the same affine map, cut.
+    gl::Box f{toFraction(kept.x0, a.x, b.x), toFraction(kept.y0, a.y, b.y), toFraction(kept.x1, a.x, b.x), toFraction(kept.y1, a.y, b.y)};
+    if (f.x0 > f.x1) std::swap(f.x0, f.x1);
+    if (f.y0 > f.y1) std::swap(f.y0, f.y1);
+    f = {std::max(f.x0, 0.0f), std::max(f.y0, 0.0f), std::min(f.x1, 1.0f), std::min(f.y1, 1.0f)};
+    const Vec4 local = q.local, uv = q.uv;
+    const auto part = [&](const gl::Box& g) {
+      const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
+      RenderQuad r = q;
+      r.local = {lerp(local.x, local.z, g.x0), lerp(local.y, local.w, g.y0), lerp(local.x, local.z, g.x1), lerp(local.y, local.w, g.y1)};
+      r.uv = {lerp(uv.x, uv.z, g.x0), lerp(uv.y, uv.w, g.y0), lerp(uv.x, uv.z, g.x1), lerp(uv.y, uv.w, g.y1)};
+      return r;
+    };
+    if (f.x0 > 0 || f.y0 > 0 || f.x1 < 1 || f.y1 < 1) q = part(f);
+    // Only a quad that writes its texels as they are can stand for what lies under it.
+    if (opaque.empty() || q.color.a < 1 || !p.material || p.material->shader() != opaqueWriter->shader() ||
+        p.material->color().a < 1)
+      continue;
+    // Its opaque texels less a quarter texel on each side: a pixel near the band's edge may sample
+    // the texel next to it, so there the quads under it keep shading and blending still runs.
+    const float quarterX = 0.25f / (std::fabs(uv.z - uv.x) * float(q.texture->width()));
+    const float quarterY = 0.25f / (std::fabs(uv.w - uv.y) * float(q.texture->height()));
+    const gl::Box inner{opaque.x0 + quarterX, opaque.y0 + quarterY, opaque.x1 - quarterX, opaque.y1 - quarterY};
+    if (inner.empty()) continue;
+    if (s.covers.size() < 8) s.covers.push_back(toWorld(inner));
+    // What it keeps, split around the opaque part: that part writes without blending (the result
+    // is the same, and blending reads every pixel back).
+    const gl::Box o{std::max(inner.x0, f.x0), std::max(inner.y0, f.y0), std::min(inner.x1, f.x1), std::min(inner.y1, f.y1)};
+    if (o.empty() || (kept.x1 - kept.x0) * (kept.y1 - kept.y0) < splitArea) continue;
+    p.firstPart = int(s.parts.size());
+    for (const gl::Box& g : {gl::Box{f.x0, f.y0, f.x1, o.y0}, gl::Box{f.x0, o.y1, f.x1, f.y1}, gl::Box{f.x0, o.y0, o.x0, o.y1},
+                             gl::Box{o.x1, o.y0, f.x1, o.y1}})
+      if (!g.empty()) s.parts.push_back({part(g), false});
+    s.parts.push_back({part(o), true});
+    p.partCount = int(s.parts.size()) - p.firstPart;
+  }
+}
+
 // Draws the listed items with the camera's matrices; `override` (with its pass) replaces every
 // renderer's material when given. With `ndcRects`, each renderer that drew adds the extent of its
 // quads (x0, y0, x1, y1 in normalised device coordinates).
@@ -124,8 +230,26 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
     if (ndcRects && !bounds.empty()) ndcRects->push_back({bounds.x0, bounds.y0, bounds.x1, bounds.y1});
     bounds = NdcBounds{&frame.viewProjection};
   };
-  s.batch.Begin(frame);
+  // First every renderer's quads, so that what covers what is known before anything is drawn.
+  s.pending.clear();
+  s.models.clear();
+  s.pendingOfItem.clear();
   for (const DrawItem& item : items) {
+    s.pendingOfItem.push_back(s.pending.size());
+    Renderer* r = item.renderer;
+    if (!r || r->drawsWorldQuads() || !r->BuildQuads(cam, s.quads)) continue;
+    const Transform* t = r->transform();
+    s.models.push_back(t->localToWorldMatrix());
+    const Material* material = override ? override : r->drawMaterial();
+    for (const RenderQuad& q : s.quads) s.pending.push_back({q, s.models.size() - 1, t->position(), material});
+  }
+  s.pendingOfItem.push_back(s.pending.size());
+  // An override draws a mask or a pass of its own, whose fragments are what it asks for.
+  if (!override && !ndcRects) CutHiddenQuads(s, frame.viewProjection);
+
+  s.batch.Begin(frame);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const DrawItem& item = items[k];
     Renderer* r = item.renderer;
     const Material* material = override ? override : r ? r->drawMaterial() : nullptr;
     const int pass = override ? overridePass : 0;
@@ -147,11 +271,17 @@ void DrawItems(const Camera& cam, RenderTexture& target, const std::vector<DrawI
       addBounds();
       continue;
     }
-    if (!r->BuildQuads(cam, s.quads)) continue;
-    const Transform* t = r->transform();
-    const Mat4 model = t->localToWorldMatrix();
-    for (const RenderQuad& q : s.quads) {
-      s.batch.Add(q, model, t->position(), material, pass);
+    for (size_t i = s.pendingOfItem[k]; i < s.pendingOfItem[k + 1]; ++i) {
+      const DeviceState::PendingQuad& p = s.pending[i];
+      if (p.hidden) continue;
+      const Mat4& model = s.models[p.model];
+      for (int j = 0; j < p.partCount; ++j) {
+        const DeviceState::QuadPart& part = s.parts[size_t(p.firstPart + j)];
+        s.batch.Add(part.quad, model, p.origin, material, pass, part.opaque);
+      }
+      if (p.partCount) continue;
+      const RenderQuad& q = p.quad;
+      s.batch.Add(q, model, p.origin, material, pass);
       if (ndcRects)
         for (const Vec3 c : {Vec3{q.local.x, q.local.y, 0}, Vec3{q.local.z, q.local.y, 0}, Vec3{q.local.z, q.local.w, 0}, Vec3{q.local.x, q.local.w, 0}})
           bounds.Add(model.MultiplyPoint(c));
@@ -237,6 +367,17 @@ void RenderCameraSteps(Camera& cam, RenderTexture& target, Camera& base, size_t 
   Camera::endCameraRendering.Raise(&cam);
 }
 
+// Whether the first camera to draw on the screen clears all of it to a colour, depth and stencil
+// too: then the frame's own clear to black would only be painted over, a whole screen of writes.
+bool FirstScreenCameraClearsAll(const std::vector<Camera*>& cameras) {
+  for (const Camera* cam : cameras) {
+    if (cam->targetTexture()) continue;
+    const Vec4& r = cam->rect;
+    return cam->clearFlags == CameraClearFlags::SolidColor && r.x <= 0 && r.y <= 0 && r.x + r.z >= 1 && r.y + r.w >= 1;
+  }
+  return false;
+}
+
 bool RenderInto(Camera& cam) {
   DeviceState& s = State();
   RenderTexture& target = cam.targetTexture() ? *cam.targetTexture() : ScreenTarget();
@@ -300,12 +441,12 @@ void Graphics::RenderFrame() {
   if (!s.alive) return;
   s.batch.ResetCounters();
   s.active = nullptr;
-  if (BindTarget(nullptr)) {
+  Camera::GetAllCameras(s.cameras);
+  if (BindTarget(nullptr) && !FirstScreenCameraClearsAll(s.cameras)) {
     // Each frame starts from black, whatever the cameras clear.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  Camera::GetAllCameras(s.cameras);
   beforeCamerasRendered.Raise();
   for (Camera* cam : s.cameras) RenderInto(*cam);
   if (BindTarget(nullptr)) {

@@ -56,22 +56,24 @@ void SpriteBatch::Begin(const FrameUniforms& frame) {
   texture_ = nullptr;
   material_ = nullptr;
   shader_ = nullptr;
+  opaque_ = false;
   frame_ = frame;
 }
 
-bool SpriteBatch::Switch(const Texture* texture, const Material* material, int pass) {
+bool SpriteBatch::Switch(const Texture* texture, const Material* material, int pass, bool opaque) {
   if (!material || !material->shader()) return false;
   const Shader* shader = material->shader()->pass(pass);
   if (!shader) return false;
-  if (!vertices_.empty() && (texture != texture_ || material != material_ || shader != shader_)) Flush();
+  if (!vertices_.empty() && (texture != texture_ || material != material_ || shader != shader_ || opaque != opaque_)) Flush();
   texture_ = texture;
   material_ = material;
   shader_ = shader;
+  opaque_ = opaque;
   return true;
 }
 
-void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass) {
-  if (!Switch(q.texture, material, pass)) return;
+void SpriteBatch::Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass, bool opaque) {
+  if (!Switch(q.texture, material, pass, opaque)) return;
   const Vec3 corners[4] = {{q.local.x, q.local.y, 0}, {q.local.z, q.local.y, 0}, {q.local.z, q.local.w, 0}, {q.local.x, q.local.w, 0}};
   const float us[4] = {q.uv.x, q.uv.z, q.uv.z, q.uv.x};
   const float vs[4] = {q.uv.y, q.uv.y, q.uv.w, q.uv.w};
@@ -106,7 +108,10 @@ void SpriteBatch::Flush() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data());
     ApplyUniforms(*p, m, texture_, frame_);
+    // Opaque quads are only batched while blending is on (a camera's renderers): back on after.
+    if (opaque_) glDisable(GL_BLEND);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    if (opaque_) glEnable(GL_BLEND);
     glBindVertexArray(0);
     ++drawCalls_;
   }

@@ -18,8 +18,9 @@ class SpriteBatch {
   // Starts a run of quads drawn with these engine values (view-projection, time, target size).
   void Begin(const FrameUniforms& frame);
   // A quad in local space, placed by `model`; `origin` reaches shaders as vel_Origin. `pass` picks
-  // the pass of the material's shader.
-  void Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass = 0);
+  // the pass of the material's shader. `opaque`: every fragment it shades is opaque, so it draws
+  // without blending (the same result, without reading the target back).
+  void Add(const RenderQuad& q, const Mat4& model, Vec3 origin, const Material* material, int pass = 0, bool opaque = false);
   // A quad with its corners already in the space of the view-projection; its centre is vel_Origin.
   void Add(const TexturedQuad& q, const Material* material, int pass = 0);
   void Flush();
@@ -32,13 +33,14 @@ class SpriteBatch {
   };
   void EnsureIndices(size_t quads);
   // Flushes when the texture or material changes; false when the material cannot draw.
-  bool Switch(const Texture* texture, const Material* material, int pass = 0);
+  bool Switch(const Texture* texture, const Material* material, int pass = 0, bool opaque = false);
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t indexQuads_ = 0, vertexCapacity_ = 0;
   std::vector<Vertex> vertices_;
   const Texture* texture_ = nullptr;
   const Material* material_ = nullptr;
   const Shader* shader_ = nullptr;  // the pass of material_'s shader that draws
+  bool opaque_ = false;
   FrameUniforms frame_;
   int drawCalls_ = 0;
 };
