@@ -52,6 +52,15 @@ void RemoveTouching(std::vector<engine::Ref<engine::GameObject>>& inside, const 
 void PullToward(const std::vector<engine::Ref<engine::GameObject>>& inside, const std::string& tag,
                 const engine::Collider2D* reach, engine::Vec3 to, float strength);
 
+// The names of what an attack has hit are kept for the state dump alone, yet a long name costs the
+// heap each time it is copied: the storage of forgotten names goes round. `RememberName` appends a
+// copy of `name` in a spare string when there is one; `ForgetNames` empties `names`, keeping their
+// storage as spares. Same list contents as push_back and clear.
+void RememberName(std::vector<std::string>& names, const std::string& name);
+void ForgetNames(std::vector<std::string>& names);
+// Spare name strings waiting (tests).
+size_t SpareNames();
+
 // The live, active objects carrying `tag`, in creation order, into `out` (cleared first).
 void CollectTagged(const std::string& tag, std::vector<engine::GameObject*>& out);
 

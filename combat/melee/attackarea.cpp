@@ -77,7 +77,7 @@ void attackarea::setdata(float dam, float str) {
 }
 
 void attackarea::clearid() {
-  Enemyname.clear();
+  hit_helpers::ForgetNames(Enemyname);
   hitObjects_.clear();
 }
 
@@ -190,5 +190,5 @@ bool attackarea::AlreadyHit(const engine::GameObject* o) const {
 
 void attackarea::Remember(engine::GameObject* o) {
   hitObjects_.emplace_back(o);
-  Enemyname.push_back(o->name());
+  hit_helpers::RememberName(Enemyname, o->name());
 }

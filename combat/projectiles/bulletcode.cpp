@@ -66,8 +66,8 @@ void BulletCode::setattribute(float dam, const std::string& ename, const std::st
   damage = dam;
   data.selfdamage = dam;
   enemytag = ename;
-  Enemyname.push_back(name);
-  excludedNames_.push_back(name);
+  hit_helpers::RememberName(Enemyname, name);
+  hit_helpers::RememberName(excludedNames_, name);
   owner = o;
 }
 
@@ -295,13 +295,18 @@ bool BulletCode::AlreadyHit(const engine::GameObject* o) const {
 
 void BulletCode::Remember(engine::GameObject* o) {
   hitObjects_.emplace_back(o);
-  Enemyname.push_back(o->name());
+  hit_helpers::RememberName(Enemyname, o->name());
 }
 
 void BulletCode::ClearHits() {
-  Enemyname.clear();
+  hit_helpers::ForgetNames(Enemyname);
   hitObjects_.clear();
-  excludedNames_.clear();
+  hit_helpers::ForgetNames(excludedNames_);
+}
+
+BulletCode::~BulletCode() {
+  hit_helpers::ForgetNames(Enemyname);
+  hit_helpers::ForgetNames(excludedNames_);
 }
 
 bool BulletCode::Touches(const engine::Ref<engine::Collider2D>& circle, engine::GameObject* target) {

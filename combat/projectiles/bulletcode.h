@@ -36,6 +36,7 @@ class BulletCode : public engine::Component {
 
  public:
   using Element = Mainbehavier::Element;
+  ~BulletCode() override;  // hands the hit names' storage back
   static constexpr float kAreaRadius = 30;
   static constexpr const char* kAreaLayer = "Enemy";
 

@@ -46,7 +46,7 @@ void 火鸟::Start() {
 
 void 火鸟::FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime();
-  Enemyname.clear();
+  hit_helpers::ForgetNames(Enemyname);
   cd2 += dt;
   const bool curling = !(cd2 > kCurlTime);
   if (!curling) speed -= speed / 100;
@@ -63,7 +63,7 @@ void 火鸟::OnTriggerStay2D(engine::Collider2D* other) {
   if (!enabled() || !other || !other->gameObject()->CompareTag(kTargetTag)) return;
   engine::GameObject* o = other->gameObject();
   if (std::find(Enemyname.begin(), Enemyname.end(), o->name()) != Enemyname.end()) return;
-  Enemyname.push_back(o->name());
+  hit_helpers::RememberName(Enemyname, o->name());
   if (Mainbehavier* body = hit_helpers::BodyOrParentBody(o)) body->gethit(data);
 }
 

@@ -85,13 +85,18 @@ void LoadFields(const std::vector<const std::vector<FieldInfo>*>& tables, void* 
   }
 }
 
-std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
+  size_t count = 0;
+  for (const TypeInfo* t = this; t; t = t->base) count += t->fields.size();
+  if (allFieldsOwner_ == this && count == allFieldsCount_) return allFields_;
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
-  std::vector<const FieldInfo*> out;
+  allFields_.clear();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const auto& f : (*it)->fields) out.push_back(&f);
-  return out;
+    for (const auto& f : (*it)->fields) allFields_.push_back(&f);
+  allFieldsCount_ = count;
+  allFieldsOwner_ = this;
+  return allFields_;
 }
 
 const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {

@@ -4,6 +4,7 @@
 // listeners). Components register with VEL_COMPONENT in the class and VEL_REGISTER_COMPONENT in the .cpp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -68,16 +69,31 @@ class LoadContext {
 
 // Maps every source object of a clone to its copy, so references inside the cloned tree point into
 // the copy while references outside it keep their target.
+// A flat list, sorted at the first look-up after a change: a copy maps all its objects before its
+// fields look any up, and a context kept between copies asks the heap for nothing once it has room.
 class CloneContext {
  public:
-  void Map(const Object* from, Object* to) { map_[from] = to; }
+  void Map(const Object* from, Object* to) {
+    map_.emplace_back(from, to);
+    sorted_ = false;
+  }
   [[nodiscard]] Object* Find(const Object* from) const {
-    auto it = map_.find(from);
-    return it == map_.end() ? nullptr : it->second;
+    if (!sorted_) {
+      // The later of two mappings of one object wins, as it would by assignment.
+      std::stable_sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      sorted_ = true;
+    }
+    auto it = std::upper_bound(map_.begin(), map_.end(), from, [](const Object* f, const auto& e) { return f < e.first; });
+    return it == map_.begin() || (--it)->first != from ? nullptr : it->second;
+  }
+  void Clear() {
+    map_.clear();
+    sorted_ = true;
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  mutable std::vector<std::pair<const Object*, Object*>> map_;
+  mutable bool sorted_ = true;
 };
 
 // --- names for references in dumps
@@ -276,12 +292,18 @@ struct TypeInfo {
   uint32_t id = 0;
   uint32_t depth = 0;
   std::vector<const TypeInfo*> lineage;
+  // AllFields' list, with the field count and the type it was made for (a copied TypeInfo, or a
+  // table that has grown, makes it again).
+  mutable std::vector<const FieldInfo*> allFields_;
+  mutable size_t allFieldsCount_ = 0;
+  mutable const TypeInfo* allFieldsOwner_ = nullptr;
 
   [[nodiscard]] bool IsA(const TypeInfo& other) const {
     return this == &other || (other.depth < depth && lineage[other.depth] == &other);
   }
-  // Fields from the root class down, so base fields load (and dump) first.
-  [[nodiscard]] std::vector<const FieldInfo*> AllFields() const;
+  // Fields from the root class down, so base fields load (and dump) first. Worked out once (every
+  // copy of a template walks them per component), again only if a table has grown since.
+  [[nodiscard]] const std::vector<const FieldInfo*>& AllFields() const;
   [[nodiscard]] const MethodInfo* FindMethod(const std::string& n) const;  // walks up the bases
   // The method of that name that suits a message carrying `arg`, walking up the bases. Overloads
   // are told apart by what they take: one that takes exactly the argument's kind wins, then one

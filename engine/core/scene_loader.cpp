@@ -200,27 +200,63 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject* src, GameObject* pa
   return o;
 }
 
+// What a copy works in: the map from original to copy and the component pairs. Effects are copied
+// many times a second, so the lists are kept for the next copy (one set per copy in progress, in
+// case a field's copy makes a copy of its own).
+struct CloneScratch {
+  CloneContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+};
+
+class KeptScratch {
+ public:
+  KeptScratch() {
+    std::vector<std::unique_ptr<CloneScratch>>& free = Free();
+    if (free.empty()) {
+      s_ = std::make_unique<CloneScratch>();
+    } else {
+      s_ = std::move(free.back());
+      free.pop_back();
+    }
+  }
+  ~KeptScratch() {
+    s_->ctx.Clear();
+    s_->pairs.clear();
+    Free().push_back(std::move(s_));
+  }
+  KeptScratch(const KeptScratch&) = delete;
+  KeptScratch& operator=(const KeptScratch&) = delete;
+  CloneScratch* operator->() const { return s_.get(); }
+
+ private:
+  static std::vector<std::unique_ptr<CloneScratch>>& Free() {
+    static std::vector<std::unique_ptr<CloneScratch>> free;
+    return free;
+  }
+  std::unique_ptr<CloneScratch> s_;
+};
+
 }  // namespace
 
 std::unique_ptr<GameObject> SceneLoader::CloneTree(const GameObject* original) {
-  CloneContext ctx;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  std::function<std::unique_ptr<GameObject>(const GameObject*, GameObject*)> rec =
-      [&](const GameObject* src, GameObject* parent) {
-        auto o = CloneStructure(src, parent, ctx, pairs);
-        o->activeSelf_ = src->activeSelf();
-        o->parent_ = parent;
-        o->ForgetActivity();
-        for (const auto& ch : src->children()) {
-          if (ch->destroyed()) continue;
-          o->children_.push_back(rec(ch.get(), o.get()));
-        }
-        return o;
-      };
-  auto root = rec(original, nullptr);
-  for (auto& [src, dst] : pairs)
-    for (const FieldInfo* f : src->GetType().AllFields()) f->copy(dst, src, ctx);
+  KeptScratch s;
+  auto root = CloneObject(original, nullptr, s->ctx, s->pairs);
+  for (auto& [src, dst] : s->pairs)
+    for (const FieldInfo* f : src->GetType().AllFields()) f->copy(dst, src, s->ctx);
   return root;
+}
+
+std::unique_ptr<GameObject> SceneLoader::CloneObject(const GameObject* src, GameObject* parent, CloneContext& ctx,
+                                                      std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto o = CloneStructure(src, parent, ctx, pairs);
+  o->activeSelf_ = src->activeSelf();
+  o->parent_ = parent;
+  o->ForgetActivity();
+  for (const auto& ch : src->children()) {
+    if (ch->destroyed()) continue;
+    o->children_.push_back(CloneObject(ch.get(), o.get(), ctx, pairs));
+  }
+  return o;
 }
 
 }  // namespace engine

@@ -35,6 +35,9 @@ class SceneLoader {
   static void ApplyObjectHeader(GameObject* o, const Json& j, LoadContext& ctx, const std::string& path);
   static void AddComponents(GameObject* o, const Json& list, LoadContext& ctx, const std::string& path);
   static void ApplyOverrides(GameObject* o, const Json& overrides, LoadContext& ctx, const std::string& path);
+  // One object of CloneTree and its children, in order; the fields are copied afterwards.
+  static std::unique_ptr<GameObject> CloneObject(const GameObject* src, GameObject* parent, CloneContext& ctx,
+                                                 std::vector<std::pair<const Component*, Component*>>& pairs);
 };
 
 }  // namespace engine

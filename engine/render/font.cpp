@@ -207,7 +207,22 @@ bool Font::HasGlyphs(const std::string& utf8) {
 int Font::MeasureWidth(const std::string& utf8, int pixelSize, FontStyle style) {
   if (utf8.empty() || pixelSize <= 0) return 0;
   TTF_Font* f = FontAt(pixelSize, style);
-  return f ? WidestLine(f, SplitLines(utf8)) : 0;
+  if (!f) return 0;
+  // Every damage number is measured when it shows: one line is measured where it lies, and the
+  // lines of a longer text go through one kept buffer, without a list of copies.
+  if (utf8.find_first_of("\r\n") == std::string::npos) return LineWidth(f, utf8);
+  static std::string line;
+  int widest = 0;
+  line.clear();
+  for (char c : utf8) {
+    if (c == '\n') {
+      widest = std::max(widest, LineWidth(f, line));
+      line.clear();
+    } else if (c != '\r') {
+      line.push_back(c);
+    }
+  }
+  return std::max(widest, LineWidth(f, line));
 }
 
 int Font::LineHeight(int pixelSize) {

@@ -285,6 +285,11 @@ void ParticleSystem::AfterStep() {
 
 void ParticleSystem::Spawn(int count) {
   count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+  if (count <= 0) return;
+  // A new system's stream starts with room for a few dozen, not one particle at a time (doubling
+  // from one costs a handful of allocations per effect shown).
+  if (const size_t need = particles_.size() + static_cast<size_t>(count); particles_.capacity() < need)
+    particles_.reserve(std::min(static_cast<size_t>(maxParticles), std::max({need, 2 * particles_.capacity(), kFirstRoom})));
   for (int i = 0; i < count; ++i) {
     Particle p;
     Vec3 dir;

@@ -73,6 +73,7 @@ class ParticleSystem : public Renderer {
   VEL_COMPONENT(ParticleSystem, Renderer)
 
  public:
+  static constexpr size_t kFirstRoom = 32;  // particles a stream has room for at its first spawn
   struct Particle {
     Vec3 position;  // in the simulation space
     Vec3 velocity;

@@ -59,7 +59,13 @@ Material* Renderer::drawMaterial() const {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   instance_.reset();
-  materialAsset_ = m ? AssetRef<Material>(m, m->name) : AssetRef<Material>();
+  // The hit flash swaps its material in on every blow: the reference keeps its name's storage.
+  if (!m) {
+    materialAsset_ = AssetRef<Material>();
+    return;
+  }
+  const std::string& name = m->name;
+  materialAsset_.Assign(m, name);
 }
 
 const std::shared_ptr<Material>& Renderer::material() {

@@ -124,9 +124,10 @@ engine::Image* PlayerController::FindNamedImage(engine::Transform* root, const s
 
 // ------------------------------------------------------------------ order
 
-std::vector<engine::GameObject*> PlayerController::BuildDisplayOrder() const {
+const std::vector<engine::GameObject*>& PlayerController::BuildDisplayOrder() const {
   const size_t n = characterFrames.size();
-  std::vector<engine::GameObject*> order(n, nullptr);
+  std::vector<engine::GameObject*>& order = displayOrder_;
+  order.assign(n, nullptr);
   if (n == 0) return order;
   TeamState* gm = TeamState::Current();
   engine::GameObject* current = gm ? gm->player.Get() : nullptr;
@@ -150,7 +151,7 @@ std::vector<engine::GameObject*> PlayerController::BuildDisplayOrder() const {
 
 bool PlayerController::FrameOrderMatchesCurrentTeam() const {
   if (!TeamState::Current() || characterFrames.empty()) return false;
-  const std::vector<engine::GameObject*> order = BuildDisplayOrder();
+  const std::vector<engine::GameObject*>& order = BuildDisplayOrder();
   for (size_t k = 0; k < characterFrames.size(); ++k)
     if (characterFrames[k].hero.Get() != order[k]) return false;
   return true;
@@ -170,6 +171,7 @@ float PlayerController::StoredRatio(engine::GameObject* hero) const {
 void PlayerController::RebuildFrameOrder() {
   TeamState* gm = TeamState::Current();
   if (!gm || characterFrames.empty()) return;
+  // A copy: showing a frame can run code that asks for the order again.
   const std::vector<engine::GameObject*> order = BuildDisplayOrder();
   for (size_t k = 0; k < characterFrames.size(); ++k) {
     CharacterFrameBinding& frame = characterFrames[k];

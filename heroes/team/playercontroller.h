@@ -98,7 +98,8 @@ class PlayerController : public engine::Component, public TeamFrames {
   [[nodiscard]] bool FrameOrderMatchesCurrentTeam() const;
   void RebuildFrameOrder();
   // N entries: the current hero last, the members after it in team order before it, wrapping.
-  [[nodiscard]] std::vector<engine::GameObject*> BuildDisplayOrder() const;
+  // Into a list kept by the controller: the order is checked every frame.
+  [[nodiscard]] const std::vector<engine::GameObject*>& BuildDisplayOrder() const;
   void UpdateFrame(CharacterFrameBinding& frame);
   void UpdateFramePortrait(CharacterFrameBinding& frame, engine::GameObject* hero);
   [[nodiscard]] float StoredRatio(engine::GameObject* hero) const;
@@ -123,4 +124,5 @@ class PlayerController : public engine::Component, public TeamFrames {
   void EnsureStoredDefaults(engine::GameObject* hero);
 
   int boundChildCount_ = -1;  // the background's child count when the frames were bound
+  mutable std::vector<engine::GameObject*> displayOrder_;  // BuildDisplayOrder's list
 };

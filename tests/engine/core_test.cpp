@@ -656,6 +656,29 @@ TEST_F(CoreTest, InstantiateDeepCopiesAndRedirectsInnerReferences) {
   EXPECT_EQ(copy->FindChild("inner")->GetComponent<Recorder>()->target.Get(), outside);
 }
 
+// The copies of one tree made one after another (as effects are) each point into themselves: what
+// a copy learnt of the last one's objects is gone, for trees of any size.
+TEST_F(CoreTest, CopiesMadeInARowEachRedirectIntoTheirOwnTree) {
+  GameObject* outside = scene->CreateObject("outside");
+  GameObject* root = scene->CreateObject("root");
+  std::vector<GameObject*> parts;
+  for (int i = 0; i < 24; ++i) parts.push_back(scene->CreateObject("part" + std::to_string(i), root));
+  // Each part aims at the next, the last at something outside, the root at the middle one.
+  for (size_t i = 0; i < parts.size(); ++i)
+    parts[i]->AddComponent<Recorder>()->target = i + 1 < parts.size() ? parts[i + 1] : outside;
+  root->AddComponent<Recorder>()->target = parts[12];
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("copy " + std::to_string(round));
+    GameObject* copy = Instantiate(root);
+    ASSERT_EQ(copy->transform()->childCount(), static_cast<int>(parts.size()));
+    EXPECT_EQ(copy->GetComponent<Recorder>()->target.Get(), copy->FindChild("part12"));
+    for (size_t i = 0; i < parts.size(); ++i) {
+      GameObject* expected = i + 1 < parts.size() ? copy->FindChild("part" + std::to_string(i + 1)) : outside;
+      EXPECT_EQ(copy->FindChild("part" + std::to_string(i))->GetComponent<Recorder>()->target.Get(), expected) << i;
+    }
+  }
+}
+
 // Whether an object is active in the hierarchy is kept between asks: every change of an active
 // flag or a parent anywhere above must reach every object below, including objects asked about
 // (and so remembered) just before the change.

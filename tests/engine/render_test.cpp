@@ -728,7 +728,8 @@ TEST(Text, MeasuredWidthIsTheWidthOfTheRasterisedText) {
   Content::SetRoot(kSourceContent);
   ASSERT_FALSE(Font::Path().empty()) << "no font: install fonts-wqy-microhei";
   // What word wrap relies on: the measure is the texture's width, per line, at every size.
-  for (const char* text : {"免疫", "a", "引擎演示 EngineDemo", "短\n长长的一行文字", "两行\n"}) {
+  for (const char* text : {"免疫", "a", "引擎演示 EngineDemo", "短\n长长的一行文字", "两行\n",
+                           "长长的一行文字\r\n短", "短\r\n\r\n长长的一行文字"}) {
     for (int size : {12, 32, 61}) {
       SCOPED_TRACE(std::string(text) + " @" + std::to_string(size));
       auto t = Font::Rasterize(text, size, TextAlignment::Left);
